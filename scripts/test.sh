@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds a sanitized Debug build and runs every test.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+
+build="$root/build-test"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTALVO_SANITIZE=ON -DTALVO_BUILD_TESTS=ON
+cmake --build "$build" --parallel "$(nproc)"
+
+# No test may reach a real display or sound card.
+export SDL_VIDEODRIVER=offscreen
+export SDL_AUDIODRIVER=dummy
+cd "$build"
+ctest --output-on-failure --parallel "$(nproc)" "$@"

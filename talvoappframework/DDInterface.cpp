@@ -1,0 +1,68 @@
+#include "talvoappframework/DDInterface.h"
+
+#include "talvoappframework/AutoCrit.h"
+
+namespace Talvo {
+
+DDInterface::DDInterface(TalvoAppBase* app) : mApp(app) {}
+
+DDInterface::~DDInterface()
+{
+    Cleanup();
+}
+
+int DDInterface::Init(void* window, bool isWindowed)
+{
+    AutoCrit lock(mCritSect);
+    mWindow = window;
+    mIsWindowed = isWindowed;
+    mInitialized = true;
+    ++mInitCount;
+    return RESULT_OK;
+}
+
+void DDInterface::Cleanup()
+{
+    AutoCrit lock(mCritSect);
+    mInitialized = false;
+}
+
+bool DDInterface::Redraw(TRect<int>*)
+{
+    return false;
+}
+
+Image* DDInterface::GetScreenImage()
+{
+    return nullptr;
+}
+
+void DDInterface::Remove3DData(MemoryImage*) {}
+
+void DDInterface::AddDDImage(DDImage* image)
+{
+    AutoCrit lock(mCritSect);
+    mDDImageSet.insert(image);
+}
+
+void DDInterface::RemoveDDImage(DDImage* image)
+{
+    AutoCrit lock(mCritSect);
+    mDDImageSet.erase(image);
+}
+
+std::string DDInterface::ResultToString(int result)
+{
+    switch (result) {
+    case RESULT_OK: return "RESULT_OK";
+    case RESULT_FAIL: return "RESULT_FAIL";
+    case RESULT_DD_CREATE_FAIL: return "RESULT_DD_CREATE_FAIL";
+    case RESULT_SURFACE_FAIL: return "RESULT_SURFACE_FAIL";
+    case RESULT_EXCLUSIVE_FAIL: return "RESULT_EXCLUSIVE_FAIL";
+    case RESULT_DISPCHANGE_FAIL: return "RESULT_DISPCHANGE_FAIL";
+    case RESULT_INVALID_COLORDEPTH: return "RESULT_INVALID_COLORDEPTH";
+    default: return "RESULT_UNKNOWN";  // RESULT_3D_FAIL has no name of its own
+    }
+}
+
+} // namespace Talvo

@@ -1,0 +1,345 @@
+// Software fills and lines of MemoryImage.
+#include "talvoappframework/MemoryImage.h"
+
+#include "talvoappframework/Color.h"
+#include "talvoappframework/Span.h"
+#include "talvoappframework/TalvoAppBase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace Talvo {
+
+namespace {
+
+constexpr uint32_t RB(uint32_t x) { return x & 0x00FF00FF; }
+constexpr uint32_t G(uint32_t x) { return x & 0x0000FF00; }
+
+// A real to unsigned 32 bits, truncating; negatives (and NaN) give 0 and
+// values past the range saturate instead of being undefined.
+uint32_t ToUnsigned(double v)
+{
+    if (!(v > 0.0))
+        return 0;
+    if (v >= 4294967295.0)
+        return 0xFFFFFFFFu;
+    return static_cast<uint32_t>(v);
+}
+
+// (v × 255 + 127) >> 8 per channel, in place: 255 gives 254.
+uint32_t LineColour(uint32_t r, uint32_t g, uint32_t b)
+{
+    return (((r * 0xFF0000 + 0x7F8000) >> 8) & 0xFF0000) | (((g * 0xFF00 + 0x7F80) >> 8) & 0xFF00) |
+           (((b * 0xFF + 0x7F) >> 8) & 0xFF);
+}
+
+} // namespace
+
+void MemoryImage::FillRect(const TRect<int>& rect, const Color& color, int)
+{
+    uint32_t* bits = GetBits();
+    const uint32_t c = color.ToInt();
+    const uint32_t ca = static_cast<uint32_t>(color.mAlpha);
+    if (ca == 255) {
+        for (int y = rect.mY; y < rect.mY + rect.mHeight; ++y)
+            std::fill_n(bits + static_cast<ptrdiff_t>(y) * mWidth + rect.mX, std::max(rect.mWidth, 0), c);
+    } else if (ca != 0) {
+        // na and f depend only on the destination's alpha here.
+        uint32_t naOf[256];
+        uint32_t fOf[256];
+        for (uint32_t da = 0; da < 256; ++da) {
+            naOf[da] = da + ((255 - da) * ca) / 255;
+            fOf[da] = (ca * 255) / naOf[da];
+        }
+        for (int y = rect.mY; y < rect.mY + rect.mHeight; ++y) {
+            uint32_t* row = bits + static_cast<ptrdiff_t>(y) * mWidth + rect.mX;
+            for (int x = 0; x < rect.mWidth; ++x) {
+                const uint32_t d = row[x];
+                const uint32_t na = naOf[d >> 24];
+                const uint32_t f = fOf[d >> 24];
+                row[x] = (na << 24) | (((RB(d) * (256 - f) + f * RB(c)) >> 8) & 0x00FF00FF) |
+                         (((G(d) * (256 - f) + f * G(c)) >> 8) & 0x0000FF00);
+            }
+        }
+    }
+    BitsChanged();
+}
+
+void MemoryImage::FillScanLinesWithCoverage(Span* spans, int count, const Color& color, int,
+                                            const unsigned char* coverage, int coverX, int coverY,
+                                            int coverWidth, int)
+{
+    uint32_t* bits = GetBits();
+    const uint32_t c = color.ToInt();
+    const uint32_t ca = static_cast<uint32_t>(color.mAlpha);
+    for (int i = 0; i < count; ++i) {
+        const Span& span = spans[i];
+        uint32_t* d = bits + static_cast<ptrdiff_t>(span.mY) * mWidth + span.mX;
+        const unsigned char* cov =
+            coverage + static_cast<ptrdiff_t>(span.mY - coverY) * coverWidth + (span.mX - coverX);
+        for (int x = 0; x < span.mWidth; ++x) {
+            const uint32_t a = (ca * (static_cast<uint32_t>(cov[x]) + 1)) >> 8;
+            if (a == 0)
+                continue;
+            const uint32_t dw = d[x];
+            const uint32_t da = dw >> 24;
+            const uint32_t na = da + ((255 - da) * a) / 255;
+            const uint32_t f = (a * 255) / na;
+            uint32_t out = na << 24;
+            for (uint32_t m : {0xFFu, 0xFF00u, 0xFF0000u})
+                out |= (((dw & m) * (256 - f) + f * (c & m)) >> 8) & m;
+            d[x] = out;
+        }
+    }
+    BitsChanged();
+}
+
+void MemoryImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color,
+                           int drawMode)
+{
+    if (startY == endY) {
+        const int x0 = static_cast<int>(std::min(startX, endX));
+        const int x1 = static_cast<int>(std::max(startX, endX));
+        FillRect(TRect<int>(x0, static_cast<int>(startY), x1 - x0 + 1, 1), color, drawMode);
+        return;
+    }
+    if (startX == endX) {
+        const int y0 = static_cast<int>(std::min(startY, endY));
+        const int y1 = static_cast<int>(std::max(startY, endY));
+        FillRect(TRect<int>(static_cast<int>(startX), y0, 1, y1 - y0 + 1), color, drawMode);
+        return;
+    }
+    if (drawMode == 0)
+        NormalDrawLine(startX, startY, endX, endY, color);
+    else if (drawMode == 1)
+        AdditiveDrawLine(startX, startY, endX, endY, color);
+    BitsChanged();
+}
+
+void MemoryImage::DrawLineAA(double startX, double startY, double endX, double endY, const Color& color,
+                             int drawMode)
+{
+    if (startY == endY) {
+        const int x0 = static_cast<int>(std::min(startX, endX));
+        const int x1 = static_cast<int>(std::max(startX, endX));
+        FillRect(TRect<int>(x0, static_cast<int>(startY), x1 - x0 + 1, 1), color, drawMode);
+        return;
+    }
+    if (startX == endX) {
+        const int y0 = static_cast<int>(std::min(startY, endY));
+        const int y1 = static_cast<int>(std::max(startY, endY));
+        FillRect(TRect<int>(static_cast<int>(startX), y0, 1, y1 - y0 + 1), color, drawMode);
+        return;
+    }
+    if (drawMode == 0)
+        NormalDrawLineAA(startX, startY, endX, endY, color);
+    else if (drawMode == 1)
+        AdditiveDrawLineAA(startX, startY, endX, endY, color);
+    BitsChanged();
+}
+
+namespace {
+
+// Bresenham-style stepping on real end points, shared by the normal and the
+// additive line; they differ in the first error term and the pixel written.
+template <typename Plot>
+void StepLine(double x0, double y0, double x1, double y1, bool subPixelError, Plot plot)
+{
+    const double minX = std::min(x0, x1);
+    const double maxX = std::max(x0, x1);
+    const double minY = std::min(y0, y1);
+    const double maxY = std::max(y0, y1);
+    double dx = x1 - x0;
+    double dy = y1 - y0;
+    const auto outside = [&](int x, int y) { return minX > x || minY > y || x > maxX || y > maxY; };
+
+    if (std::abs(static_cast<int>(dy)) < std::abs(static_cast<int>(dx))) {
+        if (dx < 0) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+            dx = -dx;
+            dy = -dy;
+        }
+        int step = 1;
+        if (dy < 0) {
+            dy = -dy;
+            step = -1;
+        }
+        int y = static_cast<int>(y0);
+        plot(static_cast<int>(x0), y);
+        const int twoDy = static_cast<int>(2 * dy);
+        int err = subPixelError ? static_cast<int>((y0 - static_cast<int>(y0)) * twoDy + static_cast<int>(2 * dy - dx))
+                                : static_cast<int>(2 * dy - dx);
+        const int incStraight = twoDy;
+        const int incDiagonal = static_cast<int>(2 * (dy - dx));
+        for (int x = static_cast<int>(x0 + 1.0); x <= x1; ++x) {
+            if (err > 0) {
+                y += step;
+                err += incDiagonal;
+                if (outside(x, y))
+                    return;
+            } else {
+                err += incStraight;
+            }
+            plot(x, y);
+        }
+    } else {
+        if (dy < 0) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+            dx = -dx;
+            dy = -dy;
+        }
+        int step = 1;
+        if (dx < 0) {
+            dx = -dx;
+            step = -1;
+        }
+        int x = static_cast<int>(x0);
+        plot(x, static_cast<int>(y0));
+        const int twoDx = static_cast<int>(2 * dx);
+        int err = subPixelError ? static_cast<int>((x0 - static_cast<int>(x0)) * twoDx + static_cast<int>(2 * dx - dy))
+                                : static_cast<int>(2 * dx - dy);
+        const int incStraight = twoDx;
+        const int incDiagonal = static_cast<int>(2 * (dx - dy));
+        for (int y = static_cast<int>(y0 + 1.0); y <= y1; ++y) {
+            if (err > 0) {
+                x += step;
+                err += incDiagonal;
+                if (outside(x, y))
+                    return;
+            } else {
+                err += incStraight;
+            }
+            plot(x, y);
+        }
+    }
+}
+
+} // namespace
+
+void MemoryImage::NormalDrawLine(double startX, double startY, double endX, double endY, const Color& color)
+{
+    uint32_t* bits = GetBits();
+    const int stride = mWidth;
+    const uint32_t ca = static_cast<uint32_t>(color.mAlpha);
+    const uint32_t r = static_cast<uint32_t>(color.mRed);
+    const uint32_t g = static_cast<uint32_t>(color.mGreen);
+    const uint32_t b = static_cast<uint32_t>(color.mBlue);
+    if (ca == 255) {
+        const uint32_t value = 0xFF000000 | LineColour(r, g, b);
+        StepLine(startX, startY, endX, endY, true,
+                 [&](int x, int y) { bits[static_cast<ptrdiff_t>(y) * stride + x] = value; });
+        return;
+    }
+    const uint32_t p = LineColour((ca * r + 128) >> 8, (ca * g + 128) >> 8, (ca * b + 128) >> 8);
+    const uint32_t ia = 256 - ca;
+    StepLine(startX, startY, endX, endY, true, [&](int x, int y) {
+        uint32_t& d = bits[static_cast<ptrdiff_t>(y) * stride + x];
+        d = 0xFF000000 | ((((ia * (d & 0xFF0000) + 0x7F8000) >> 8) & 0xFF0000) +
+                          (((ia * (d & 0xFF00) + 0x7F80) >> 8) & 0xFF00) + (((ia * (d & 0xFF) + 0x7F) >> 8) & 0xFF) + p);
+    });
+}
+
+void MemoryImage::AdditiveDrawLine(double startX, double startY, double endX, double endY, const Color& color)
+{
+    uint32_t* bits = GetBits();
+    const int stride = mWidth;
+    const unsigned char* t = mApp->mAddClampTable;
+    const uint32_t ca = static_cast<uint32_t>(color.mAlpha);
+    const uint32_t r = (static_cast<uint32_t>(color.mRed) * ca) / 255;
+    const uint32_t g = (static_cast<uint32_t>(color.mGreen) * ca) / 255;
+    const uint32_t b = (static_cast<uint32_t>(color.mBlue) * ca) / 255;
+    StepLine(startX, startY, endX, endY, false, [&](int x, int y) {
+        uint32_t& d = bits[static_cast<ptrdiff_t>(y) * stride + x];
+        d = 0xFF000000 | (static_cast<uint32_t>(t[((d >> 16) & 0xFF) + r]) << 16) |
+            (static_cast<uint32_t>(t[((d >> 8) & 0xFF) + g]) << 8) | t[(d & 0xFF) + b];
+    });
+}
+
+void MemoryImage::NormalDrawLineAA(double startX, double startY, double endX, double endY, const Color& color)
+{
+    uint32_t* bits = GetBits();
+    const uint32_t c = color.ToInt();
+    const uint32_t ca = static_cast<uint32_t>(color.mAlpha);
+    double x0 = startX, y0 = startY, x1 = endX, y1 = endY;
+    int ix0 = static_cast<int>(x0), iy0 = static_cast<int>(y0);
+    int ix1 = static_cast<int>(x1), iy1 = static_cast<int>(y1);
+    if (iy1 < iy0) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+        std::swap(ix0, ix1);
+        std::swap(iy0, iy1);
+    }
+    int idx = ix1 - ix0;
+    const int idy = iy1 - iy0;
+    double fdx = x1 - x0;
+    const double fdy = y1 - y0;
+    int step = 1;
+    if (idx < 0) {
+        idx = -idx;
+        fdx = -fdx;
+        step = -1;
+    }
+
+    // The stepping can run one row or column past the end point's; pixels
+    // outside the image are skipped rather than written past the array.
+    const auto plot = [&](int x, int y, uint32_t w) {
+        if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
+            return;
+        const uint32_t sa = ca == 255 ? w : ((ca + 1) * w) >> 8;
+        if (sa == 0)
+            return;
+        uint32_t& d = bits[static_cast<ptrdiff_t>(y) * mWidth + x];
+        const uint32_t da = d >> 24;
+        const uint32_t na = da + ((255 - da) * sa) / 255;
+        const uint32_t f = (sa * 255) / na;
+        uint32_t out = na << 24;
+        for (uint32_t m : {0xFF0000u, 0xFF00u, 0xFFu})
+            out |= (((c & m) * f + (256 - f) * (d & m)) >> 8) & m;
+        d = out;
+    };
+    uint32_t acc = ToUnsigned(std::fabs(x0 - ix0) * std::fabs(y0 - iy0) * 65536.0);
+    const auto weight = [&]() { return 255 - ((acc >> 8) & 0xFF); };
+
+    int x = ix0;
+    int y = iy0;
+    plot(x, y, weight());
+    if (idx >= idy) {
+        const uint32_t gradient = ToUnsigned((fdy / fdx) * 65536.0);
+        for (int i = 0; i < idx - 1; ++i) {
+            acc += gradient;
+            if (acc > 0xFFFF) {
+                acc &= 0xFFFF;
+                ++y;
+            }
+            x += step;
+            const uint32_t w = weight();
+            plot(x, y, w);
+            if (y < mHeight - 1)
+                plot(x, y + 1, 255 - w);
+        }
+    } else {
+        const uint32_t gradient = ToUnsigned((fdx / fdy) * 65536.0);
+        for (int i = 0; i < idy - 1; ++i) {
+            acc += gradient;
+            if (acc > 0xFFFF) {
+                acc &= 0xFFFF;
+                x += step;
+            }
+            ++y;
+            const uint32_t w = weight();
+            plot(x, y, w);
+            if (x + step >= 0 && x + step < mWidth)
+                plot(x + step, y, 255 - w);
+        }
+    }
+    plot(ix1, iy1, weight());
+}
+
+void MemoryImage::AdditiveDrawLineAA(double, double, double, double, const Color&)
+{
+}
+
+} // namespace Talvo

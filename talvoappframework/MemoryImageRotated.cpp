@@ -168,7 +168,11 @@ bool LimitSpan(int pos, int delta, int size, int& left, int& right, int64_t tail
     } else if (delta > 0) {
         if (whole >= size - 1)
             return false;
-        left = std::max(left, ClampToInt((0x10000 - static_cast<int64_t>(pos)) / delta));
+        // The first column whose sample is at 0 or beyond: a ceiling. The
+        // rule as first written, (0x10000 - pos) / delta, also skipped a
+        // column that starts exactly on a texel, losing the first column of
+        // every whole-pixel draw.
+        left = std::max(left, ClampToInt((0xFFFF - static_cast<int64_t>(pos)) / delta));
         right = std::min(right, ClampToInt((extent - pos - 0x17FFF) / delta));
     } else if (pos < 0 || static_cast<int64_t>(pos) >= (static_cast<int64_t>(size) - 1) << 16) {
         return false;

@@ -9,6 +9,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Talvo {
 
 namespace {
@@ -34,6 +38,24 @@ uint32_t LineColour(uint32_t r, uint32_t g, uint32_t b)
            (((b * 0xFF + 0x7F) >> 8) & 0xFF);
 }
 
+// One row of one value; the hot part of opaque fills. Four 16-byte stores
+// per step, as plain vectorised code issued only one.
+void FillRow(uint32_t* row, int count, uint32_t value)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+    for (; i + 16 <= count; i += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i + 4), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i + 8), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i + 12), v);
+    }
+#endif
+    for (; i < count; ++i)
+        row[i] = value;
+}
+
 } // namespace
 
 void MemoryImage::FillRect(const TRect<int>& rect, const Color& color, int)
@@ -43,7 +65,7 @@ void MemoryImage::FillRect(const TRect<int>& rect, const Color& color, int)
     const uint32_t ca = static_cast<uint32_t>(color.mAlpha);
     if (ca == 255) {
         for (int y = rect.mY; y < rect.mY + rect.mHeight; ++y)
-            std::fill_n(bits + static_cast<ptrdiff_t>(y) * mWidth + rect.mX, std::max(rect.mWidth, 0), c);
+            FillRow(bits + static_cast<ptrdiff_t>(y) * mWidth + rect.mX, rect.mWidth, c);
     } else if (ca != 0) {
         // na and f depend only on the destination's alpha here.
         uint32_t naOf[256];

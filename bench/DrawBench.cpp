@@ -1,0 +1,295 @@
+// The same draws on the same 800 × 600 ARGB buffers through our software
+// blitters and through pixman, in one run; prints ours / pixman per pair.
+// pixman composes premultiplied pixels and we straight ones, so each side
+// gets the source in its own form; the pixels differ, the work does not.
+#include "talvoappframework/Color.h"
+#include "talvoappframework/MemoryImage.h"
+#include "tests/support/TestApp.h"
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Talvo::Color;
+using Talvo::MemoryImage;
+using Talvo::TRect;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+// 64 × 64 sprites tiled over the whole buffer: runs of transparent, soft
+// and opaque pixels as in the game's sprite sheets.
+std::vector<uint32_t> SpriteSheet(int width, int height)
+{
+    const std::vector<uint32_t> tile = TalvoTest::SpritePixels(64, 64, 3);
+    std::vector<uint32_t> sheet(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            sheet[static_cast<size_t>(y) * width + x] = tile[static_cast<size_t>(y % 64) * 64 + (x % 64)];
+    return sheet;
+}
+
+std::vector<uint32_t> Premultiplied(const std::vector<uint32_t>& pixels)
+{
+    std::vector<uint32_t> out(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const uint32_t p = pixels[i];
+        const uint32_t a = p >> 24;
+        const auto c = [&](int shift) { return ((((p >> shift) & 0xFF) * a + 127) / 255) << shift; };
+        out[i] = (a << 24) | c(16) | c(8) | c(0);
+    }
+    return out;
+}
+
+struct PixmanImage {
+    PixmanImage(std::vector<uint32_t> pixels, int width, int height) : mPixels(std::move(pixels))
+    {
+        mImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, mPixels.data(), width * 4);
+    }
+    ~PixmanImage() { pixman_image_unref(mImage); }
+    PixmanImage(const PixmanImage&) = delete;
+    PixmanImage& operator=(const PixmanImage&) = delete;
+
+    std::vector<uint32_t> mPixels;
+    pixman_image_t*       mImage;
+};
+
+// Everything a pair of benchmarks draws; made once.
+struct Scene {
+    Scene()
+        : mSheet(SpriteSheet(kWidth, kHeight)),
+          mHalfSheet(SpriteSheet(kWidth / 2, kHeight / 2)),
+          mOpaqueDest(TalvoTest::NoisePixels(kWidth, kHeight, 9))
+    {
+        for (uint32_t& p : mOpaqueDest)
+            p |= 0xFF000000;
+        mTranslucentDest = TalvoTest::NoisePixels(kWidth, kHeight, 13);
+    }
+
+    std::vector<uint32_t> mSheet;
+    std::vector<uint32_t> mHalfSheet;
+    std::vector<uint32_t> mOpaqueDest;
+    std::vector<uint32_t> mTranslucentDest;
+};
+
+Scene& GetScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+std::unique_ptr<MemoryImage> Ours(const std::vector<uint32_t>& pixels, int width, int height)
+{
+    auto image = std::make_unique<MemoryImage>();
+    image->SetBits(pixels.data(), width, height, true);
+    return image;
+}
+
+void SetCounters(benchmark::State& state, int pixels)
+{
+    state.SetItemsProcessed(state.iterations() * pixels);
+}
+
+// --- Plain blits -----------------------------------------------------------
+
+void OursBlt(benchmark::State& state, bool opaqueDest, int mode)
+{
+    Scene& s = GetScene();
+    auto src = Ours(s.mSheet, kWidth, kHeight);
+    auto dest = Ours(opaqueDest ? s.mOpaqueDest : s.mTranslucentDest, kWidth, kHeight);
+    src->GetRLAlphaData();  // built once in the game too, at first draw
+    for (auto _ : state) {
+        dest->Blt(src.get(), 0, 0, TRect<int>(0, 0, kWidth, kHeight), Color::White, mode);
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, kWidth * kHeight);
+}
+
+void PixmanComposite(benchmark::State& state, bool opaqueDest, pixman_op_t op)
+{
+    Scene& s = GetScene();
+    PixmanImage src(Premultiplied(s.mSheet), kWidth, kHeight);
+    PixmanImage dest(Premultiplied(opaqueDest ? s.mOpaqueDest : s.mTranslucentDest), kWidth, kHeight);
+    for (auto _ : state) {
+        pixman_image_composite32(op, src.mImage, nullptr, dest.mImage, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, kWidth * kHeight);
+}
+
+// --- Fills -------------------------------------------------------------------
+
+void OursFill(benchmark::State& state, int alpha)
+{
+    auto dest = Ours(GetScene().mOpaqueDest, kWidth, kHeight);
+    const Color color(40, 120, 200, alpha);
+    for (auto _ : state) {
+        dest->FillRect(TRect<int>(0, 0, kWidth, kHeight), color, 0);
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, kWidth * kHeight);
+}
+
+void PixmanFill(benchmark::State& state, int alpha)
+{
+    PixmanImage dest(Premultiplied(GetScene().mOpaqueDest), kWidth, kHeight);
+    const uint16_t a = static_cast<uint16_t>(alpha * 257);
+    const auto scaled = [&](int c) { return static_cast<uint16_t>(c * 257 * alpha / 255); };
+    const pixman_color_t color{scaled(40), scaled(120), scaled(200), a};
+    const pixman_rectangle16_t rect{0, 0, kWidth, kHeight};
+    const pixman_op_t op = alpha == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+    for (auto _ : state) {
+        pixman_image_fill_rectangles(op, dest.mImage, &color, 1, &rect);
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, kWidth * kHeight);
+}
+
+// --- Scaled and rotated ----------------------------------------------------------
+
+void OursStretch(benchmark::State& state, bool fast)
+{
+    Scene& s = GetScene();
+    auto src = Ours(s.mHalfSheet, kWidth / 2, kHeight / 2);
+    auto dest = Ours(s.mOpaqueDest, kWidth, kHeight);
+    for (auto _ : state) {
+        dest->StretchBlt(src.get(), TRect<int>(0, 0, kWidth, kHeight), TRect<int>(0, 0, kWidth / 2, kHeight / 2),
+                         TRect<int>(0, 0, kWidth, kHeight), Color::White, 0, fast);
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, kWidth * kHeight);
+}
+
+void PixmanTransformed(benchmark::State& state, const pixman_transform_t& transform, pixman_filter_t filter,
+                       const std::vector<uint32_t>& srcPixels, int srcW, int srcH)
+{
+    PixmanImage src(Premultiplied(srcPixels), srcW, srcH);
+    PixmanImage dest(Premultiplied(GetScene().mOpaqueDest), kWidth, kHeight);
+    pixman_image_set_transform(src.mImage, &transform);
+    pixman_image_set_filter(src.mImage, filter, nullptr, 0);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, src.mImage, nullptr, dest.mImage, 0, 0, 0, 0, 0, 0, kWidth,
+                                 kHeight);
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, kWidth * kHeight);
+}
+
+pixman_transform_t ScaleTransform()
+{
+    // pixman maps destination to source: half size.
+    pixman_transform_t t;
+    pixman_transform_init_scale(&t, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
+    return t;
+}
+
+constexpr double kAngle = 0.5;
+
+pixman_transform_t RotateTransform()
+{
+    // Destination to source: turn about the buffer's centre.
+    pixman_transform_t t;
+    pixman_transform_init_translate(&t, pixman_int_to_fixed(-kWidth / 2), pixman_int_to_fixed(-kHeight / 2));
+    pixman_transform_rotate(&t, nullptr, pixman_double_to_fixed(std::cos(kAngle)),
+                            pixman_double_to_fixed(-std::sin(kAngle)));
+    pixman_transform_translate(&t, nullptr, pixman_int_to_fixed(kWidth / 2), pixman_int_to_fixed(kHeight / 2));
+    return t;
+}
+
+void OursRotated(benchmark::State& state)
+{
+    Scene& s = GetScene();
+    auto src = Ours(s.mSheet, kWidth, kHeight);
+    auto dest = Ours(s.mOpaqueDest, kWidth, kHeight);
+    for (auto _ : state) {
+        dest->BltRotated(src.get(), 0, 0, TRect<int>(0, 0, kWidth, kHeight), TRect<int>(0, 0, kWidth, kHeight),
+                         Color::White, 0, kAngle, kWidth / 2.0f, kHeight / 2.0f);
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, kWidth * kHeight);
+}
+
+// Keeps every run's time per iteration so the ratios can be printed last.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
+                mTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::map<std::string, double> mTimes;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TalvoTest::TestApp app;
+    Scene& s = GetScene();
+
+    // Pairs: name, ours, pixman.
+    struct Pair {
+        std::string                             name;
+        std::function<void(benchmark::State&)> ours;
+        std::function<void(benchmark::State&)> pixman;
+    };
+    const std::vector<Pair> pairs = {
+        {"SpriteOverOpaque", [](benchmark::State& st) { OursBlt(st, true, 0); },
+         [](benchmark::State& st) { PixmanComposite(st, true, PIXMAN_OP_OVER); }},
+        {"SpriteOverTranslucent", [](benchmark::State& st) { OursBlt(st, false, 0); },
+         [](benchmark::State& st) { PixmanComposite(st, false, PIXMAN_OP_OVER); }},
+        {"SpriteAdd", [](benchmark::State& st) { OursBlt(st, true, 1); },
+         [](benchmark::State& st) { PixmanComposite(st, true, PIXMAN_OP_ADD); }},
+        {"FillOpaque", [](benchmark::State& st) { OursFill(st, 255); },
+         [](benchmark::State& st) { PixmanFill(st, 255); }},
+        {"FillTranslucent", [](benchmark::State& st) { OursFill(st, 128); },
+         [](benchmark::State& st) { PixmanFill(st, 128); }},
+        {"ScaleNearest", [](benchmark::State& st) { OursStretch(st, true); },
+         [&s](benchmark::State& st) {
+             PixmanTransformed(st, ScaleTransform(), PIXMAN_FILTER_NEAREST, s.mHalfSheet, kWidth / 2, kHeight / 2);
+         }},
+        {"ScaleFiltered", [](benchmark::State& st) { OursStretch(st, false); },
+         [&s](benchmark::State& st) {
+             PixmanTransformed(st, ScaleTransform(), PIXMAN_FILTER_BILINEAR, s.mHalfSheet, kWidth / 2, kHeight / 2);
+         }},
+        // Our rotated blit is always bilinear: against both pixman filters.
+        {"RotateVsNearest", [](benchmark::State& st) { OursRotated(st); },
+         [&s](benchmark::State& st) {
+             PixmanTransformed(st, RotateTransform(), PIXMAN_FILTER_NEAREST, s.mSheet, kWidth, kHeight);
+         }},
+        {"RotateVsBilinear", [](benchmark::State& st) { OursRotated(st); },
+         [&s](benchmark::State& st) {
+             PixmanTransformed(st, RotateTransform(), PIXMAN_FILTER_BILINEAR, s.mSheet, kWidth, kHeight);
+         }},
+    };
+    for (const Pair& p : pairs) {
+        benchmark::RegisterBenchmark((p.name + "/ours").c_str(), p.ours)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((p.name + "/pixman").c_str(), p.pixman)->Unit(benchmark::kMicrosecond);
+    }
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\n%-24s %12s\n", "draw (800 x 600)", "ours/pixman");
+    for (const Pair& p : pairs) {
+        const auto ours = reporter.mTimes.find(p.name + "/ours");
+        const auto theirs = reporter.mTimes.find(p.name + "/pixman");
+        if (ours != reporter.mTimes.end() && theirs != reporter.mTimes.end() && theirs->second > 0)
+            std::printf("%-24s %12.2f\n", p.name.c_str(), ours->second / theirs->second);
+    }
+    return 0;
+}

@@ -215,6 +215,21 @@ bool Graphics::DrawLineClipHelper(double* startX, double* startY, double* endX, 
         x2 += (cy + ch - 1 - y2) * (x2 - x1) / (y2 - y1);
         y2 = cy + ch - 1;
     }
+    // Moving an end to the last row or column can slide it back past the
+    // other edge when the line only grazes a corner of the clip; held to
+    // the clip's pixels, it can never be drawn outside the clip (or past
+    // the image, for a clip on the image's edge).
+    // Values already inside are left alone.
+    const auto hold = [](double& v, double first, double end) {
+        if (v < first)
+            v = first;
+        else if (v >= end)
+            v = end - 1;
+    };
+    hold(x1, cx, cx + cw);
+    hold(x2, cx, cx + cw);
+    hold(y1, cy, cy + ch);
+    hold(y2, cy, cy + ch);
     *startX = x1;
     *startY = y1;
     *endX = x2;

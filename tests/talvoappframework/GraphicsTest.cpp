@@ -233,6 +233,13 @@ const RoutingCase kRoutingCases[] = {
          g.DrawLine(0, 20, 50, 20);     // across the whole clip
      },
      {"DrawLine 15,12 15,18 ffff0000 m0", "DrawLine 10,20 29,20 ffff0000 m0"}},
+    {"LineGrazingAClipCornerStaysInsideIt",
+     [](Graphics& g, Image&) {
+         g.ClipRect(16, 16, 18, 10);
+         g.Translate(42, -24);
+         g.DrawLine(94, 146, -63, 20);  // the bottom clip alone would end it at x 15.13
+     },
+     {"DrawLine 16,25.6943 16,25 ffff0000 m0"}},
     {"SourceCutOnEverySide",
      [](Graphics& g, Image& img) {
          g.DrawImage(&img, 20, 20, TRect<int>(-2, -3, 5, 6));   // left and top cut

@@ -1,0 +1,165 @@
+// Random draws through Graphics into a destination with a guard band: the
+// clip rectangle lies inside the image, and every pixel outside it, and
+// the check word after the last pixel, must survive whatever is drawn.
+#include "talvoappframework/Color.h"
+#include "talvoappframework/Graphics.h"
+#include "talvoappframework/MemoryImage.h"
+#include "talvoappframework/Transform.h"
+#include "tests/support/TestApp.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Talvo::Color;
+using Talvo::Graphics;
+using Talvo::MemoryImage;
+using Talvo::TRect;
+
+constexpr uint32_t kGuard = 0x5A3C1E0F;
+
+TalvoTest::TestApp& App()
+{
+    static TalvoTest::TestApp app;
+    return app;
+}
+
+int Coord(FuzzedDataProvider& in) { return in.ConsumeIntegralInRange<int>(-300, 300); }
+float CoordF(FuzzedDataProvider& in) { return in.ConsumeFloatingPointInRange<float>(-300.0f, 300.0f); }
+
+TRect<int> Rect(FuzzedDataProvider& in)
+{
+    return TRect<int>(Coord(in), Coord(in), in.ConsumeIntegralInRange<int>(-20, 120),
+                      in.ConsumeIntegralInRange<int>(-20, 120));
+}
+
+Color AnyColor(FuzzedDataProvider& in)
+{
+    if (in.ConsumeBool())
+        return Color::White;
+    return Color(in.ConsumeIntegral<uint8_t>(), in.ConsumeIntegral<uint8_t>(), in.ConsumeIntegral<uint8_t>(),
+                 in.ConsumeIntegral<uint8_t>());
+}
+
+std::unique_ptr<MemoryImage> Source(FuzzedDataProvider& in)
+{
+    const int w = in.ConsumeIntegralInRange<int>(1, 40);
+    const int h = in.ConsumeIntegralInRange<int>(1, 40);
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+    const uint32_t palette[] = {0x00000000, 0xFFFFFFFF, 0x80FF0000, in.ConsumeIntegral<uint32_t>()};
+    for (uint32_t& p : pixels)
+        p = palette[in.ConsumeIntegralInRange<int>(0, 3)];
+    auto image = std::make_unique<MemoryImage>();
+    image->SetBits(pixels.data(), w, h, true);
+    image->mNumCols = in.ConsumeIntegralInRange<int>(1, 4);
+    image->mNumRows = in.ConsumeIntegralInRange<int>(1, 4);
+    if (in.ConsumeBool())
+        image->Palletize();
+    return image;
+}
+
+void Fail(const char* what, int op, int kind)
+{
+    std::fprintf(stderr, "raster fuzzer: %s after operation %d (kind %d)\n", what, op, kind);
+    std::abort();
+}
+
+// Checked after every operation, so a failure names the draw that caused it.
+void CheckGuard(MemoryImage& dest, const TRect<int>& clip, int op, int kind)
+{
+    const uint32_t* bits = dest.mBits != nullptr ? dest.mBits : dest.GetBits();
+    const int w = dest.mWidth;
+    const int h = dest.mHeight;
+    if (bits[static_cast<size_t>(w) * h] != Talvo::MEMORYCHECK_ID)
+        Fail("check word overwritten", op, kind);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (!clip.Contains(x, y) && bits[static_cast<size_t>(y) * w + x] != kGuard)
+                Fail("pixel written outside the clip", op, kind);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    App();
+    FuzzedDataProvider in(data, size);
+
+    const int dw = in.ConsumeIntegralInRange<int>(1, 96);
+    const int dh = in.ConsumeIntegralInRange<int>(1, 96);
+    MemoryImage dest;
+    std::vector<uint32_t> guard(static_cast<size_t>(dw) * dh, kGuard);
+    dest.SetBits(guard.data(), dw, dh, true);
+    if (in.ConsumeBool())
+        dest.SetImageMode(in.ConsumeBool(), in.ConsumeBool());
+
+    std::unique_ptr<MemoryImage> sources[2] = {Source(in), Source(in)};
+
+    Graphics g(&dest);
+    g.ClipRect(Rect(in));
+    // Later clips only narrow this one, and popped states hold narrower ones.
+    const TRect<int> clip = g.mClipRect;
+
+    int saved = 0;  // PopState on an empty stack is a caller's bug and stops the program
+    for (int op = 0; op < 24 && in.remaining_bytes() > 0; ++op) {
+        MemoryImage* src = sources[in.ConsumeIntegralInRange<int>(0, 1)].get();
+        const int kind = in.ConsumeIntegralInRange<int>(0, 19);
+        switch (kind) {
+        case 0: g.SetColor(AnyColor(in)); break;
+        case 1: g.SetDrawMode(in.ConsumeIntegralInRange<int>(0, 2)); break;
+        case 2: g.SetColorizeImages(in.ConsumeBool()); g.SetFastStretch(in.ConsumeBool()); break;
+        case 3: g.Translate(in.ConsumeIntegralInRange<int>(-50, 50), in.ConsumeIntegralInRange<int>(-50, 50)); break;
+        case 4:
+            g.SetScale(in.ConsumeFloatingPointInRange<float>(-3.0f, 3.0f), in.ConsumeFloatingPointInRange<float>(-3.0f, 3.0f),
+                       CoordF(in), CoordF(in));
+            break;
+        case 5: g.ClipRect(Rect(in)); break;
+        case 6: g.PushState(); ++saved; break;
+        case 7: g.FillRect(Rect(in)); break;
+        case 8: { const TRect<int> r = Rect(in); g.DrawRect(r.mX, r.mY, r.mWidth, r.mHeight); } break;
+        case 9: g.ClearRect(Rect(in)); break;
+        case 10: g.DrawLine(Coord(in), Coord(in), Coord(in), Coord(in)); break;
+        case 11: g.mImageOffsetX = in.ConsumeIntegralInRange<int>(-5, 5); g.DrawImage(src, Coord(in), Coord(in)); break;
+        case 12: g.DrawImage(src, Coord(in), Coord(in), Rect(in)); break;
+        case 13: g.DrawImage(src, Coord(in), Coord(in), in.ConsumeIntegralInRange<int>(-10, 150),
+                             in.ConsumeIntegralInRange<int>(-10, 150)); break;
+        case 14: g.DrawImage(src, Rect(in), Rect(in)); break;
+        case 15: g.DrawImageF(src, CoordF(in), CoordF(in), Rect(in)); break;
+        case 16: {
+            const TRect<int> r = Rect(in);
+            g.DrawImageRotatedF(src, CoordF(in), CoordF(in), in.ConsumeFloatingPointInRange<double>(-10.0, 10.0),
+                                CoordF(in), CoordF(in), in.ConsumeBool() ? &r : nullptr);
+        } break;
+        case 17: g.DrawImageCel(src, Coord(in), Coord(in), in.ConsumeIntegralInRange<int>(-2, 20)); break;
+        case 18: {
+            Talvo::Transform t;
+            for (int k = in.ConsumeIntegralInRange<int>(0, 3); k > 0; --k) {
+                switch (in.ConsumeIntegralInRange<int>(0, 2)) {
+                case 0: t.Translate(CoordF(in), CoordF(in)); break;
+                case 1: t.RotateRad(in.ConsumeFloatingPointInRange<float>(-7.0f, 7.0f)); break;
+                default: t.Scale(in.ConsumeFloatingPointInRange<float>(-2.0f, 2.0f),
+                                 in.ConsumeFloatingPointInRange<float>(-2.0f, 2.0f)); break;
+                }
+            }
+            if (in.ConsumeBool())
+                g.DrawImageTransformF(src, t, CoordF(in), CoordF(in));
+            else
+                g.DrawImageTransform(src, t, CoordF(in), CoordF(in));
+        } break;
+        default:
+            if (saved > 0) {
+                g.PopState();
+                --saved;
+            }
+            break;
+        }
+        CheckGuard(dest, clip, op, kind);
+    }
+    return 0;
+}

@@ -319,15 +319,18 @@ TEST_F(DrawTest, AntialiasedLineInsideOnePixelTouchesOnlyIt)
     EXPECT_EQ(Touched(dest, 0xFF000000), (std::set<std::pair<int, int>>{{3, 4}}));
 }
 
-TEST_F(DrawTest, AntialiasedLineNearTheEdgesStaysInsideTheImage)
+TEST_F(DrawTest, AntialiasedLineNeverWrapsPastTheLeftEdge)
 {
-    // Steep end points at the image's last column and row.
+    // Steep, ending in column 0: the 16.16 stepping moves three columns for
+    // an end two columns away, to x = -1, which is the last pixel of the row
+    // above. Such pixels are skipped.
     MemoryImage dest;
-    TalvoTest::SetPixels(dest, TalvoTest::SolidPixels(4, 4, 0xFF000000), 4, 4);
-    dest.DrawLineAA(0.99, 0.0, 3.99, 3.99, Color::White, 0);
-    dest.DrawLineAA(3.99, 0.0, 0.0, 3.99, Color::White, 0);
-    dest.DrawLineAA(0.0, 3.99, 3.99, 0.01, Color::White, 0);
-    EXPECT_FALSE(Touched(dest, 0xFF000000).empty());
+    TalvoTest::SetPixels(dest, TalvoTest::SolidPixels(8, 20, 0xFF000000), 8, 20);
+    dest.DrawLineAA(2.828405701956862, 14.880128330740167, 0.056682919726196, 18.215288365586666, Color::White, 0);
+    const std::set<std::pair<int, int>> touched = Touched(dest, 0xFF000000);
+    ASSERT_FALSE(touched.empty());
+    for (const auto& [x, y] : touched)
+        EXPECT_LE(x, 3) << "pixel (" << x << ", " << y << ")";
 }
 
 TEST_F(DrawTest, CoverageSpansSkipZeroCoverage)

@@ -329,14 +329,16 @@ bool XMLParser::NextElement(XMLElement* element)
                 mBufferedText.pop_back();
             } else {
                 bool gotChar = false;
+                bool error = false;
                 if (mFile != nullptr) {
-                    bool error = false;
                     gotChar = (this->*mGetCharFunc)(&c, &error);
                     if (!gotChar && error)
                         Fail("Illegal Character");
                 }
                 if (!gotChar) {
-                    if (type != XMLElement::TYPE_NONE)
+                    // A file cut off inside a tag, or while elements are still
+                    // open, is damaged rather than finished.
+                    if (type != XMLElement::TYPE_NONE || (!error && !mSection.empty()))
                         Fail("Unexpected End of File");
                     return false;
                 }

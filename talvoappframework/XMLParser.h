@@ -26,8 +26,9 @@ public:
     /// + name as the error) when it does not open.
     bool OpenFile(const std::string& fileName);
     /// Fills the element with the next item. False at the end of the file
-    /// or on a failure; HasFailed tells which. A failure does not stop the
-    /// parser: the caller stops on HasFailed.
+    /// or on a failure; HasFailed tells which. The end of the file inside a
+    /// tag or with elements still open fails with "Unexpected End of File".
+    /// A failure does not stop the parser: the caller stops on HasFailed.
     bool NextElement(XMLElement* element);
 
     bool HasFailed() const { return mHasFailed; }

@@ -134,11 +134,11 @@ BASS_BOOL BASS_INSTANCE::BASS_ChannelResume(uint32_t channel)
     return BASS_ChannelPlay(channel, 0);
 }
 
-void LoadBassDLL()
+void LoadBassDLL(const char* libraryName)
 {
     if (gBass != nullptr)
         return;
-    gBass = new BASS_INSTANCE(kBassLibraryName);
+    gBass = new BASS_INSTANCE(libraryName);
     if (gBass->mLibrary == nullptr)
         Fatal("Can't find bass.dll.");
 }

@@ -81,8 +81,9 @@ extern BASS_INSTANCE* gBass;
 constexpr const char* kBassLibraryName = "libbass.so";
 
 /// Makes sure gBass holds an opened library with every required entry point;
-/// otherwise shows "Can't find bass.dll." and ends the program.
-void LoadBassDLL();
+/// otherwise shows "Can't find bass.dll." and ends the program. Tests name
+/// another library file.
+void LoadBassDLL(const char* libraryName = kBassLibraryName);
 /// Deletes the table, closing the library; nothing without one.
 void FreeBassDLL();
 /// Returns when the entry point was found; otherwise shows

@@ -192,7 +192,7 @@ DSoundManager::DSoundManager(OpaqueWindowPtr* window, bool mp3Enabled)
         mDevice->SetCooperativeLevel(window, DSSCL_NORMAL);
 }
 
-DSoundManager::DSoundManager(MACDIRECTSOUND* device, bool mp3Enabled)
+DSoundManager::DSoundManager(bool mp3Enabled, MACDIRECTSOUND* device)
     : mDevice(device)
     , mMp3Enabled(mp3Enabled)
 {

@@ -43,8 +43,9 @@ public:
     /// try ".mp3" names.
     DSoundManager(OpaqueWindowPtr* window, bool mp3Enabled);
     /// On a given device (owned; null for none); tests pass one whose mixer
-    /// they render into memory.
-    DSoundManager(MACDIRECTSOUND* device, bool mp3Enabled);
+    /// they render into memory. The order of the arguments keeps
+    /// DSoundManager(nullptr, false) meaning "no window".
+    DSoundManager(bool mp3Enabled, MACDIRECTSOUND* device);
     ~DSoundManager() override;
     DSoundManager(const DSoundManager&) = delete;
     DSoundManager& operator=(const DSoundManager&) = delete;

@@ -32,7 +32,7 @@ protected:
             ramp.push_back(static_cast<int16_t>(i * 100));
         TalvoTest::WriteFile(mDir + "/ramp.wav", WavBuilder().Fmt(1, 1, 44100, 16).Chunk("data", TalvoTest::SampleBytes(ramp)).Bytes());
         TalvoTest::WriteFile(mDir + "/slow.wav", WavBuilder().Fmt(1, 1, 22050, 16).Chunk("data", TalvoTest::SampleBytes(ramp)).Bytes());
-        mManager = std::make_unique<DSoundManager>(new MACDIRECTSOUND(mMixer), false);
+        mManager = std::make_unique<DSoundManager>(false, new MACDIRECTSOUND(mMixer));
     }
 
     std::vector<int16_t> Render(int frames)
@@ -208,7 +208,7 @@ TEST_F(DSoundManagerTest, ReleasedSoundKeepsItsPlayingCopyIntact)
 TEST_F(DSoundManagerTest, NoFreeVoiceGivesNoInstanceInsteadOfEnding)
 {
     auto mixer = std::make_shared<Talvo::SoundMixer>(44100, 3);  // primary, the sound, one copy
-    DSoundManager manager(new MACDIRECTSOUND(mixer), false);
+    DSoundManager manager(false, new MACDIRECTSOUND(mixer));
     ASSERT_TRUE(manager.LoadSound(0, mDir + "/ramp"));
     EXPECT_NE(manager.GetSoundInstance(0), nullptr);
     EXPECT_EQ(manager.GetSoundInstance(0), nullptr);
@@ -218,7 +218,7 @@ TEST_F(DSoundManagerTest, NoFreeVoiceGivesNoInstanceInsteadOfEnding)
 TEST(DSoundManagerNoDevice, HandsOutSilentInstancesThatAreReclaimed)
 {
     TalvoTest::ScopedHostFakes host;
-    DSoundManager manager(static_cast<OpaqueWindowPtr*>(nullptr), false);
+    DSoundManager manager(nullptr, false);
     EXPECT_FALSE(manager.Initialized());
     EXPECT_TRUE(manager.LoadSound(3, "x"));
     EXPECT_EQ(manager.GetNumSounds(), 0);
@@ -238,7 +238,11 @@ TEST(DSoundManagerRealOutput, PlaysOnTheHostOutputAndFinishes)
     // SDL's dummy driver (or the silent stand-in) plays in real time.
     const std::string dir = TalvoTest::MakeTempDir("real");
     TalvoTest::WriteFile(dir + "/short.wav", WavBuilder().Fmt(1, 2, 44100, 16).Chunk("data", std::string(4 * 441, '\1')).Bytes());
-    DSoundManager manager(new MACDIRECTSOUND(), false);
+    // The sound code only asks whether it got a window; it never touches it.
+    int window = 0;
+    DSoundManager manager(reinterpret_cast<OpaqueWindowPtr*>(&window), false);
+    EXPECT_TRUE(manager.Initialized());
+    manager.SetCooperativeWindow(reinterpret_cast<OpaqueWindowPtr*>(&window), true);
     ASSERT_TRUE(manager.LoadSound(0, dir + "/short"));
     SoundInstance* instance = manager.GetSoundInstance(0);
     ASSERT_NE(instance, nullptr);

@@ -37,7 +37,7 @@ protected:
         Talvo::SetResourceFolder(mResources);
         Talvo::SetAppDataFolder(mAppData);
         std::filesystem::create_directories(mResources + "/sounds");
-        mManager = std::make_unique<DSoundManager>(new MACDIRECTSOUND(std::make_shared<Talvo::SoundMixer>()), false);
+        mManager = std::make_unique<DSoundManager>(false, new MACDIRECTSOUND(std::make_shared<Talvo::SoundMixer>()));
     }
     void TearDown() override
     {

@@ -275,8 +275,8 @@ int main(int argc, char** argv)
          }},
     };
     for (const Pair& p : pairs) {
-        benchmark::RegisterBenchmark((p.name + "/ours").c_str(), p.ours)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((p.name + "/pixman").c_str(), p.pixman)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((p.name + "/ours").c_str(), p.ours)->Unit(benchmark::kMicrosecond)->MinWarmUpTime(0.2);
+        benchmark::RegisterBenchmark((p.name + "/pixman").c_str(), p.pixman)->Unit(benchmark::kMicrosecond)->MinWarmUpTime(0.2);
     }
 
     benchmark::Initialize(&argc, argv);

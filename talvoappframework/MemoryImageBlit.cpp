@@ -56,6 +56,21 @@ struct PaletteSource {
     }
 };
 
+// One partial pixel of the run-length path: per channel c,
+// (((256 - a) * dc) >> 8) + ((a * sc) >> 8), alpha 255. For red and green
+// both products are whole multiples of 256 before the shift, so they are
+// summed first and blended in one word (each lane stays below 65536);
+// blue truncates twice and goes alone.
+inline uint32_t BlendRun(uint32_t s, uint32_t d)
+{
+    const uint32_t a = s >> 24;
+    const uint32_t ia = 256 - a;
+    // Red stays at bits 16..23, green moves to 0..7: 16-bit lanes.
+    const uint32_t rg = ia * ((d & 0x00FF0000) | ((d >> 8) & 0xFF)) + a * ((s & 0x00FF0000) | ((s >> 8) & 0xFF));
+    const uint32_t blue = ((ia * (d & 0xFF)) >> 8) + ((a * (s & 0xFF)) >> 8);
+    return 0xFF000000 | ((rg >> 8) & 0x00FF0000) | (rg & 0x0000FF00) | (blue & 0xFF);
+}
+
 // Opaque destination, white colour: copy or skip whole runs, blend only
 // partial ones.
 template <typename Source>
@@ -74,22 +89,18 @@ void RunLengthBlt(uint32_t* dest, int destStride, const Source& src, const unsig
             const uint32_t alpha = src.At(row, col) >> 24;
             if (alpha == 255) {
                 if constexpr (std::is_same_v<Source, DirectSource>) {
-                    std::memcpy(d + col, &src.mBits[static_cast<ptrdiff_t>(row) * src.mStride + col],
-                                static_cast<size_t>(n) * sizeof(uint32_t));
+                    // Runs are short (at most 255): a plain loop beats a call.
+                    const uint32_t* s = &src.mBits[static_cast<ptrdiff_t>(row) * src.mStride + col];
+                    uint32_t* out = d + col;
+                    for (int i = 0; i < n; ++i)
+                        out[i] = s[i];
                 } else {
                     for (int i = 0; i < n; ++i)
                         d[col + i] = src.At(row, col + i);
                 }
             } else if (alpha != 0) {
-                for (int i = 0; i < n; ++i) {
-                    const uint32_t s = src.At(row, col + i);
-                    const uint32_t a = s >> 24;
-                    const uint32_t dw = d[col + i];
-                    const uint32_t red = ((((256 - a) * (dw & 0xFF0000)) >> 8) + ((a * (s & 0xFF0000)) >> 8)) & 0xFF0000;
-                    const uint32_t blue = ((((256 - a) * (dw & 0xFF)) >> 8) + ((a * (s & 0xFF)) >> 8)) & 0xFF;
-                    const uint32_t green = ((((256 - a) * (dw & 0xFF00)) >> 8) + ((a * (s & 0xFF00)) >> 8)) & 0xFF00;
-                    d[col + i] = 0xFF000000 | red | green | blue;
-                }
+                for (int i = 0; i < n; ++i)
+                    d[col + i] = BlendRun(src.At(row, col + i), d[col + i]);
             }
             col += n;
             remaining -= n;

@@ -13,3 +13,8 @@ export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" "$@"
+
+# Fuzz targets: a second build with clang and libFuzzer. Each target runs
+# over its seeds, then searches for TALVO_FUZZ_SECONDS (default 20); any
+# crash or sanitizer report fails the script.
+"$root/scripts/fuzz.sh" "${TALVO_FUZZ_SECONDS:-20}"

@@ -1,0 +1,10 @@
+#include "imagelib/Image.h"
+
+namespace ImageLib {
+
+Image::~Image()
+{
+    delete[] mBits;
+}
+
+} // namespace ImageLib

@@ -1,0 +1,56 @@
+#include "tests/fuzz/FuzzFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace TalvoFuzz {
+
+namespace {
+
+// A plain array: the exit handler that removes the folder runs after static
+// objects are destroyed.
+char gFolder[] = "/tmp/talvo-fuzz-XXXXXX";
+
+void RemoveFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(gFolder, ignored);
+}
+
+const char* Folder()
+{
+    static const bool made = [] {
+        if (mkdtemp(gFolder) == nullptr) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        std::atexit(RemoveFolder);
+        return true;
+    }();
+    (void)made;
+    return gFolder;
+}
+
+} // namespace
+
+std::string WriteInput(const uint8_t* data, size_t size, const char* fileName)
+{
+    const std::string path = std::string(Folder()) + "/" + fileName;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr || (size > 0 && std::fwrite(data, 1, size, file) != size) || std::fclose(file) != 0) {
+        std::perror(path.c_str());
+        std::abort();
+    }
+    return path;
+}
+
+uint32_t Checksum(const uint32_t* bits, size_t count)
+{
+    uint32_t sum = 0;
+    for (size_t i = 0; i < count; ++i)
+        sum = sum * 31 + bits[i];
+    return sum;
+}
+
+} // namespace TalvoFuzz

@@ -1,0 +1,7 @@
+#include "talvoappframework/DataElement.h"
+
+namespace Talvo {
+
+DataElement::~DataElement() = default;
+
+} // namespace Talvo

@@ -2,13 +2,18 @@
 
 #include "PakLib/PakInterface.h"
 #include "imagelib/ImageLib.h"
+#include "talvoappframework/BassMusicInterface.h"
 #include "talvoappframework/Common.h"
 #include "talvoappframework/DDInterface.h"
+#include "talvoappframework/DSoundManager.h"
 #include "talvoappframework/Dialog.h"
 #include "talvoappframework/FolderFunctions.h"
 #include "talvoappframework/MTRand.h"
+#include "talvoappframework/MusicInterface.h"
 #include "talvoappframework/PathHelpers.h"
 #include "talvoappframework/ResourceManager.h"
+#include "talvoappframework/SoundInstance.h"
+#include "talvoappframework/SoundManager.h"
 #include "talvoappframework/Widget.h"
 #include "talvoappframework/WidgetManager.h"
 #include "talvoappframework/platform/DesktopApi.h"
@@ -17,18 +22,6 @@
 #include "talvoappframework/platform/PreferencesStore.h"
 #include "talvoappframework/platform/WindowShell.h"
 
-// The sound library is built on its own; until it is part of the build the
-// application runs without sound output and music.
-#if __has_include("talvoappframework/DSoundManager.h")
-#define TALVO_HAS_SOUND 1
-#include "talvoappframework/BassMusicInterface.h"
-#include "talvoappframework/DSoundManager.h"
-#include "talvoappframework/MusicInterface.h"
-#include "talvoappframework/SoundInstance.h"
-#include "talvoappframework/SoundManager.h"
-#else
-#define TALVO_HAS_SOUND 0
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -111,106 +104,6 @@ void SplitRegistryName(const std::string& regKey, const std::string& name, std::
     }
     *keyPath += "\\" + name.substr(0, split);
     *valueName = name.substr(split + 1);
-}
-
-// Every call into the sound library goes through these, so that the
-// application also builds and runs without it.
-SoundManager* NewSoundManager([[maybe_unused]] HWND window, [[maybe_unused]] bool altLoader)
-{
-#if TALVO_HAS_SOUND
-    return new DSoundManager(window, altLoader);
-#else
-    return nullptr;
-#endif
-}
-
-MusicInterface* NewMusicInterface([[maybe_unused]] bool noSound, [[maybe_unused]] HWND window)
-{
-#if TALVO_HAS_SOUND
-    if (noSound)
-        return new MusicInterface();
-    return new BassMusicInterface(window);
-#else
-    return nullptr;
-#endif
-}
-
-void DeleteSoundManager([[maybe_unused]] SoundManager* manager)
-{
-#if TALVO_HAS_SOUND
-    delete manager;
-#endif
-}
-
-void DeleteMusicInterface([[maybe_unused]] MusicInterface* music)
-{
-#if TALVO_HAS_SOUND
-    delete music;
-#endif
-}
-
-void ApplySfxVolume([[maybe_unused]] SoundManager* manager, [[maybe_unused]] double volume)
-{
-#if TALVO_HAS_SOUND
-    if (manager != nullptr)
-        manager->SetVolume(volume);
-#endif
-}
-
-void ApplyMusicVolume([[maybe_unused]] MusicInterface* music, [[maybe_unused]] double volume)
-{
-#if TALVO_HAS_SOUND
-    if (music != nullptr)
-        music->SetVolume(volume);
-#endif
-}
-
-void UpdateMusic([[maybe_unused]] MusicInterface* music)
-{
-#if TALVO_HAS_SOUND
-    if (music != nullptr)
-        music->Update();
-#endif
-}
-
-void StopMusic([[maybe_unused]] MusicInterface* music)
-{
-#if TALVO_HAS_SOUND
-    if (music != nullptr)
-        music->StopAllMusic();
-#endif
-}
-
-void StopSounds([[maybe_unused]] SoundManager* manager)
-{
-#if TALVO_HAS_SOUND
-    if (manager != nullptr)
-        manager->StopAllSounds();
-#endif
-}
-
-void HandWindowToSound([[maybe_unused]] SoundManager* manager, [[maybe_unused]] HWND window,
-                       [[maybe_unused]] bool windowed)
-{
-#if TALVO_HAS_SOUND
-    if (manager != nullptr)
-        manager->SetCooperativeWindow(window, windowed);
-#endif
-}
-
-void PlaySound([[maybe_unused]] SoundManager* manager, [[maybe_unused]] int soundId,
-               [[maybe_unused]] const int* pan)
-{
-#if TALVO_HAS_SOUND
-    if (manager == nullptr)
-        return;
-    SoundInstance* instance = manager->GetSoundInstance(static_cast<unsigned>(soundId));
-    if (instance == nullptr)
-        return;
-    if (pan != nullptr)
-        instance->SetPan(*pan);
-    instance->Play(false, true);
-#endif
 }
 
 } // namespace
@@ -296,9 +189,10 @@ TalvoAppBase::~TalvoAppBase()
     mDialogMap.clear();
     mDialogList.clear();
 
-    DeleteMusicInterface(mMusicInterface);
+    delete mMusicInterface;
     mMusicInterface = nullptr;
-    StopSounds(mSoundManager);
+    if (mSoundManager != nullptr)
+        mSoundManager->StopAllSounds();
 
     // Widgets still queued for deletion belong to the list, not to a screen.
     for (WidgetSafeDeleteInfo& info : mDeferredDeletes)
@@ -312,7 +206,7 @@ TalvoAppBase::~TalvoAppBase()
 
     delete mDDInterface;
     mDDInterface = nullptr;
-    DeleteSoundManager(mSoundManager);
+    delete mSoundManager;
     mSoundManager = nullptr;
 
     if (mWindow != nullptr) {
@@ -379,12 +273,14 @@ void TalvoAppBase::Init()
 
 MusicInterface* TalvoAppBase::CreateMusicInterface(HWND window)
 {
-    return NewMusicInterface(mNoSound, window);
+    if (mNoSound)
+        return new MusicInterface();
+    return new BassMusicInterface(window);
 }
 
 SoundManager* TalvoAppBase::CreateSoundManager(HWND window, bool altLoader)
 {
-    return NewSoundManager(window, altLoader);
+    return new DSoundManager(window, altLoader);
 }
 
 void TalvoAppBase::MakeWindow()
@@ -549,7 +445,8 @@ void TalvoAppBase::Shutdown()
         SetMusicVolume(mSavedMusicVolume);
         SetSfxVolume(mSavedSfxVolume);
     }
-    StopMusic(mMusicInterface);
+    if (mMusicInterface != nullptr)
+        mMusicInterface->StopAllMusic();
     if (mWindow != nullptr)
         mWindow->Hide();
     RestoreScreenResolution();
@@ -842,7 +739,8 @@ void TalvoAppBase::UpdateFrames()
     ++mUpdateCount;
     if (!mMinimized)
         mWidgetManager->UpdateFrame();
-    UpdateMusic(mMusicInterface);
+    if (mMusicInterface != nullptr)
+        mMusicInterface->Update();
 }
 
 void TalvoAppBase::DoUpdateFramesF(float frac)
@@ -1245,13 +1143,15 @@ void TalvoAppBase::StartCursorThread()
 void TalvoAppBase::SetMusicVolume(double volume)
 {
     mMusicVolume = volume;
-    ApplyMusicVolume(mMusicInterface, IsMuted() ? 0.0 : volume);
+    if (mMusicInterface != nullptr)
+        mMusicInterface->SetVolume(IsMuted() ? 0.0 : volume);
 }
 
 void TalvoAppBase::SetSfxVolume(double volume)
 {
     mSfxVolume = volume;
-    ApplySfxVolume(mSoundManager, IsMuted() ? 0.0 : volume);
+    if (mSoundManager != nullptr)
+        mSoundManager->SetVolume(IsMuted() ? 0.0 : volume);
 }
 
 void TalvoAppBase::Mute(bool autoMute)
@@ -1276,12 +1176,18 @@ void TalvoAppBase::Unmute(bool autoMute)
 
 void TalvoAppBase::PlaySample(int soundId)
 {
-    PlaySound(mSoundManager, soundId, nullptr);
+    SoundInstance* instance = mSoundManager != nullptr ? mSoundManager->GetSoundInstance(soundId) : nullptr;
+    if (instance != nullptr)
+        instance->Play(false, true);
 }
 
 void TalvoAppBase::PlaySample(int soundId, int pan)
 {
-    PlaySound(mSoundManager, soundId, &pan);
+    SoundInstance* instance = mSoundManager != nullptr ? mSoundManager->GetSoundInstance(soundId) : nullptr;
+    if (instance == nullptr)
+        return;
+    instance->SetPan(pan);
+    instance->Play(false, true);
 }
 
 void TalvoAppBase::SwitchScreenMode()
@@ -1307,7 +1213,8 @@ void TalvoAppBase::SwitchScreenMode(bool wantWindowed, bool /*is3D*/, bool force
     MakeWindow();
     if (mWindow != nullptr)
         mWindow->Show();
-    HandWindowToSound(mSoundManager, mWindow, mIsWindowed);
+    if (mSoundManager != nullptr)
+        mSoundManager->SetCooperativeWindow(mWindow, mIsWindowed);
 }
 
 bool TalvoAppBase::Is3DAccelerated()

@@ -49,8 +49,8 @@ public:
 
     virtual void LoadingThreadCompleted() {}
     virtual MusicInterface* CreateMusicInterface(HWND window);
-    /// Not among the desktop framework's hooks: lets an application (or a
-    /// test) run without the host sound output. The caller owns the result.
+    /// Makes the sound manager (a window of none plays nothing); an
+    /// application may supply its own. The caller owns the result.
     virtual SoundManager* CreateSoundManager(HWND window, bool altLoader);
     virtual void InitHook() {}
     virtual void ShutdownHook() {}

@@ -5,7 +5,10 @@
 #include "tests/support/ScopedHostFakes.h"
 #include "tests/talvoappframework/TestApp.h"
 
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -256,6 +259,38 @@ TEST_F(LoopTest, ResourceErrorOnTheLoadingThreadIsShownByTheMainThreadThenShutsD
     EXPECT_EQ(mFakes.mBox.mShown[0].mText, "Resource manifest not found: no-such-manifest.xml");
     EXPECT_EQ(mFakes.mBox.mShown[0].mCaption, "FATAL ERROR");
     EXPECT_TRUE(mApp.mShutdown);
+}
+
+// Like the game's loader: it finishes the resource in progress after the
+// shutdown, using the resource manager. It keeps nothing of its own, since a
+// derived object's members are gone before the base destructor runs.
+class LateLoaderApp : public Talvo::TalvoAppBase {
+public:
+    void LoadingThreadProc() override
+    {
+        gRunning = true;
+        while (!mShutdown)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        mResourceManager->ParseResourcesFile("late.xml");
+        gSeen = mResourceManager->GetErrorText();
+    }
+    static std::atomic<bool> gRunning;
+    static std::string gSeen;
+};
+std::atomic<bool> LateLoaderApp::gRunning{false};
+std::string LateLoaderApp::gSeen;
+
+TEST(LoopTeardownTest, DestructionWaitsForTheLoaderBeforeDeletingWhatItUses)
+{
+    TalvoTest::ScopedHostFakes fakes;
+    auto app = std::make_unique<LateLoaderApp>();
+    app->mPrimaryThreadId = Talvo::GetCurrentThreadId();
+    app->StartLoadingThread();
+    while (!LateLoaderApp::gRunning)
+        std::this_thread::yield();
+    app.reset();  // Start never ran, so only the destructor waits
+    EXPECT_EQ(LateLoaderApp::gSeen, "Resource manifest not found: late.xml");
 }
 
 TEST_F(LoopTest, ShutdownTwiceOnlyStopsOnce)

@@ -1,5 +1,6 @@
 #include "talvoappframework/TalvoAppBase.h"
 
+#include "talvoappframework/MusicInterface.h"
 #include "talvoappframework/WidgetManager.h"
 #include "talvoappframework/platform/EventShell.h"
 #include "talvoappframework/platform/HostWindow.h"
@@ -19,6 +20,12 @@ using TalvoTest::TestApp;
 using Messages = std::vector<std::pair<uint32_t, uint32_t>>;  // message, wParam
 
 constexpr uint32_t kWindowId = 3;
+
+class VolumeRecordingMusic : public MusicInterface {
+public:
+    void SetVolume(double volume) override { mVolume = volume; }
+    double mVolume = -1;
+};
 
 class MessageTest : public ::testing::Test {
 protected:
@@ -126,6 +133,8 @@ TEST_F(MessageTest, MousePositionsAreRemappedToTheLogicalScreen)
 
 TEST_F(MessageTest, FocusLossMutesSendsKeyUpsAndReleasesHeldButtons)
 {
+    auto* music = new VolumeRecordingMusic;  // owned by the application
+    mApp.mMusicInterface = music;
     Focus();
     mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_A, SDLK_a, true);
     mFakes.mEvents.PushButton(kWindowId, SDL_BUTTON_LEFT, true, 30, 40);
@@ -141,6 +150,8 @@ TEST_F(MessageTest, FocusLossMutesSendsKeyUpsAndReleasesHeldButtons)
 
     EXPECT_TRUE(mApp.IsMuted());
     EXPECT_EQ(mApp.mAutoMuteCount, 1);
+    EXPECT_EQ(music->mVolume, 0.0);
+    EXPECT_DOUBLE_EQ(mApp.GetMusicVolume(), 0.85) << "the user's volume is kept";
     EXPECT_FALSE(mApp.mHasFocus);
     EXPECT_EQ(mWidget.mEvents, (std::vector<std::string>{"KeyUp 65", "MouseUp 30,40 1"}));
     EXPECT_EQ(mApp.mCalls, std::vector<std::string>{"LostFocus"});
@@ -156,6 +167,7 @@ TEST_F(MessageTest, FocusLossMutesSendsKeyUpsAndReleasesHeldButtons)
     mApp.ProcessDeferredMessages(false);
     EXPECT_FALSE(mApp.IsMuted());
     EXPECT_EQ(mApp.mAutoMuteCount, 0);
+    EXPECT_DOUBLE_EQ(music->mVolume, 0.85);
     EXPECT_EQ(mApp.mCalls, (std::vector<std::string>{"LostFocus", "GotFocus"}));
 }
 

@@ -201,6 +201,23 @@ TEST_F(MessageTest, NothingQueuesBehindACloseAndTheCloseShutsDown)
     EXPECT_TRUE(mApp.mShutdown);
 }
 
+TEST_F(MessageTest, QuitRequestShutsDownAndASecondOneEndsTheProcess)
+{
+    SetQuitRequestHandler(&TalvoAppBase::HandleQuitApplication, &mApp);
+    mFakes.mEvents.PushQuit();
+    PumpHostEvents();
+    EXPECT_TRUE(mApp.mShutdown);
+    EXPECT_FALSE(mApp.mManualShutdown);
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            mFakes.mEvents.PushQuit();
+            PumpHostEvents();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(MessageTest, WhileNoDeferIsSetAClickIsNeitherQueuedNorDelivered)
 {
     Focus();

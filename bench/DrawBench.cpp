@@ -4,7 +4,7 @@
 // gets the source in its own form; the pixels differ, the work does not.
 #include "talvoappframework/Color.h"
 #include "talvoappframework/MemoryImage.h"
-#include "tests/support/TestApp.h"
+#include "tests/support/DrawTestApp.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -236,7 +236,7 @@ public:
 
 int main(int argc, char** argv)
 {
-    TalvoTest::TestApp app;
+    TalvoTest::DrawTestApp app;
     Scene& s = GetScene();
 
     // Pairs: name, ours, pixman.

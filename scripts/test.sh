@@ -15,6 +15,7 @@ cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" "$@"
 
 # Fuzz targets: a second build with clang and libFuzzer. Each target runs
-# over its seeds, then searches for TALVO_FUZZ_SECONDS (default 20); any
-# crash or sanitizer report fails the script.
-"$root/scripts/fuzz.sh" "${TALVO_FUZZ_SECONDS:-20}"
+# over its seeds; any crash or sanitizer report fails the script. A random
+# search stays out of the default run so that a test run is repeatable:
+# set TALVO_FUZZ_SECONDS, or run scripts/fuzz.sh, to search as well.
+"$root/scripts/fuzz.sh" "${TALVO_FUZZ_SECONDS:-0}"

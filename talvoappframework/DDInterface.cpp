@@ -1,6 +1,7 @@
 #include "talvoappframework/DDInterface.h"
 
 #include "talvoappframework/AutoCrit.h"
+#include "talvoappframework/TalvoAppBase.h"
 
 namespace Talvo {
 
@@ -16,6 +17,11 @@ int DDInterface::Init(void* window, bool isWindowed)
     AutoCrit lock(mCritSect);
     mWindow = window;
     mIsWindowed = isWindowed;
+    if (mApp != nullptr) {
+        mWidth = mApp->mWidth;
+        mHeight = mApp->mHeight;
+    }
+    mPresentRect = TRect<int>(0, 0, mWidth, mHeight);
     mInitialized = true;
     ++mInitCount;
     return RESULT_OK;

@@ -45,8 +45,9 @@ public:
     bool              mIs3D = false;
     CritSect          mCritSect;           // also guards the application's image tables
     bool              mInRedraw = false;
-    int               mWidth = 0;
+    int               mWidth = 0;          // logical size, taken from the application
     int               mHeight = 0;
+    TRect<int>        mPresentRect;        // where the screen goes in the window, window pixels
     int               mFullScreenDepth = 16;
     unsigned          mRefreshRate = 60;
     unsigned          mMsPerFrame = 16;

@@ -18,69 +18,44 @@ public:
     std::string mMessage;
 };
 
-/// Resources of the manifest by group. This body declares no resources: it
-/// only has the calls the game's resource table makes, so every lookup
-/// records its not-found text and throws.
+/// Resources of the manifest by group. This body reads no manifest yet: it
+/// only records why the manifest could not be used, for the error box, and
+/// has the calls the game's resource table makes. It declares no resources,
+/// so loading loads nothing and every lookup records its not-found text and
+/// throws.
 class ResourceManager {
 public:
-    explicit ResourceManager(TalvoAppBase* app) : mApp(app) {}
-    virtual ~ResourceManager() = default;
+    explicit ResourceManager(TalvoAppBase* app);
+    virtual ~ResourceManager();
+
+    /// False, with the error recorded, when the file cannot be opened.
+    bool ParseResourcesFile(const std::string& file);
 
     /// Clears the error; true when no error was recorded while loading.
-    virtual bool LoadResources(const std::string& group)
-    {
-        StartLoadResources(group);
-        while (LoadNextResource()) {
-        }
-        return !mHadError;
-    }
-    virtual void StartLoadResources(const std::string& group)
-    {
-        mErrorText.clear();
-        mHadError = false;
-        mCurGroupName = group;
-    }
+    virtual bool LoadResources(const std::string& group);
+    /// Clears the error and selects the group for LoadNextResource.
+    virtual void StartLoadResources(const std::string& group);
     /// True when it loaded one resource.
-    virtual bool LoadNextResource() { return false; }
-    virtual void DeleteResources(const std::string&) {}
+    virtual bool LoadNextResource();
+    virtual void DeleteResources(const std::string& group);
 
     /// The loaded resource of that string id (exact match); otherwise records
     /// "… resource not found: id" and throws with the first error recorded.
-    virtual SharedImageRef GetImageThrow(const std::string& id)
-    {
-        Fail("Image resource not found: " + id);
-        throw ResourceManagerException(mErrorText);
-    }
-    virtual int GetSoundThrow(const std::string& id)
-    {
-        Fail("Sound resource not found: " + id);
-        throw ResourceManagerException(mErrorText);
-    }
-    virtual Font* GetFontThrow(const std::string& id)
-    {
-        Fail("Font resource not found: " + id);
-        throw ResourceManagerException(mErrorText);
-    }
+    virtual SharedImageRef GetImageThrow(const std::string& id);
+    virtual int            GetSoundThrow(const std::string& id);
+    virtual Font*          GetFontThrow(const std::string& id);
 
-    bool HadError() const { return mHadError; }
     /// The first error recorded since the last start of a load; empty when none.
-    std::string GetErrorText() const { return mErrorText; }
+    std::string GetErrorText() const { return mError; }
+    bool HadError() const { return mHasFailed; }
 
     TalvoAppBase* mApp;  // borrowed
 
-protected:
-    /// Keeps only the first text: it is the one that explains the rest.
-    bool Fail(const std::string& text)
-    {
-        if (!mHadError) {
-            mHadError = true;
-            mErrorText = text;
-        }
-        return false;
-    }
+private:
+    bool Fail(const std::string& text);
 
-    std::string mErrorText;
-    bool        mHadError = false;
+    std::string mError;
+    bool        mHasFailed = false;
     std::string mCurGroupName;
 };
 

@@ -5,7 +5,7 @@
 #include "talvoappframework/Graphics.h"
 #include "talvoappframework/MemoryImage.h"
 #include "talvoappframework/Transform.h"
-#include "tests/support/TestApp.h"
+#include "tests/support/DrawTestApp.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -24,9 +24,9 @@ using Talvo::TRect;
 
 constexpr uint32_t kGuard = 0x5A3C1E0F;
 
-TalvoTest::TestApp& App()
+TalvoTest::DrawTestApp& App()
 {
-    static TalvoTest::TestApp app;
+    static TalvoTest::DrawTestApp app;
     return app;
 }
 

@@ -4,7 +4,7 @@
 #include "talvoappframework/SharedImage.h"
 #include "talvoappframework/SharedImageRef.h"
 #include "tests/game/TestResourceManager.h"
-#include "tests/support/TestApp.h"
+#include "tests/support/DrawTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,7 @@ protected:
         }
     }
 
-    TalvoTest::TestApp             mApp;  // images register with it, so it goes last
+    TalvoTest::DrawTestApp         mApp;  // images register with it, so it goes last
     TalvoTest::HandleSnapshot      mRestore;
     TalvoTest::TestResourceManager mManager;
 };

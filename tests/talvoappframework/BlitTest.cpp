@@ -4,7 +4,7 @@
 #include "talvoappframework/Graphics.h"
 #include "talvoappframework/MemoryImage.h"
 #include "talvoappframework/Span.h"
-#include "tests/support/TestApp.h"
+#include "tests/support/DrawTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,7 @@ void PrintTo(const BltCase& c, std::ostream* os) { *os << c.name; }
 
 class BltGoldenTest : public ::testing::TestWithParam<BltCase> {
 protected:
-    TalvoTest::TestApp mApp;
+    TalvoTest::DrawTestApp mApp;
 };
 
 TEST_P(BltGoldenTest, DirectAndPaletteSourcesGiveTheGoldenPixel)
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Blt, BltGoldenTest, ::testing::ValuesIn(kBltCases),
 // sprite whose runs cross the 255 cap, drawn from a sub-rectangle.
 TEST(BltTest, RunLengthPathMatchesPerPixelRule)
 {
-    TalvoTest::TestApp app;
+    TalvoTest::DrawTestApp app;
     const int sw = 300, sh = 12;
     const std::vector<uint32_t> sprite = TalvoTest::SpritePixels(sw, sh, 11);
     std::vector<uint32_t> srcPixels = sprite;
@@ -143,7 +143,7 @@ class DrawTest : public ::testing::Test {
 protected:
     uint32_t At(MemoryImage& image, int x, int y) { return image.GetBits()[y * image.mWidth + x]; }
 
-    TalvoTest::TestApp mApp;
+    TalvoTest::DrawTestApp mApp;
 };
 
 struct StretchCase {
@@ -176,7 +176,7 @@ void PrintTo(const StretchCase& c, std::ostream* os) { *os << c.name; }
 
 class StretchGoldenTest : public ::testing::TestWithParam<StretchCase> {
 protected:
-    TalvoTest::TestApp mApp;
+    TalvoTest::DrawTestApp mApp;
 };
 
 TEST_P(StretchGoldenTest, GivesTheGoldenRow)
@@ -228,7 +228,7 @@ void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
 class FillGoldenTest : public ::testing::TestWithParam<FillCase> {
 protected:
-    TalvoTest::TestApp mApp;
+    TalvoTest::DrawTestApp mApp;
 };
 
 TEST_P(FillGoldenTest, GivesTheGoldenPixel)
@@ -372,7 +372,7 @@ void PrintTo(const RotatedCase& c, std::ostream* os) { *os << c.name; }
 
 class RotatedGoldenTest : public ::testing::TestWithParam<RotatedCase> {
 protected:
-    TalvoTest::TestApp mApp;
+    TalvoTest::DrawTestApp mApp;
 };
 
 TEST_P(RotatedGoldenTest, DirectAndPaletteSourcesGiveTheGoldenPixel)

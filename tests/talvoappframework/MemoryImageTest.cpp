@@ -1,7 +1,7 @@
 #include "talvoappframework/MemoryImage.h"
 
 #include "talvoappframework/DDInterface.h"
-#include "tests/support/TestApp.h"
+#include "tests/support/DrawTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ using Talvo::MemoryImage;
 
 class MemoryImageTest : public ::testing::Test {
 protected:
-    TalvoTest::TestApp mApp;
+    TalvoTest::DrawTestApp mApp;
 };
 
 std::vector<int> Bytes(const unsigned char* data, int count)
@@ -69,7 +69,7 @@ TEST_F(MemoryImageTest, SetBitsWithOwnArrayChangesNothing)
 
 TEST(MemoryImageDeathTest, WritePastTheLastPixelIsCaught)
 {
-    TalvoTest::TestApp app;
+    TalvoTest::DrawTestApp app;
     MemoryImage image;
     image.Create(2, 2);
     image.GetBits()[4] = 0;

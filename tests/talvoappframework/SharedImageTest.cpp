@@ -5,7 +5,7 @@
 #include "talvoappframework/DDImage.h"
 #include "talvoappframework/SharedImage.h"
 #include "tests/support/TempHome.h"
-#include "tests/support/TestApp.h"
+#include "tests/support/DrawTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ using Talvo::SharedImageRef;
 
 class SharedImageRefTest : public ::testing::Test {
 protected:
-    TalvoTest::TestApp mApp;
+    TalvoTest::DrawTestApp mApp;
 };
 
 TEST_F(SharedImageRefTest, NewReferenceIsNullEverywhere)
@@ -95,7 +95,7 @@ TEST_F(SharedImageRefTest, SelfAssignmentKeepsTheRecord)
 
 class ImageRegistryTest : public ::testing::Test {
 protected:
-    TalvoTest::TestApp mApp;
+    TalvoTest::DrawTestApp mApp;
 };
 
 TEST_F(ImageRegistryTest, LetterCaseSharesOneRecordUntilCleanedUp)
@@ -173,7 +173,7 @@ TEST_F(ImageRegistryTest, CopyImageTakesTheRectangleThroughTheBlitter)
 
 // The file of a shared record loads outside the display's lock; a second
 // request meanwhile must wait for the image instead of getting null.
-class SlowLoadApp : public TalvoTest::TestApp {
+class SlowLoadApp : public TalvoTest::DrawTestApp {
 public:
     DDImage* GetImage(const std::string&, bool) override
     {

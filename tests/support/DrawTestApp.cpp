@@ -1,4 +1,4 @@
-#include "tests/support/TestApp.h"
+#include "tests/support/DrawTestApp.h"
 
 #include "talvoappframework/DDInterface.h"
 #include "talvoappframework/MemoryImage.h"
@@ -20,7 +20,7 @@ uint32_t NextRandom(uint32_t& state)
 
 } // namespace
 
-TestApp::TestApp()
+DrawTestApp::DrawTestApp()
 {
     mDDInterface = new Talvo::DDInterface(this);
     // What the display reads from its 32-bit draw surface.

@@ -13,9 +13,9 @@ namespace TalvoTest {
 /// An application object with a display that reports the 32-bit format, so
 /// memory images can be made without a window. One at a time: it becomes
 /// gTalvoAppBase.
-class TestApp : public Talvo::TalvoAppBase {
+class DrawTestApp : public Talvo::TalvoAppBase {
 public:
-    TestApp();
+    DrawTestApp();
 };
 
 /// Width × height pixels of one value.

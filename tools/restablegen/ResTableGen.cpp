@@ -6,12 +6,13 @@
 // Usage: restablegen <resources.tsv> <out header> <out source>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstddef>
 #include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {

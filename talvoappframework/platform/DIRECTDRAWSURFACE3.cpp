@@ -1,0 +1,407 @@
+#include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
+
+#include "talvoappframework/platform/DisplayHost.h"
+#include "talvoappframework/platform/EmulatedGLContext.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace Talvo {
+
+namespace {
+
+// The port keeps 16-bit coordinates, so no surface side may exceed this.
+constexpr int kMaxSide = 32767;
+
+int16_t ToPortCoord(int value)
+{
+    return static_cast<int16_t>(std::clamp(value, -32768, 32767));
+}
+
+QDRect ToPortRect(const DDRECT& rect)
+{
+    return QDRect{ToPortCoord(rect.top), ToPortCoord(rect.left), ToPortCoord(rect.bottom),
+                  ToPortCoord(rect.right)};
+}
+
+void SetLinearClamp()
+{
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void DrawTexturedQuad(const QDRect& dest, float left, float top, float right, float bottom)
+{
+    glBegin(GL_QUADS);
+    glTexCoord2f(left, top);
+    glVertex2f(dest.left, dest.top);
+    glTexCoord2f(right, top);
+    glVertex2f(dest.right, dest.top);
+    glTexCoord2f(right, bottom);
+    glVertex2f(dest.right, dest.bottom);
+    glTexCoord2f(left, bottom);
+    glVertex2f(dest.left, dest.bottom);
+    glEnd();
+}
+
+} // namespace
+
+DIRECTDRAWSURFACE3::DIRECTDRAWSURFACE3()
+{
+    mLockRect.left = -1;
+}
+
+DIRECTDRAWSURFACE3::~DIRECTDRAWSURFACE3()
+{
+    Release();
+}
+
+bool DIRECTDRAWSURFACE3::AllocatePixels(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return false;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    mPixels.reset(new (std::nothrow) uint32_t[count]());
+    return mPixels != nullptr;
+}
+
+void DIRECTDRAWSURFACE3::CreateFrame(const QDRect&)
+{
+    // The texture itself is made at the first upload: surfaces may be made
+    // on the loading thread, where no GL context is current.
+    if ((mCaps & DDSCAPS_PRIMARYSURFACE) != 0) {
+        mFrame = std::make_unique<Frame>();
+        mFrame->mContext = g_DDraw != nullptr ? g_DDraw->GetContext() : nullptr;
+        mFrame->mWindow = g_ourWindow;
+    }
+}
+
+bool DIRECTDRAWSURFACE3::EnsureTexture()
+{
+    if (mTexture != 0)
+        return true;
+    if (mPixels == nullptr || !EmulatedGLContext::AnyContextCurrent())
+        return false;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    mTexture = name;
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, mTexture);
+    SetLinearClamp();
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA, static_cast<GLsizei>(mDesc.dwWidth),
+                 static_cast<GLsizei>(mDesc.dwHeight), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mPixels.get());
+    mChanged = false;
+    ++mUploadCount;
+    return true;
+}
+
+void DIRECTDRAWSURFACE3::UploadPixels()
+{
+    SetLinearClamp();
+    glTexSubImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, 0, 0, static_cast<GLsizei>(mDesc.dwWidth),
+                    static_cast<GLsizei>(mDesc.dwHeight), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mPixels.get());
+    mChanged = false;
+    ++mUploadCount;
+}
+
+bool DIRECTDRAWSURFACE3::BindTexture()
+{
+    if (mPixels == nullptr)
+        return false;
+    if (mTexture == 0)
+        return EnsureTexture();
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, mTexture);
+    if (mChanged)
+        UploadPixels();
+    return true;
+}
+
+int32_t DIRECTDRAWSURFACE3::GetSurfaceDesc(DDSURFACEDESC* out)
+{
+    out->dwFlags = DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_LPSURFACE | DDSD_PIXELFORMAT;
+    out->dwWidth = mDesc.dwWidth;
+    out->dwHeight = mDesc.dwHeight;
+    out->lPitch = mDesc.lPitch;
+    out->lpSurface = mPixels.get();
+    out->ddpfPixelFormat.dwRGBBitCount = 32;
+    out->ddpfPixelFormat.dwRGBAlphaBitMask = 0xFF000000u;
+    out->ddpfPixelFormat.dwRBitMask = 0x00FF0000u;
+    out->ddpfPixelFormat.dwGBitMask = 0x0000FF00u;
+    out->ddpfPixelFormat.dwBBitMask = 0x000000FFu;
+    return DD_OK;
+}
+
+int32_t DIRECTDRAWSURFACE3::Lock(const DDRECT* rect, DDSURFACEDESC* out, uint32_t, void*)
+{
+    GetSurfaceDesc(out);
+    if (rect != nullptr) {
+        mLockRect = *rect;
+        if (mPixels != nullptr)
+            out->lpSurface = reinterpret_cast<uint8_t*>(mPixels.get()) +
+                             static_cast<ptrdiff_t>(rect->top) * mDesc.lPitch + static_cast<ptrdiff_t>(rect->left) * 4;
+    } else {
+        mLockRect = DDRECT();
+        mLockRect.left = -1;
+    }
+    // A framed surface shows only what is written between Lock and Unlock.
+    if (mFrame != nullptr && mPixels != nullptr)
+        std::memset(mPixels.get(), 0, static_cast<size_t>(mDesc.lPitch) * mDesc.dwHeight);
+    return DD_OK;
+}
+
+int32_t DIRECTDRAWSURFACE3::Unlock(void*)
+{
+    if (mFrame == nullptr) {
+        mChanged = true;
+        return DD_OK;
+    }
+    if (mPixels == nullptr || mFrame->mContext == nullptr || !mFrame->mContext->MakeCurrent())
+        return DD_OK;
+    GLuint temporary = 0;
+    glGenTextures(1, &temporary);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, temporary);
+    SetLinearClamp();
+    glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA, static_cast<GLsizei>(mDesc.dwWidth),
+                 static_cast<GLsizei>(mDesc.dwHeight), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mPixels.get());
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    const QDRect whole{0, 0, ToPortCoord(static_cast<int>(mDesc.dwHeight)), ToPortCoord(static_cast<int>(mDesc.dwWidth))};
+    DrawTexturedQuad(whole, 0.0f, 0.0f, static_cast<float>(mDesc.dwWidth), static_cast<float>(mDesc.dwHeight));
+    glFlush();
+    glDeleteTextures(1, &temporary);
+    if (g_DDraw != nullptr && g_DDraw->GetContext() != nullptr)
+        g_DDraw->GetContext()->MakeCurrent();
+    return DD_OK;
+}
+
+int32_t DIRECTDRAWSURFACE3::SetColorKey(uint32_t flags, const DDCOLORKEY* key)
+{
+    if (key == nullptr)
+        return DD_OK;
+    // Only a single source colour is supported; anything else is taken as one.
+    if (key->dwColorSpaceLowValue != key->dwColorSpaceHighValue || (flags & DDCKEY_DESTBLT) != 0)
+        DisplayHost::Get().DebuggerBreak();
+    mColorKey = key->dwColorSpaceLowValue;
+    mHasColorKey = true;
+    return DD_OK;
+}
+
+int32_t DIRECTDRAWSURFACE3::SetPalette(void*)
+{
+    return DD_OK;
+}
+
+int32_t DIRECTDRAWSURFACE3::GetAttachedSurface(const DDSCAPS*, DIRECTDRAWSURFACE3** out)
+{
+    if (mAttached == nullptr)
+        return DDERR_SURFACENOTATTACHED;
+    *out = mAttached.get();
+    return DD_OK;
+}
+
+int32_t DIRECTDRAWSURFACE3::Blt(const DDRECT* destRect, DIRECTDRAWSURFACE3* source, const DDRECT* sourceRect,
+                                uint32_t flags, const DDBLTFX* effects)
+{
+    return NewBlt(destRect, source, sourceRect, flags, effects);
+}
+
+int32_t DIRECTDRAWSURFACE3::Flip(DIRECTDRAWSURFACE3*, uint32_t)
+{
+    if ((mCaps & DDSCAPS_PRIMARYSURFACE) != 0 && g_DDraw != nullptr && g_DDraw->GetContext() != nullptr)
+        g_DDraw->GetContext()->SwapBuffers();
+    return DD_OK;
+}
+
+int32_t DIRECTDRAWSURFACE3::GetDC(GrafPort* out)
+{
+    // System-font text draws straight into the ARGB words: nothing is rotated.
+    out->mBits = mPixels.get();
+    out->mWidth = static_cast<int32_t>(mDesc.dwWidth);
+    out->mHeight = static_cast<int32_t>(mDesc.dwHeight);
+    out->mRowBytes = mDesc.lPitch;
+    return DD_OK;
+}
+
+void DIRECTDRAWSURFACE3::Release()
+{
+    const bool canDelete = EmulatedGLContext::AnyContextCurrent();
+    if (mFrame != nullptr) {
+        if (canDelete && mFrame->mBoundTexture != 0) {
+            GLuint name = mFrame->mBoundTexture;
+            glDeleteTextures(1, &name);
+        }
+        mFrame.reset();
+    }
+    if (mTexture != 0) {
+        if (canDelete) {
+            GLuint name = mTexture;
+            glDeleteTextures(1, &name);
+        }
+        mTexture = 0;
+    }
+    mPixels.reset();
+    mChanged = false;
+}
+
+EmulatedGLContext* DIRECTDRAWSURFACE3::TargetContext() const
+{
+    if (mFrame != nullptr && mFrame->mContext != nullptr)
+        return mFrame->mContext;
+    return g_DDraw != nullptr ? g_DDraw->GetContext() : nullptr;
+}
+
+int32_t DIRECTDRAWSURFACE3::NewBlt(const DDRECT* destRect, DIRECTDRAWSURFACE3* source, const DDRECT* sourceRect,
+                                   uint32_t flags, const DDBLTFX* effects)
+{
+    QDRect dest = destRect != nullptr ? ToPortRect(*destRect) : mPortRect;
+    QDRect src;
+    if (sourceRect != nullptr)
+        src = ToPortRect(*sourceRect);
+    else if (source != nullptr)
+        src = source->mPortRect;
+
+    // A destination reaching below the surface is cut at its bottom, with
+    // the source alike, when both have one height.
+    if (dest.bottom > mPortRect.bottom && dest.bottom - dest.top == src.bottom - src.top) {
+        const int excess = dest.bottom - mPortRect.bottom;
+        dest.bottom = ToPortCoord(dest.bottom - excess);
+        src.bottom = ToPortCoord(src.bottom - excess);
+    }
+
+    const bool fill = (flags & DDBLT_COLORFILL) != 0;
+    const bool rop = (flags & DDBLT_ROP) != 0 && effects != nullptr &&
+                     (effects->dwROP == BLACKNESS || effects->dwROP == WHITENESS);
+    if (fill || rop) {
+        uint32_t color = 0;
+        if (fill)
+            color = effects != nullptr ? effects->dwFillColor : 0;
+        else
+            color = effects->dwROP == WHITENESS ? 0xFFFFFFFFu : 0xFF000000u;
+        Fill(dest, color);
+        return DD_OK;
+    }
+    if (source == nullptr || source->mPixels == nullptr || mPixels == nullptr)
+        return DD_OK;
+
+    if ((mCaps & DDSCAPS_BACKBUFFER) != 0 || mFrame != nullptr)
+        GLBlt(dest, source, src, flags, effects);
+    else
+        MemoryBlt(dest, source, src, flags);
+    return DD_OK;
+}
+
+void DIRECTDRAWSURFACE3::Fill(const QDRect& dest, uint32_t color)
+{
+    if ((mCaps & DDSCAPS_BACKBUFFER) != 0 || mFrame != nullptr) {
+        EmulatedGLContext* context = TargetContext();
+        if (context == nullptr || !context->MakeCurrent())
+            return;
+        uint32_t alpha = color >> 24;
+        if (alpha == 0)
+            alpha = 1;
+        glDisable(GL_TEXTURE_RECTANGLE_ARB);
+        glColor4ub(static_cast<GLubyte>(color >> 16), static_cast<GLubyte>(color >> 8),
+                   static_cast<GLubyte>(color), static_cast<GLubyte>(alpha));
+        glBegin(GL_QUADS);
+        glVertex2f(dest.left, dest.top);
+        glVertex2f(dest.right, dest.top);
+        glVertex2f(dest.right, dest.bottom);
+        glVertex2f(dest.left, dest.bottom);
+        glEnd();
+        glEnable(GL_TEXTURE_RECTANGLE_ARB);
+        return;
+    }
+    if (mPixels == nullptr)
+        return;
+    const int width = static_cast<int>(mDesc.dwWidth);
+    const int height = static_cast<int>(mDesc.dwHeight);
+    for (int y = std::max<int>(dest.top, 0); y < std::min<int>(dest.bottom, height); ++y)
+        for (int x = std::max<int>(dest.left, 0); x < std::min<int>(dest.right, width); ++x)
+            mPixels[static_cast<size_t>(y) * width + x] = color;
+    mChanged = true;
+}
+
+void DIRECTDRAWSURFACE3::GLBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, const QDRect& src, uint32_t flags,
+                               const DDBLTFX* effects)
+{
+    EmulatedGLContext* context = TargetContext();
+    if (context == nullptr || !context->MakeCurrent())
+        return;
+
+    float top = src.top;
+    float bottom = src.bottom;
+    if (source->mFrame != nullptr) {
+        // A framed source is what its window shows: copy the drawable into
+        // the frame's texture at every blit. GL rows run bottom-up.
+        if (source->mFrame->mBoundTexture == 0) {
+            GLuint name = 0;
+            glGenTextures(1, &name);
+            source->mFrame->mBoundTexture = name;
+        }
+        glBindTexture(GL_TEXTURE_RECTANGLE_ARB, source->mFrame->mBoundTexture);
+        SetLinearClamp();
+        glCopyTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA8, 0, 0, static_cast<GLsizei>(source->mDesc.dwWidth),
+                         static_cast<GLsizei>(source->mDesc.dwHeight), 0);
+        top = static_cast<float>(source->mDesc.dwHeight) - src.top;
+        bottom = static_cast<float>(source->mDesc.dwHeight) - src.bottom;
+    } else if (!source->BindTexture()) {
+        return;
+    }
+    if ((flags & DDBLT_UPSIDEDOWN) != 0)
+        std::swap(top, bottom);
+
+    float alpha = 1.0f;
+    if ((flags & DDBLT_ALPHADEST) != 0 && effects != nullptr)
+        alpha = static_cast<float>(effects->dwAlphaDestConst & 0xFF) / 255.0f;
+    glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    DrawTexturedQuad(dest, src.left, top, src.right, bottom);
+
+    // A blit onto the primary is the present of a 2-D frame; a back buffer
+    // waits for Flip.
+    if ((mCaps & DDSCAPS_PRIMARYSURFACE) != 0)
+        context->SwapBuffers();
+}
+
+void DIRECTDRAWSURFACE3::MemoryBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, const QDRect& src, uint32_t flags)
+{
+    const int srcWidth = static_cast<int>(source->mDesc.dwWidth);
+    const int srcHeight = static_cast<int>(source->mDesc.dwHeight);
+    const int dstWidth = static_cast<int>(mDesc.dwWidth);
+    const int dstHeight = static_cast<int>(mDesc.dwHeight);
+    const bool keyed = (flags & DDBLT_KEYSRC) != 0 && source->mHasColorKey;
+
+    // Rows and columns outside either surface are skipped.
+    for (int sy = src.top; sy < src.bottom; ++sy) {
+        const int dy = dest.top + (sy - src.top);
+        if (sy < 0 || sy >= srcHeight || dy < 0 || dy >= dstHeight)
+            continue;
+        const uint32_t* srcRow = source->mPixels.get() + static_cast<size_t>(sy) * srcWidth;
+        uint32_t* dstRow = mPixels.get() + static_cast<size_t>(dy) * dstWidth;
+        for (int sx = src.left; sx < src.right; ++sx) {
+            const int dx = dest.left + (sx - src.left);
+            if (sx < 0 || sx >= srcWidth || dx < 0 || dx >= dstWidth)
+                continue;
+            const uint32_t s = srcRow[sx];
+            if (keyed && s == source->mColorKey)
+                continue;
+            const uint32_t a = s >> 24;
+            if (a == 0)
+                continue;
+            const uint32_t d = dstRow[dx];
+            uint32_t result = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const uint32_t sb = (s >> shift) & 0xFF;
+                const uint32_t db = (d >> shift) & 0xFF;
+                result |= ((db * (256 - a) + sb * a) / 256) << shift;
+            }
+            dstRow[dx] = result;
+        }
+    }
+    mChanged = true;
+}
+
+} // namespace Talvo

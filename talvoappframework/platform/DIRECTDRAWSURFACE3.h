@@ -1,0 +1,88 @@
+#pragma once
+#include "talvoappframework/platform/DDrawTypes.h"
+#include "talvoappframework/platform/DIRECTDRAW2.h"  // QDRect is held by value
+
+#include <cstdint>
+#include <memory>
+
+namespace Talvo {
+
+class EmulatedGLContext;
+
+/// A surface of the DirectDraw-style interface: 32-bit ARGB memory plus one
+/// GL rectangle texture. Only the primary is tied to the window's context.
+/// Release empties it; the record itself is deleted by its owner, and a
+/// second Release does nothing.
+class DIRECTDRAWSURFACE3 {
+public:
+    DIRECTDRAWSURFACE3();
+    ~DIRECTDRAWSURFACE3();
+
+    DIRECTDRAWSURFACE3(const DIRECTDRAWSURFACE3&) = delete;
+    DIRECTDRAWSURFACE3& operator=(const DIRECTDRAWSURFACE3&) = delete;
+
+    int32_t Lock(const DDRECT* rect, DDSURFACEDESC* out, uint32_t flags, void* event);
+    int32_t Unlock(void* pointer);
+    int32_t GetSurfaceDesc(DDSURFACEDESC* out);
+    int32_t SetColorKey(uint32_t flags, const DDCOLORKEY* key);
+    int32_t SetPalette(void* palette);
+    int32_t GetAttachedSurface(const DDSCAPS* caps, DIRECTDRAWSURFACE3** out);
+    int32_t Blt(const DDRECT* destRect, DIRECTDRAWSURFACE3* source, const DDRECT* sourceRect,
+                uint32_t flags, const DDBLTFX* effects);
+    int32_t Flip(DIRECTDRAWSURFACE3* overrideSurface, uint32_t flags);
+    /// A port over the surface's own ARGB words; the pixels are not changed.
+    int32_t GetDC(GrafPort* out);
+    void    Release();
+
+    /// Binds the surface's texture to the rectangle target in the current
+    /// context, loading the pixels first when they changed. False when the
+    /// surface has no pixels (released).
+    bool BindTexture();
+
+    uint32_t  GetWidth() const { return mDesc.dwWidth; }
+    uint32_t  GetHeight() const { return mDesc.dwHeight; }
+    uint32_t  GetCaps() const { return mCaps; }
+    uint32_t* GetPixels() const { return mPixels.get(); }
+    bool      IsChanged() const { return mChanged; }
+    bool      HasColorKey() const { return mHasColorKey; }
+    uint32_t  GetColorKey() const { return mColorKey; }
+    uint32_t  GetTextureName() const { return mTexture; }
+    /// How often the pixels went to the texture; tests read it.
+    int       GetUploadCount() const { return mUploadCount; }
+
+private:
+    friend class DIRECTDRAW2;
+
+    struct Frame {
+        EmulatedGLContext* mContext = nullptr;  // borrowed: the display object's
+        HostWindow*        mWindow = nullptr;
+        uint32_t           mBoundTexture = 0;   // the drawable's copy as a texture
+    };
+
+    bool    AllocatePixels(int width, int height);
+    void    CreateFrame(const QDRect& rect);
+    bool    EnsureTexture();
+    void    UploadPixels();
+    int32_t NewBlt(const DDRECT* destRect, DIRECTDRAWSURFACE3* source, const DDRECT* sourceRect,
+                   uint32_t flags, const DDBLTFX* effects);
+    void    GLBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, const QDRect& src, uint32_t flags,
+                  const DDBLTFX* effects);
+    void    MemoryBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, const QDRect& src, uint32_t flags);
+    void    Fill(const QDRect& dest, uint32_t color);
+    EmulatedGLContext* TargetContext() const;
+
+    std::unique_ptr<Frame>              mFrame;
+    DDRECT                           mLockRect;
+    std::unique_ptr<uint32_t[]>         mPixels;
+    QDRect                              mPortRect;
+    uint32_t                            mTexture = 0;
+    DDSURFACEDESC                       mDesc;
+    bool                                mChanged = false;
+    bool                                mHasColorKey = false;
+    uint32_t                            mColorKey = 0;
+    std::unique_ptr<DIRECTDRAWSURFACE3> mAttached;  // the back buffer of a flipping primary
+    uint32_t                            mCaps = 0;
+    int                                 mUploadCount = 0;
+};
+
+} // namespace Talvo

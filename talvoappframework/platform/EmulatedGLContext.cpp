@@ -1,0 +1,107 @@
+#include "talvoappframework/platform/EmulatedGLContext.h"
+
+#include "talvoappframework/platform/HostWindow.h"
+
+#include <SDL2/SDL.h>
+#include <GL/gl.h>
+
+namespace Talvo {
+
+namespace {
+
+EmulatedGLContext* gCurrent = nullptr;
+
+} // namespace
+
+EmulatedGLContext::EmulatedGLContext(HostWindow* window) : mWindow(window) {}
+
+EmulatedGLContext::~EmulatedGLContext()
+{
+    if (gCurrent == this)
+        gCurrent = nullptr;
+}
+
+void EmulatedGLContext::SetViewport(int x, int y, int width, int height)
+{
+    mViewport[0] = x;
+    mViewport[1] = y;
+    mViewport[2] = width;
+    mViewport[3] = height;
+    if (gCurrent == this)
+        Apply();
+}
+
+void EmulatedGLContext::SetOrtho(double left, double right, double bottom, double top, double zNear,
+                                 double zFar)
+{
+    mOrtho[0] = left;
+    mOrtho[1] = right;
+    mOrtho[2] = bottom;
+    mOrtho[3] = top;
+    mOrtho[4] = zNear;
+    mOrtho[5] = zFar;
+    if (gCurrent == this)
+        Apply();
+}
+
+bool EmulatedGLContext::MakeCurrent()
+{
+    if (mWindow == nullptr)
+        return false;
+    // SDL keeps the context current per thread; asking again is cheap and
+    // right for a call from a thread that had none.
+    if (SDL_GL_GetCurrentContext() != mWindow->GetGLContext() && !mWindow->MakeCurrent())
+        return false;
+    if (gCurrent != this) {
+        gCurrent = this;
+        Apply();
+    }
+    return true;
+}
+
+void EmulatedGLContext::SwapBuffers()
+{
+    if (mWindow != nullptr)
+        mWindow->SwapBuffers();
+}
+
+EmulatedGLContext* EmulatedGLContext::GetCurrent()
+{
+    return gCurrent;
+}
+
+bool EmulatedGLContext::AnyContextCurrent()
+{
+    return SDL_GL_GetCurrentContext() != nullptr;
+}
+
+void EmulatedGLContext::FitViewport(int drawableWidth, int drawableHeight, int pictureWidth,
+                                    int pictureHeight, int* x, int* y, int* width, int* height)
+{
+    *x = 0;
+    *y = 0;
+    *width = drawableWidth;
+    *height = drawableHeight;
+    if (pictureWidth <= 0 || pictureHeight <= 0 || drawableWidth <= 0 || drawableHeight <= 0)
+        return;
+    // Compare the ratios in 64 bits: the products of two sizes may not fit in 32.
+    const long long wide = static_cast<long long>(drawableWidth) * pictureHeight;
+    const long long tall = static_cast<long long>(drawableHeight) * pictureWidth;
+    if (wide > tall)
+        *width = static_cast<int>(tall / pictureHeight);
+    else
+        *height = static_cast<int>(wide / pictureWidth);
+    *x = (drawableWidth - *width) / 2;
+    *y = (drawableHeight - *height) / 2;
+}
+
+void EmulatedGLContext::Apply()
+{
+    glViewport(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(mOrtho[0], mOrtho[1], mOrtho[2], mOrtho[3], mOrtho[4], mOrtho[5]);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+} // namespace Talvo

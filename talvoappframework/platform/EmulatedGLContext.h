@@ -1,0 +1,49 @@
+#pragma once
+
+namespace Talvo {
+
+class HostWindow;
+
+/// One of the emulation's "contexts". Both the display object and the
+/// rendering device draw into the window's single GL context; each keeps its
+/// own viewport and projection, which making it current puts back in force.
+/// Main thread only.
+class EmulatedGLContext {
+public:
+    explicit EmulatedGLContext(HostWindow* window);
+    ~EmulatedGLContext();
+
+    EmulatedGLContext(const EmulatedGLContext&) = delete;
+    EmulatedGLContext& operator=(const EmulatedGLContext&) = delete;
+
+    /// Viewport in drawable pixels, origin bottom-left as GL has it.
+    void SetViewport(int x, int y, int width, int height);
+    void SetOrtho(double left, double right, double bottom, double top, double zNear, double zFar);
+
+    /// Makes the window's context current and applies this bundle's
+    /// viewport and projection when another bundle (or none) was in force.
+    bool MakeCurrent();
+    void SwapBuffers();
+
+    HostWindow* GetWindow() const { return mWindow; }
+    int GetViewportWidth() const { return mViewport[2]; }
+    int GetViewportHeight() const { return mViewport[3]; }
+
+    static EmulatedGLContext* GetCurrent();
+    /// True when the calling thread has any GL context current.
+    static bool AnyContextCurrent();
+
+    /// The largest rectangle of the picture's ratio centred in the drawable:
+    /// where a width × height picture goes on a display of another size.
+    static void FitViewport(int drawableWidth, int drawableHeight, int pictureWidth, int pictureHeight,
+                            int* x, int* y, int* width, int* height);
+
+private:
+    void Apply();
+
+    HostWindow* mWindow;  // borrowed
+    int         mViewport[4] = {0, 0, 0, 0};
+    double      mOrtho[6] = {0, 1, 1, 0, -1, 1};
+};
+
+} // namespace Talvo

@@ -1,0 +1,66 @@
+#pragma once
+#include "talvoappframework/platform/DisplayHost.h"
+#include "talvoappframework/platform/SdlDisplayHost.h"
+#include "talvoappframework/platform/WindowTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace TalvoTest {
+
+/// The SDL display host with switchable failures and a count of debugger
+/// breaks, for what a real display cannot be made to do.
+class FakeDisplayHost : public Talvo::SdlDisplayHost {
+public:
+    bool GetRefreshRate(uint32_t* rate) override
+    {
+        if (!mHasRate)
+            return false;
+        *rate = mRate;
+        return true;
+    }
+    bool EnterFullScreen(Talvo::HostWindow* window, int width, int height) override
+    {
+        ++mEnterCount;
+        return !mFailFullScreen && SdlDisplayHost::EnterFullScreen(window, width, height);
+    }
+    bool LeaveFullScreen(Talvo::HostWindow* window) override
+    {
+        ++mLeaveCount;
+        return SdlDisplayHost::LeaveFullScreen(window);
+    }
+    bool SetupGL(Talvo::HostWindow* window) override { return !mFailGL && SdlDisplayHost::SetupGL(window); }
+    void DebuggerBreak() override { ++mBreakCount; }
+
+    bool     mHasRate = true;
+    uint32_t mRate = 60;
+    bool     mFailFullScreen = false;
+    bool     mFailGL = false;
+    int      mEnterCount = 0;
+    int      mLeaveCount = 0;
+    int      mBreakCount = 0;
+};
+
+/// A hidden window of 320 × 240 with its GL context under the offscreen
+/// driver, and the fake display host in place.
+class DisplayFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// The pixel at (x, y) from the top-left of the drawable, as 0xAARRGGBB.
+    uint32_t ReadPixel(int x, int y, bool front = false) const;
+
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 240;
+
+    FakeDisplayHost mHost;
+    Talvo::HWND     mWindow = nullptr;
+};
+
+/// Channels equal within a tolerance of one step.
+::testing::AssertionResult SameColor(uint32_t expected, uint32_t actual, int tolerance = 1);
+
+} // namespace TalvoTest

@@ -9,6 +9,8 @@
 namespace Talvo {
 
 class DDImage;
+class DIRECTDRAW2;
+class DIRECTDRAWSURFACE3;
 class Image;
 class MemoryImage;
 class TalvoAppBase;
@@ -42,6 +44,10 @@ public:
     static std::string ResultToString(int result);
 
     TalvoAppBase*     mApp;                // borrowed
+    DIRECTDRAW2*        mDirectDraw = nullptr;        // owned
+    DIRECTDRAWSURFACE3* mPrimarySurface = nullptr;    // owned
+    DIRECTDRAWSURFACE3* mSecondarySurface = nullptr;  // the primary's back buffer, or owned
+    DIRECTDRAWSURFACE3* mDrawSurface = nullptr;       // owned
     bool              mIs3D = false;
     CritSect          mCritSect;           // also guards the application's image tables
     bool              mInRedraw = false;

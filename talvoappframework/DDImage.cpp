@@ -252,7 +252,35 @@ void DDImage::CommitBits()
 void DDImage::BitsChanged()
 {
     MemoryImage::BitsChanged();
-    DropSurface();
+    if (!mKeepSurfaceOnChange)
+        DropSurface();
+}
+
+void DDImage::DrawThroughBits(const std::function<void()>& draw)
+{
+    if (mSurface == nullptr) {
+        draw();
+        return;
+    }
+    if (mLockDisabled || GetBits() == nullptr)
+        return;
+    mKeepSurfaceOnChange = true;
+    draw();
+    mKeepSurfaceOnChange = false;
+    if (mBits == nullptr || !LockSurface())
+        return;
+    uint8_t* row = static_cast<uint8_t*>(mLockedDesc.lpSurface);
+    const int width = std::min(mWidth, static_cast<int>(mLockedDesc.dwWidth));
+    const int height = std::min(mHeight, static_cast<int>(mLockedDesc.dwHeight));
+    for (int y = 0; row != nullptr && y < height; ++y, row += mLockedDesc.lPitch) {
+        uint32_t* dest = reinterpret_cast<uint32_t*>(row);
+        const uint32_t* src = mBits + static_cast<size_t>(y) * mWidth;
+        // Untouched pixels stay as they were, colour-key pixels among them.
+        for (int x = 0; x < width; ++x)
+            if (src[x] != (dest[x] | 0xFF000000u))
+                dest[x] = src[x] | 0xFF000000u;
+    }
+    UnlockSurface();
 }
 
 void DDImage::DeleteNativeData()
@@ -343,8 +371,8 @@ void DDImage::DeleteAllNonSurfaceData()
     mColorIndices = nullptr;
 }
 
-// Routing. The direct-surface blitters are not built yet; where the table
-// sends a primitive to them, it draws in software on the bits instead.
+// Routing. The direct-surface blitters are not built yet; off the 3-D screen
+// every primitive draws in software, through the bits when a surface exists.
 
 bool DDImage::PolyFill3D(const TPoint<int>* points, int numPoints, const TRect<int>* clipRect, const Color& color,
                          int drawMode, int tx, int ty, bool)
@@ -362,7 +390,7 @@ void DDImage::FillRect(const TRect<int>& rect, const Color& color, int drawMode)
         return;
     }
     CommitBits();
-    MemoryImage::FillRect(rect, color, drawMode);
+    DrawThroughBits([&] { MemoryImage::FillRect(rect, color, drawMode); });
 }
 
 void DDImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode)
@@ -371,7 +399,7 @@ void DDImage::DrawLine(double startX, double startY, double endX, double endY, c
         mDDInterface->mD3DInterface->DrawLine(startX, startY, endX, endY, color, drawMode);
         return;
     }
-    MemoryImage::DrawLine(startX, startY, endX, endY, color, drawMode);
+    DrawThroughBits([&] { MemoryImage::DrawLine(startX, startY, endX, endY, color, drawMode); });
 }
 
 void DDImage::DrawLineAA(double startX, double startY, double endX, double endY, const Color& color, int drawMode)
@@ -380,7 +408,7 @@ void DDImage::DrawLineAA(double startX, double startY, double endX, double endY,
         mDDInterface->mD3DInterface->DrawLine(startX, startY, endX, endY, color, drawMode);
         return;
     }
-    MemoryImage::DrawLineAA(startX, startY, endX, endY, color, drawMode);
+    DrawThroughBits([&] { MemoryImage::DrawLineAA(startX, startY, endX, endY, color, drawMode); });
 }
 
 void DDImage::FillScanLinesWithCoverage(Span* spans, int count, const Color& color, int drawMode,
@@ -390,8 +418,10 @@ void DDImage::FillScanLinesWithCoverage(Span* spans, int count, const Color& col
     // On the 3-D screen this goes through a temporary image, not built yet.
     if (Check3D(this) || count <= 0)
         return;
-    MemoryImage::FillScanLinesWithCoverage(spans, count, color, drawMode, coverage, coverX, coverY, coverWidth,
-                                           coverHeight);
+    DrawThroughBits([&] {
+        MemoryImage::FillScanLinesWithCoverage(spans, count, color, drawMode, coverage, coverX, coverY, coverWidth,
+                                               coverHeight);
+    });
 }
 
 void DDImage::Blt(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color, int drawMode)
@@ -406,7 +436,7 @@ void DDImage::Blt(Image* image, int x, int y, const TRect<int>& srcRect, const C
                                          false);
         return;
     }
-    MemoryImage::Blt(image, x, y, srcRect, color, drawMode);
+    DrawThroughBits([&] { MemoryImage::Blt(image, x, y, srcRect, color, drawMode); });
 }
 
 void DDImage::BltF(Image* image, float x, float y, const TRect<int>& srcRect, const TRect<int>& clipRect,
@@ -437,7 +467,8 @@ void DDImage::BltRotated(Image* image, float x, float y, const TRect<int>& srcRe
         return;
     }
     CommitBits();
-    MemoryImage::BltRotated(image, x, y, srcRect, clipRect, color, drawMode, rot, rotCenterX, rotCenterY);
+    DrawThroughBits(
+        [&] { MemoryImage::BltRotated(image, x, y, srcRect, clipRect, color, drawMode, rot, rotCenterX, rotCenterY); });
 }
 
 void DDImage::StretchBlt(Image* image, const TRect<int>& destRect, const TRect<int>& srcRect,
@@ -449,7 +480,7 @@ void DDImage::StretchBlt(Image* image, const TRect<int>& destRect, const TRect<i
         return;
     }
     CommitBits();
-    MemoryImage::StretchBlt(image, destRect, srcRect, clipRect, color, drawMode, fastStretch);
+    DrawThroughBits([&] { MemoryImage::StretchBlt(image, destRect, srcRect, clipRect, color, drawMode, fastStretch); });
 }
 
 void DDImage::BltMatrix(Image* image, float x, float y, const TalvoMatrix3& matrix, const TRect<int>& clipRect,
@@ -461,7 +492,7 @@ void DDImage::BltMatrix(Image* image, float x, float y, const TalvoMatrix3& matr
                                                     true);
         return;
     }
-    MemoryImage::BltMatrix(image, x, y, matrix, clipRect, color, drawMode, srcRect, blend);
+    DrawThroughBits([&] { MemoryImage::BltMatrix(image, x, y, matrix, clipRect, color, drawMode, srcRect, blend); });
 }
 
 void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*vertices)[3], int numTriangles,
@@ -473,7 +504,9 @@ void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*vertices)[3], in
         mDDInterface->mD3DInterface->DrawTrianglesTex(vertices, numTriangles, color, drawMode, texture, tx, ty, blend);
         return;
     }
-    MemoryImage::BltTrianglesTex(texture, vertices, numTriangles, clipRect, color, drawMode, tx, ty, blend);
+    DrawThroughBits([&] {
+        MemoryImage::BltTrianglesTex(texture, vertices, numTriangles, clipRect, color, drawMode, tx, ty, blend);
+    });
 }
 
 void DDImage::BltMirror(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color, int drawMode)
@@ -485,7 +518,7 @@ void DDImage::BltMirror(Image* image, int x, int y, const TRect<int>& srcRect, c
                                                drawMode, false);
         return;
     }
-    MemoryImage::BltMirror(image, x, y, srcRect, color, drawMode);
+    DrawThroughBits([&] { MemoryImage::BltMirror(image, x, y, srcRect, color, drawMode); });
 }
 
 void DDImage::StretchBltMirror(Image* image, const TRect<int>& destRect, const TRect<int>& srcRect,
@@ -496,7 +529,8 @@ void DDImage::StretchBltMirror(Image* image, const TRect<int>& destRect, const T
                                                 true);
         return;
     }
-    MemoryImage::StretchBltMirror(image, destRect, srcRect, clipRect, color, drawMode, fastStretch);
+    DrawThroughBits(
+        [&] { MemoryImage::StretchBltMirror(image, destRect, srcRect, clipRect, color, drawMode, fastStretch); });
 }
 
 } // namespace Talvo

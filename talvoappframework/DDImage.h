@@ -2,6 +2,8 @@
 #include "talvoappframework/MemoryImage.h"  // base class
 #include "talvoappframework/platform/DDrawTypes.h"  // mLockedDesc is held by value
 
+#include <functional>
+
 namespace Talvo {
 
 class DDInterface;
@@ -87,6 +89,12 @@ public:
 private:
     void Init();
     void DropSurface();
+    /// Stands in for the direct-surface blitters until they exist: draws in
+    /// software on the bits read back from the surface and writes the
+    /// changed pixels back, so the surface keeps what was drawn.
+    void DrawThroughBits(const std::function<void()>& draw);
+
+    bool mKeepSurfaceOnChange = false;
 };
 
 } // namespace Talvo

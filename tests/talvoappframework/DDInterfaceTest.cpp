@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -160,6 +161,52 @@ TEST_F(DDInterfaceTest, HardwareFrameDrawsAndARendererErrorTurns3DOff)
     EXPECT_TRUE(mDisplay->Redraw(nullptr));
     EXPECT_TRUE(SameColor(0xFFFF0000u, ReadPixel(5, 5, true)));
 }
+
+TEST_F(DDInterfaceTest, SurfaceBackedSourceDrawsThroughTheRendererOnTheHardwareScreen)
+{
+    mDisplay->mIs3D = true;
+    ASSERT_EQ(mDisplay->Init(mWindow, true), DDInterface::RESULT_OK);
+    DDImage source(mDisplay.get());
+    TalvoTest::SetPixels(source, std::vector<uint32_t>(16, 0xFF00FF00u), 4, 4);
+    ASSERT_NE(source.GetSurface(), nullptr);
+    Image* screen = mDisplay->GetScreenImage();
+    screen->Blt(&source, 30, 30, TRect<int>(0, 0, 4, 4), Color::White, 0);
+    EXPECT_TRUE(source.mDrawn);
+    ASSERT_TRUE(mDisplay->Redraw(nullptr));
+    EXPECT_TRUE(SameColor(0xFF00FF00u, ReadPixel(31, 31, true)));
+    mDisplay->Remove3DData(&source);
+}
+
+struct BltFCase {
+    const char* name;
+    TRect<int>  clip;
+    uint32_t    inside;  // at (41, 41)
+    uint32_t    edge;    // at (46, 41)
+};
+const BltFCase kBltFCases[] = {
+    {"FullyInsideDrawsWhole", TRect<int>(0, 0, 100, 100), 0xFF0000FFu, 0xFF0000FFu},
+    {"PartlyInsideIsClipped", TRect<int>(0, 0, 45, 100), 0xFF0000FFu, 0xFF000000u},
+    {"OutsideDrawsNothing", TRect<int>(60, 60, 10, 10), 0xFF000000u, 0xFF000000u},
+};
+
+class ScreenBltFTest : public DDInterfaceTest, public ::testing::WithParamInterface<BltFCase> {};
+
+TEST_P(ScreenBltFTest, ChoosesThePlainOrTheClippedBlit)
+{
+    const BltFCase& c = GetParam();
+    mDisplay->mIs3D = true;
+    ASSERT_EQ(mDisplay->Init(mWindow, true), DDInterface::RESULT_OK);
+    DDImage source(mDisplay.get());
+    TalvoTest::SetPixels(source, std::vector<uint32_t>(64, 0xFF0000FFu), 8, 8);
+    mDisplay->GetScreenImage()->BltF(&source, 40.0f, 40.0f, TRect<int>(0, 0, 8, 8), c.clip, Color::White, 0);
+    ASSERT_TRUE(mDisplay->Redraw(nullptr));
+    EXPECT_TRUE(SameColor(c.inside, ReadPixel(41, 41, true)));
+    EXPECT_TRUE(SameColor(c.edge, ReadPixel(46, 41, true)));
+    mDisplay->Remove3DData(&source);
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, ScreenBltFTest, ::testing::ValuesIn(kBltFCases),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(DDInterfaceTest, SwitchingBetweenWindowAndFullScreenKeepsDrawing)
 {

@@ -374,6 +374,8 @@ TEST_F(MenuBoxTest, AnimationDrawsOnePictureOfTheBoxAndItsChildren)
     child->mFill = Color(255, 0, 0);
     mManager->AddWidget(box);
     box->SetState(1);
+    DrawBox(box);  // at the scale's floor the picture is under a pixel: nothing to stretch
+    box->SetState(1);
     box->UpdateF(20.0f);
     const Strings log = DrawBox(box);
     EXPECT_TRUE(box->m_bImageReady);

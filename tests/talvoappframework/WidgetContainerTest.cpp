@@ -3,7 +3,7 @@
 #include "talvoappframework/AutoModalFlags.h"
 #include "talvoappframework/FlagsMod.h"
 #include "talvoappframework/ModalFlags.h"
-#include "tests/talvoappframework/WidgetFixture.h"
+#include "tests/support/WidgetFixture.h"
 
 #include <gtest/gtest.h>
 

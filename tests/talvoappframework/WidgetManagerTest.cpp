@@ -2,7 +2,7 @@
 
 #include "talvoappframework/Color.h"
 #include "talvoappframework/KeyCodes.h"
-#include "tests/talvoappframework/WidgetFixture.h"
+#include "tests/support/WidgetFixture.h"
 
 #include <gtest/gtest.h>
 

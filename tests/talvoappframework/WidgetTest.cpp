@@ -5,7 +5,7 @@
 #include "talvoappframework/MemoryImage.h"
 #include "tests/support/DrawTestApp.h"
 #include "tests/support/TestFont.h"
-#include "tests/talvoappframework/WidgetFixture.h"
+#include "tests/support/WidgetFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
-#include "talvoappframework/MenuBox.h"
+#include "game/MenuBox.h"
 
+#include "game/Res.h"
 #include "talvoappframework/DDImage.h"
 #include "talvoappframework/Graphics.h"
 #include "talvoappframework/MemoryImage.h"
 #include "tests/support/RecordingImage.h"
 #include "tests/support/TestFont.h"
-#include "tests/talvoappframework/WidgetFixture.h"
+#include "tests/support/WidgetFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// The game's resource table defines these handles; here the tests bind them.
-namespace Talvo {
-Image* IMAGE_FRAME_1_1 = nullptr;
-Image* IMAGE_FRAME_1_2 = nullptr;
-Image* IMAGE_FRAME_1_3 = nullptr;
-Image* IMAGE_FRAME_2_1 = nullptr;
-Image* IMAGE_FRAME_2_2 = nullptr;
-Image* IMAGE_FRAME_3_1 = nullptr;
-Image* IMAGE_FRAME_3_2 = nullptr;
-Image* IMAGE_FRAME_3_3 = nullptr;
-Image* IMAGE_FRAME_BCG = nullptr;
-Image* IMAGE_FRAME_TITLE = nullptr;
-Font*  FONT_DEFAULT = nullptr;
-} // namespace Talvo
 
 namespace {
 

@@ -1,5 +1,6 @@
-#include "talvoappframework/MenuBox.h"
+#include "game/MenuBox.h"
 
+#include "game/Res.h"  // the frame images and the default font, bound with "Init"
 #include "talvoappframework/Color.h"
 #include "talvoappframework/DDImage.h"
 #include "talvoappframework/Graphics.h"
@@ -9,24 +10,6 @@
 
 #include <algorithm>
 #include <utility>
-
-namespace Talvo {
-class Font;
-
-// The game's resource handles, bound with the group "Init" before any box
-// is made; the game's resource table defines them.
-extern Image* IMAGE_FRAME_1_1;
-extern Image* IMAGE_FRAME_1_2;
-extern Image* IMAGE_FRAME_1_3;
-extern Image* IMAGE_FRAME_2_1;
-extern Image* IMAGE_FRAME_2_2;
-extern Image* IMAGE_FRAME_3_1;
-extern Image* IMAGE_FRAME_3_2;
-extern Image* IMAGE_FRAME_3_3;
-extern Image* IMAGE_FRAME_BCG;
-extern Image* IMAGE_FRAME_TITLE;
-extern Font*  FONT_DEFAULT;
-} // namespace Talvo
 
 using Talvo::Color;
 using Talvo::Graphics;

@@ -16,6 +16,8 @@
 #include "talvoappframework/MusicInterface.h"
 #include "talvoappframework/PathHelpers.h"
 #include "talvoappframework/ResourceManager.h"
+#include "talvoappframework/SEHCatcher.h"
+#include "talvoappframework/ScreenSaver.h"
 #include "talvoappframework/SharedImage.h"
 #include "talvoappframework/TalvoAssert.h"
 #include "talvoappframework/SoundInstance.h"
@@ -117,6 +119,7 @@ void SplitRegistryName(const std::string& regKey, const std::string& name, std::
 TalvoAppBase::TalvoAppBase()
 {
     gTalvoAppBase = this;
+    SEHCatcher::mApp = this;
 
     char folder[1024];
     const std::string resourceFolder =
@@ -235,6 +238,9 @@ TalvoAppBase::~TalvoAppBase()
     }
 
     WaitForLoadingThread();
+    WriteDemoBuffer();  // writes only while recording
+    if (SEHCatcher::mApp == this)
+        SEHCatcher::mApp = nullptr;
     gTalvoAppBase = nullptr;
 }
 
@@ -406,10 +412,7 @@ int TalvoAppBase::InitDDInterface()
     PreDDInterfaceInitHook();
     DeleteNativeImageData();
     const int result = mDDInterface->Init(mWindow, mDisplayWindowed);
-    // A display that cannot tell its rate keeps the previous one: frame
-    // lengths divide by it.
-    if (mDDInterface->mRefreshRate > 0)
-        mSyncRefreshRate = static_cast<int>(mDDInterface->mRefreshRate);
+    DemoSyncRefreshRate();
     if (result != DDInterface::RESULT_OK)
         return result;
 
@@ -749,6 +752,7 @@ bool TalvoAppBase::DoUpdateFrames()
         mLoaderFinishHandled = true;
         mLoaderRunning = false;
         LoadingThreadCompleted();
+        WriteDemoLoaderDone();
     }
     UpdateFrames();
     return true;
@@ -853,6 +857,11 @@ int32_t TalvoAppBase::WindowProc(HWND window, uint32_t message, uint32_t wParam,
     TalvoAppBase* app = gTalvoAppBase;
     if (window != nullptr && window->GetUserData() != nullptr)
         app = static_cast<TalvoAppBase*>(window->GetUserData());
+    if (app != nullptr && app->mScreenSaverMode) {
+        int32_t result = 0;
+        if (app->ScreenSaverWindowProc(window, message, wParam, lParam, result))
+            return result;
+    }
 
     switch (message) {
     case WM_PAINT:
@@ -872,6 +881,8 @@ int32_t TalvoAppBase::WindowProc(HWND window, uint32_t message, uint32_t wParam,
     case WM_SYSCHAR:
         return 0;  // swallowed or not, nothing else takes it
     case WM_SYSCOMMAND:
+        if (wParam == 0xF170)  // monitor power
+            gPowerSaveTick = GetTickCount();
         return 0;
     case WM_ACTIVATEAPP:
         if (app != nullptr && !app->mDemoPlaying && window == app->mWindow)
@@ -925,6 +936,12 @@ bool TalvoAppBase::ProcessDeferredMessages(bool single)
     while (!mDeferredMessages.empty()) {
         const tagMSG msg = mDeferredMessages.front();
         mDeferredMessages.pop_front();
+        WriteDemoMessage(msg);  // records only while recording
+        if (mDemoPlaying && msg.message != WM_CLOSE) {
+            if (single)
+                break;
+            continue;  // a played demo supplies the input
+        }
 
         switch (msg.message) {
         case WM_CHAR:
@@ -1118,6 +1135,10 @@ bool TalvoAppBase::DebugKeyDown(int key)
         return true;
     }
     if (key == KEYCODE_F11) {
+        if (shift)
+            DumpProgramInfo();
+        else
+            TakeScreenshot();
         ClearUpdateBacklog(false);
         return true;
     }

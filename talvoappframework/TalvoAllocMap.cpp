@@ -14,11 +14,15 @@ TalvoAllocMap gTalvoAllocMap;
 
 TalvoAllocMap::TalvoAllocMap()
 {
-    gTalvoAllocMapValid = true;
+    if (this == &gTalvoAllocMap)
+        gTalvoAllocMapValid = true;
 }
 
 TalvoAllocMap::~TalvoAllocMap()
 {
+    // Only the program's own map reports and ends the report's life.
+    if (this != &gTalvoAllocMap)
+        return;
     if (gShowLeaks)
         TalvoDumpUnfreed();
     gTalvoAllocMapValid = false;

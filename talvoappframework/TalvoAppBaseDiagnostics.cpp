@@ -47,12 +47,12 @@ void TalvoAppBase::TakeScreenshot()
 {
     if (mDDInterface == nullptr)
         return;
-    const std::string folder = GetScreenshotFolder();
-    const std::string path = folder + "image" + StrFormat("%d.png", GetNextScreenshotNumber(folder));
-
     DDImage capture(mDDInterface);
     if (!mDDInterface->CaptureScreen(&capture))
-        return;
+        return;  // nothing drawn yet: no folder, no file
+
+    const std::string folder = GetScreenshotFolder();
+    const std::string path = folder + "image" + StrFormat("%d.png", GetNextScreenshotNumber(folder));
     WriteScreenshotPNG(path, &capture);  // a failed write is not reported
     ClearUpdateBacklog(false);           // the time spent writing is no backlog
 }
@@ -390,10 +390,8 @@ bool TalvoAppBase::ReadDemoBuffer(std::string& error)
         bytes.insert(bytes.end(), chunk, chunk + got);
 
     DemoFile file;
-    if (!file.Parse(bytes, mProductVersion, &error)) {
-        // The seed comes before the version check and is taken regardless.
+    if (!file.Parse(bytes, mProductVersion, &error))
         return false;
-    }
     mStartSeed = static_cast<int>(file.mSeed);
     SRand(file.mSeed);
     mDemoNameValueList.insert(mDemoNameValueList.end(), file.mNameValueList.begin(), file.mNameValueList.end());

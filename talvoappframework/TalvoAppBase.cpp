@@ -1298,12 +1298,17 @@ void TalvoAppBase::Set3DAcclerated(bool want3D, bool reinit)
 bool TalvoAppBase::RegistryWrite(const std::string& name, uint32_t /*type*/, const unsigned char* data,
                                  uint32_t length)
 {
-    if (mRegKey.empty())
-        return false;
-    std::string keyPath, valueName;
-    SplitRegistryName(mRegKey, name, &keyPath, &valueName);
-    PreferencesStore(mRegKey).WriteBinary(keyPath, valueName, data, length);
-    return true;  // a failing disk is not the caller's business
+    bool replayed = false;
+    if (DemoReplayRegistryWrite(&replayed))
+        return replayed;
+    const bool written = !mRegKey.empty();
+    if (written) {
+        std::string keyPath, valueName;
+        SplitRegistryName(mRegKey, name, &keyPath, &valueName);
+        PreferencesStore(mRegKey).WriteBinary(keyPath, valueName, data, length);
+    }
+    DemoRecordRegistryWrite(written);
+    return written;  // a failing disk is not the caller's business
 }
 
 bool TalvoAppBase::RegistryWriteString(const std::string& name, const std::string& value)
@@ -1330,14 +1335,20 @@ bool TalvoAppBase::RegistryRead(const std::string& name, uint32_t* type, unsigne
     return RegistryReadKey(nullptr, name, type, data, length);
 }
 
-bool TalvoAppBase::RegistryReadKey(void* /*root*/, const std::string& name, uint32_t* /*type*/,
+bool TalvoAppBase::RegistryReadKey(void* /*root*/, const std::string& name, uint32_t* type,
                                    unsigned char* data, uint32_t* length)
 {
-    if (mRegKey.empty())
-        return false;
-    std::string keyPath, valueName;
-    SplitRegistryName(mRegKey, name, &keyPath, &valueName);
-    return PreferencesStore(mRegKey).ReadBinary(keyPath, valueName, data, length);
+    bool replayed = false;
+    if (DemoReplayRegistryRead(type, data, length, &replayed))
+        return replayed;
+    bool found = false;
+    if (!mRegKey.empty()) {
+        std::string keyPath, valueName;
+        SplitRegistryName(mRegKey, name, &keyPath, &valueName);
+        found = PreferencesStore(mRegKey).ReadBinary(keyPath, valueName, data, length);
+    }
+    DemoRecordRegistryRead(found, 3, data, found ? *length : 0);  // the store keeps bytes only: binary
+    return found;
 }
 
 bool TalvoAppBase::RegistryReadString(const std::string& name, std::string* value)

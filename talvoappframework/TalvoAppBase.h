@@ -247,6 +247,13 @@ public:
     void DemoSyncString(std::string* text);
     void DemoSyncRefreshRate();
     void WriteDemoLoaderDone();
+    /// Settings reads and writes while a demo runs: recording writes their
+    /// outcome; playing answers them from the stream, and the Replay
+    /// functions return true when they answered (the store is then not used).
+    bool DemoReplayRegistryRead(uint32_t* type, unsigned char* data, uint32_t* length, bool* found);
+    void DemoRecordRegistryRead(bool found, uint32_t type, const unsigned char* data, uint32_t length);
+    bool DemoReplayRegistryWrite(bool* success);
+    void DemoRecordRegistryWrite(bool success);
     void WriteDemoBuffer();
     bool ReadDemoBuffer(std::string& error);
     int  GetMaxDemoFileNum(const std::string& prefix, int keep, bool deleteOldest);

@@ -358,6 +358,77 @@ void TalvoAppBase::WriteDemoLoaderDone()
     mDemoBuffer.WriteNumBits(DEMO_LOADING_COMPLETE, 5);
 }
 
+bool TalvoAppBase::DemoReplayRegistryRead(uint32_t* type, unsigned char* data, uint32_t* length, bool* found)
+{
+    if (!mDemoPlaying)
+        return false;
+    *found = false;
+    if (mManualShutdown)
+        return true;  // the user has closed the window: reads fail, nothing is consumed
+    if (!PrepareDemoCommand(true) || mDemoIsShortCmd || mDemoCmdNum != DEMO_REGISTRY_READ) {
+        mDemoPlaying = false;  // the stream does not match this run
+        return true;
+    }
+    mDemoNeedsCommand = true;
+    if (mDemoBuffer.ReadNumBits(1, false) == 0)
+        return true;
+    const auto recordedType = static_cast<uint32_t>(mDemoBuffer.ReadLong());
+    const auto recordedLength = static_cast<uint32_t>(mDemoBuffer.ReadLong());
+    if (type != nullptr)
+        *type = recordedType;
+    if (recordedLength > *length) {
+        // Too long for the caller: skip it, as a read into too small a buffer fails.
+        for (uint32_t i = 0; i < recordedLength && !mDemoBuffer.AtEnd(); ++i)
+            mDemoBuffer.ReadByte();
+        return true;
+    }
+    mDemoBuffer.ReadBytes(data, static_cast<int>(recordedLength));
+    *length = recordedLength;
+    *found = true;
+    return true;
+}
+
+void TalvoAppBase::DemoRecordRegistryRead(bool found, uint32_t type, const unsigned char* data, uint32_t length)
+{
+    if (!mDemoRecording)
+        return;
+    WriteDemoTimingBlock();
+    mDemoBuffer.WriteNumBits(0, 1);
+    mDemoBuffer.WriteNumBits(DEMO_REGISTRY_READ, 5);
+    mDemoBuffer.WriteNumBits(found ? 1 : 0, 1);
+    if (!found)
+        return;
+    mDemoBuffer.WriteLong(static_cast<int32_t>(type));
+    mDemoBuffer.WriteLong(static_cast<int32_t>(length));
+    mDemoBuffer.WriteBytes(data, static_cast<int>(length));
+}
+
+bool TalvoAppBase::DemoReplayRegistryWrite(bool* success)
+{
+    if (!mDemoPlaying)
+        return false;
+    *success = true;
+    if (mManualShutdown)
+        return true;
+    if (!PrepareDemoCommand(true) || mDemoIsShortCmd || mDemoCmdNum != DEMO_REGISTRY_WRITE) {
+        mDemoPlaying = false;
+        return true;
+    }
+    mDemoNeedsCommand = true;
+    *success = mDemoBuffer.ReadNumBits(1, false) != 0;
+    return true;
+}
+
+void TalvoAppBase::DemoRecordRegistryWrite(bool success)
+{
+    if (!mDemoRecording)
+        return;
+    WriteDemoTimingBlock();
+    mDemoBuffer.WriteNumBits(0, 1);
+    mDemoBuffer.WriteNumBits(DEMO_REGISTRY_WRITE, 5);
+    mDemoBuffer.WriteNumBits(success ? 1 : 0, 1);
+}
+
 void TalvoAppBase::WriteDemoBuffer()
 {
     if (!mDemoRecording)

@@ -331,3 +331,39 @@ TEST(CmdLineTest, SwitchesChooseTheDemoModeAndFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DemoTest, SettingsReadsAndWritesReplayWithoutTheStore)
+{
+    mApp.RegistryWriteInteger("DemoValue", 0x01020304);
+    int value = 0;
+    ASSERT_TRUE(mApp.RegistryReadInteger("DemoValue", &value));
+    EXPECT_FALSE(mApp.RegistryReadInteger("DemoMissing", &value));
+    uint32_t type = 0;
+    unsigned char big[4];
+    uint32_t length = sizeof big;
+    ASSERT_TRUE(mApp.RegistryRead("DemoValue", &type, big, &length));
+    mApp.RegistryEraseValue("DemoValue");
+
+    Replay();
+    EXPECT_TRUE(mApp.RegistryWriteInteger("DemoValue", 7)) << "the recorded result";
+    value = 0;
+    EXPECT_TRUE(mApp.RegistryReadInteger("DemoValue", &value));
+    EXPECT_EQ(value, 0x01020304) << "the recorded value, though the store no longer has it";
+    EXPECT_FALSE(mApp.RegistryReadInteger("DemoMissing", &value));
+    unsigned char small[2];
+    length = sizeof small;
+    EXPECT_FALSE(mApp.RegistryRead("DemoValue", &type, small, &length)) << "too long for the caller";
+    EXPECT_TRUE(mApp.mDemoBuffer.AtEnd());
+    EXPECT_TRUE(mApp.mDemoPlaying);
+
+    mApp.mManualShutdown = true;
+    EXPECT_FALSE(mApp.RegistryReadInteger("DemoValue", &value)) << "after the user closed the window";
+    EXPECT_TRUE(mApp.RegistryWriteInteger("DemoValue", 1));
+    EXPECT_TRUE(mApp.mDemoPlaying);
+    mApp.mDemoPlaying = false;
+    mApp.RegistryEraseValue("DemoValue");
+}
+
+} // namespace

@@ -591,6 +591,7 @@ bool TalvoAppBase::UpdateAppStep(bool* updated)
 
     if (mStepPhase == 0) {
         PumpHostEvents();
+        ProcessDemo();  // nothing unless a demo plays
         if (!ProcessDeferredMessages(true))
             mStepPhase = 1;
     }
@@ -659,6 +660,7 @@ bool TalvoAppBase::Process(bool allowSleep)
             mTickFraction -= 1.0;  // the frame's first tick ran in the step before
             ProcessSafeDeleteList();
             while (mTickFraction >= 1.0) {
+                ProcessDemo();
                 ++mUpdatesSinceDraw;
                 if (!DoUpdateFrames())
                     break;
@@ -748,7 +750,10 @@ void TalvoAppBase::ClearUpdateBacklog(bool relax)
 
 bool TalvoAppBase::DoUpdateFrames()
 {
-    if (mLoaderFinished && !mLoaderFinishHandled) {
+    if (gScreenSaverActive || DemoHoldsUpdates())
+        return false;
+    // A played demo hands the loader over where the recording did.
+    if (mLoaderFinished && !mLoaderFinishHandled && (!mDemoPlaying || mDemoLoaderDone)) {
         mLoaderFinishHandled = true;
         mLoaderRunning = false;
         LoadingThreadCompleted();
@@ -980,6 +985,7 @@ bool TalvoAppBase::ProcessDeferredMessages(bool single)
             mWidgetManager->MouseMove(x, y);
             if (!mMouseIn) {
                 mMouseIn = true;
+                WriteDemoMouseCrossing(true);
                 EnforceCursor();
             }
             switch (msg.message) {
@@ -1023,6 +1029,7 @@ bool TalvoAppBase::ProcessDeferredMessages(bool single)
                 if (!in)
                     mWidgetManager->MouseExit(px, py);
                 mMouseIn = in;
+                WriteDemoMouseCrossing(in);
                 EnforceCursor();
             }
             break;

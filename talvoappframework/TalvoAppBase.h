@@ -240,9 +240,15 @@ public:
 
     void WriteDemoTimingBlock();
     bool PrepareDemoCommand(bool required);
+    /// Playing: whether no further command head fits in the stream.
+    bool DemoStreamEnded() const;
+    /// Playing: a command is due at this update, or the recording had its
+    /// loader done here and this run's has not finished yet.
+    bool DemoHoldsUpdates();
     void ProcessDemo();
     /// The recording side of the message dispatch: one queued message.
     void WriteDemoMessage(const tagMSG& msg);
+    void WriteDemoMouseCrossing(bool entered);
     void DemoSyncBuffer(Buffer* buffer);
     void DemoSyncString(std::string* text);
     void DemoSyncRefreshRate();

@@ -105,6 +105,21 @@ bool TalvoAppBase::PrepareDemoCommand(bool required)
     return due;
 }
 
+bool TalvoAppBase::DemoStreamEnded() const
+{
+    // The last byte's padding holds fewer bits than the shortest head (6).
+    return mDemoNeedsCommand && mDemoBuffer.mBitLength - mDemoBuffer.mReadBit < 6;
+}
+
+bool TalvoAppBase::DemoHoldsUpdates()
+{
+    if (!mDemoPlaying)
+        return false;
+    if (!DemoStreamEnded() && PrepareDemoCommand(false))
+        return true;
+    return mDemoLoaderDone && !mLoaderFinished;
+}
+
 void TalvoAppBase::WriteDemoMessage(const tagMSG& msg)
 {
     if (!mDemoRecording || mShutdown)
@@ -195,9 +210,18 @@ void TalvoAppBase::WriteDemoMessage(const tagMSG& msg)
     mDemoBuffer.WriteNumBits(clicks, 3);
 }
 
+void TalvoAppBase::WriteDemoMouseCrossing(bool entered)
+{
+    if (!mDemoRecording || mShutdown)
+        return;
+    WriteDemoTimingBlock();
+    mDemoBuffer.WriteNumBits(0, 1);
+    mDemoBuffer.WriteNumBits(entered ? DEMO_MOUSE_ENTER : DEMO_MOUSE_EXIT, 5);
+}
+
 void TalvoAppBase::ProcessDemo()
 {
-    while (mDemoPlaying && !mShutdown && !mDemoBuffer.AtEnd() && PrepareDemoCommand(false)) {
+    while (mDemoPlaying && !mShutdown && !DemoStreamEnded() && PrepareDemoCommand(false)) {
         mDemoNeedsCommand = true;
         if (mDemoIsShortCmd) {
             if (mDemoCmdNum == DEMO_SHORT_MOUSE_MOVE) {
@@ -299,6 +323,9 @@ void TalvoAppBase::ProcessDemo()
             break;
         }
     }
+    // The recording is over: the player takes over with live input.
+    if (mDemoPlaying && DemoStreamEnded())
+        mDemoPlaying = false;
 }
 
 void TalvoAppBase::DemoSyncBuffer(Buffer* buffer)

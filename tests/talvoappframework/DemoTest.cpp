@@ -367,3 +367,64 @@ TEST_F(DemoTest, SettingsReadsAndWritesReplayWithoutTheStore)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DemoTest, TheDispatchRecordsLiveInputThatPlaybackFeedsBeforeUpdates)
+{
+    mApp.mDeferredMessages.push_back(Message(WM_LBUTTONDOWN, 1, Position(40, 50)));
+    mApp.ProcessDeferredMessages(false);
+    EXPECT_EQ(mWidget.mEvents, (std::vector<std::string>{"MouseMove 40,50", "MouseDown 40,50 1"}));
+    mWidget.mEvents.clear();
+    mApp.mUpdateCount = 2;
+    mApp.mDeferredMessages.push_back(Message(WM_KEYDOWN, 'B'));
+    mApp.ProcessDeferredMessages(false);
+    mWidget.mEvents.clear();
+
+    Replay();
+    mApp.mMouseIn = false;
+    mApp.mDeferredMessages.push_back(Message(WM_KEYDOWN, 'Z'));
+    mApp.ProcessDeferredMessages(false);
+    EXPECT_TRUE(mWidget.mEvents.empty()) << "live input is not delivered while a demo plays";
+
+    EXPECT_FALSE(mApp.DoUpdateFrames()) << "commands due at update 0 come first";
+    mApp.ProcessDemo();
+    EXPECT_EQ(mWidget.mEvents, (std::vector<std::string>{"MouseMove 40,50", "MouseDown 40,50 1"}));
+    EXPECT_TRUE(mApp.mMouseIn) << "the recorded pointer entry";
+    EXPECT_TRUE(mApp.DoUpdateFrames());  // update 0 -> 1
+    EXPECT_TRUE(mApp.DoUpdateFrames());  // 1 -> 2
+    EXPECT_FALSE(mApp.DoUpdateFrames());
+    mApp.ProcessDemo();
+    EXPECT_EQ(mWidget.mEvents.back(), "KeyDown 66");
+    EXPECT_FALSE(mApp.mDemoPlaying) << "at the end of the recording the player takes over";
+}
+
+TEST_F(DemoTest, PlaybackHandsTheLoaderOverWhereTheRecordingDid)
+{
+    mApp.mUpdateCount = 1;
+    mApp.WriteDemoLoaderDone();
+    mApp.mUpdateCount = 3;
+    mApp.WriteDemoMessage(Message(WM_KEYDOWN, 'A'));
+
+    Replay();
+    mApp.mLoaderFinished = true;
+    EXPECT_TRUE(mApp.DoUpdateFrames());
+    EXPECT_EQ(mApp.mCompletedCount, 0) << "this run's loader is done before the recording's was";
+    mApp.ProcessDemo();
+    EXPECT_TRUE(mApp.mDemoLoaderDone);
+    EXPECT_TRUE(mApp.DoUpdateFrames());
+    EXPECT_EQ(mApp.mCompletedCount, 1);
+
+    Replay();
+    mApp.mDemoLoaderDone = false;
+    mApp.mLoaderFinished = false;
+    mApp.mLoaderFinishHandled = false;
+    mApp.mUpdateCount = 1;
+    mApp.ProcessDemo();
+    ASSERT_TRUE(mApp.mDemoLoaderDone);
+    EXPECT_FALSE(mApp.DoUpdateFrames()) << "held until this run's loader catches up";
+    mApp.mLoaderFinished = true;
+    EXPECT_TRUE(mApp.DoUpdateFrames());
+}
+
+} // namespace

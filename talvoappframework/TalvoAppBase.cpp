@@ -272,6 +272,8 @@ void TalvoAppBase::Init()
     mStartSeed = static_cast<int>(GetTickCount());
     SRand(static_cast<uint32_t>(mStartSeed));
     std::srand(GetTickCount());
+    if (mDemoPlaying)
+        StartDemoPlayback();
 
     PreDisplayHook();
     const TRect<int> logical(0, 0, mWidth, mHeight);
@@ -284,6 +286,8 @@ void TalvoAppBase::Init()
         mIsWindowed = false;  // a window must fit strictly inside the display
 
     MakeWindow();
+    if (mDemoPlaying)
+        ReadDemoVideoData();
 
     if (mSoundManager == nullptr)
         mSoundManager = CreateSoundManager(mNoSound ? nullptr : mWindow, mAltSoundLoader);
@@ -633,6 +637,11 @@ bool TalvoAppBase::Process(bool allowSleep)
         frameMs = mFrameTime / mSpeedFactor;
     }
 
+    if ((mDemoPlaying || mDemoSkipMuted) && DemoFullSpeedStep(ticksPerFrame)) {
+        ProcessSafeDeleteList();
+        return true;
+    }
+
     if (!mHalted && mSpeedFactor > 0) {
         const uint32_t start = timeGetTime();
         uint32_t slept = 0;
@@ -862,10 +871,14 @@ int32_t TalvoAppBase::WindowProc(HWND window, uint32_t message, uint32_t wParam,
     TalvoAppBase* app = gTalvoAppBase;
     if (window != nullptr && window->GetUserData() != nullptr)
         app = static_cast<TalvoAppBase*>(window->GetUserData());
-    if (app != nullptr && app->mScreenSaverMode) {
+    if (gTalvoAppBase != nullptr && gTalvoAppBase->mScreenSaverMode) {
         int32_t result = 0;
-        if (app->ScreenSaverWindowProc(window, message, wParam, lParam, result))
+        if (gTalvoAppBase->ScreenSaverWindowProc(window, message, wParam, lParam, result))
             return result;
+    }
+    if (message == WM_CHAR && app != nullptr && app->mDemoPlaying) {
+        app->DemoPlaybackKeyChar(static_cast<char>(wParam & 0xFF));
+        return 0;  // the player's controls, not input for the replayed run
     }
 
     switch (message) {

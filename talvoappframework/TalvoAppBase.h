@@ -266,6 +266,16 @@ public:
     virtual void ParseCmdLine(const std::string& line);
     virtual void HandleCmdLineParam(const std::string& name, const std::string& value);
     void ToggleDemoSoundVolume();
+    /// Start of a playback: reads the file, or shows why not and exits.
+    void StartDemoPlayback();
+    /// The recorded display mode and rate, the first command of a demo.
+    void ReadDemoVideoData();
+    /// The player's controls while a demo plays: speed, pause, step, skip, sound.
+    void DemoPlaybackKeyChar(char c);
+    /// The player's fast-forward, at the start of a main-loop step: runs
+    /// frames back to back towards the skip target, drawing about once a
+    /// second. True when it took the step.
+    bool DemoFullSpeedStep(double ticksPerFrame);
 
     bool IsScreenSaver() const { return mScreenSaverMode; }
     bool ScreenSaverWindowProc(HWND window, uint32_t message, uint32_t wParam, int32_t lParam, int32_t& result);
@@ -405,6 +415,7 @@ public:
     bool                mDemoSkipToEnd = false;
     bool                mDemoStepDraw = false;
     bool                mDemoSkipMuted = false;
+    uint32_t            mDemoLastSkipDraw = 0;
     bool                mScreenSaverLogFirstTime = true;
     /// Opens addresses for OpenURL; null means the host's LaunchURL.
     void (*mURLLauncher)(const char* url) = nullptr;

@@ -597,6 +597,107 @@ void TalvoAppBase::ToggleDemoSoundVolume()
     }
 }
 
+void TalvoAppBase::StartDemoPlayback()
+{
+    std::string error;
+    if (ReadDemoBuffer(error))
+        return;
+    mDemoPlaying = false;
+    Popup(error);
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+void TalvoAppBase::ReadDemoVideoData()
+{
+    if (!mDemoPlaying)
+        return;
+    if (!PrepareDemoCommand(true) || mDemoIsShortCmd || mDemoCmdNum != DEMO_VIDEO_DATA) {
+        mDemoPlaying = false;  // not a demo of this framework's making
+        return;
+    }
+    mDemoNeedsCommand = true;
+    mIsWindowed = mDemoBuffer.ReadNumBits(8, false) != 0;
+    mSyncRefreshRate = mDemoBuffer.ReadNumBits(8, false);
+}
+
+void TalvoAppBase::DemoPlaybackKeyChar(char c)
+{
+    const auto secondsBeforeEnd = [this](int ms) { mDemoSkipTarget = mDemoTotalUpdates - ms / std::max(mFrameTime, 1); };
+    switch (c) {
+    case '+': mSpeedFactor *= 1.5; break;
+    case '-': mSpeedFactor /= 1.5; break;
+    case '=': mSpeedFactor = 1.0; break;
+    case 'P':
+    case 'p':
+        mHalted = !mHalted;
+        mLastBankTick = static_cast<int>(timeGetTime());
+        mTimeBank = 0.0;
+        break;
+    case 'N':
+    case 'n':
+        mDemoSkipTarget = mUpdateCount + 1;
+        mDemoStepDraw = true;
+        break;
+    case 'M':
+    case 'm': mDemoSkipToEnd = true; break;
+    case 'S':
+    case 's': ToggleDemoSoundVolume(); break;
+    case '4': secondsBeforeEnd(120000); break;
+    case '5': secondsBeforeEnd(90000); break;
+    case '6': secondsBeforeEnd(60000); break;
+    case '7': secondsBeforeEnd(30000); break;
+    case '8': secondsBeforeEnd(10000); break;
+    case '9': secondsBeforeEnd(5000); break;
+    case '0': mDemoSkipTarget = mDemoTotalUpdates; break;
+    default: break;
+    }
+}
+
+bool TalvoAppBase::DemoFullSpeedStep(double ticksPerFrame)
+{
+    const auto skipping = [this] {
+        return mDemoPlaying && !mShutdown && (mUpdateCount < mDemoSkipTarget || mDemoSkipToEnd);
+    };
+    if (!skipping()) {
+        if (mDemoSkipMuted) {
+            mDemoSkipMuted = false;
+            if (mSoundManager != nullptr)
+                mSoundManager->StopAllSounds();
+            Unmute(true);
+        }
+        return false;
+    }
+    if (!mDemoSkipMuted && !mDemoStepDraw) {
+        mDemoSkipMuted = true;
+        Mute(true);
+    }
+    while (skipping()) {
+        ClearUpdateBacklog(false);
+        ProcessDemo();
+        if (!DoUpdateFrames())
+            return true;
+        ProcessSafeDeleteList();
+        mTickFraction += ticksPerFrame - 1.0;
+        while (mTickFraction >= 1.0) {
+            ProcessDemo();
+            if (!DoUpdateFrames())
+                break;
+            ProcessSafeDeleteList();
+            mTickFraction -= 1.0;
+        }
+        DoUpdateFramesF(static_cast<float>(ticksPerFrame));
+        const uint32_t now = timeGetTime();
+        if (now - mDemoLastSkipDraw > 999 || mDemoStepDraw) {
+            mDemoStepDraw = false;
+            mDemoLastSkipDraw = now;
+            DrawDirtyStuff();
+            return true;
+        }
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Screen-saver mode
 

@@ -428,3 +428,83 @@ TEST_F(DemoTest, PlaybackHandsTheLoaderOverWhereTheRecordingDid)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DemoTest, PlayerKeysSetSpeedPauseAndSkipTargetsInsteadOfReachingTheGame)
+{
+    Replay();
+    mApp.mDemoTotalUpdates = 20000;
+    const auto press = [](char c) { TalvoAppBase::WindowProc(nullptr, WM_CHAR, static_cast<uint8_t>(c), 0); };
+    press('+');
+    EXPECT_DOUBLE_EQ(mApp.mSpeedFactor, 1.5);
+    press('-');
+    press('-');
+    EXPECT_DOUBLE_EQ(mApp.mSpeedFactor, 1.0 / 1.5);
+    press('=');
+    EXPECT_DOUBLE_EQ(mApp.mSpeedFactor, 1.0);
+    press('p');
+    EXPECT_TRUE(mApp.mHalted);
+    press('P');
+    EXPECT_FALSE(mApp.mHalted);
+    press('9');
+    EXPECT_EQ(mApp.mDemoSkipTarget, 20000 - 500) << "five seconds of 10 ms updates before the end";
+    press('0');
+    EXPECT_EQ(mApp.mDemoSkipTarget, 20000);
+    press('n');
+    EXPECT_EQ(mApp.mDemoSkipTarget, 1);
+    EXPECT_TRUE(mApp.mDemoStepDraw);
+    EXPECT_TRUE(mApp.mDeferredMessages.empty());
+    EXPECT_TRUE(mWidget.mEvents.empty());
+}
+
+TEST_F(DemoTest, FastForwardRunsMutedToTheTargetThenUnmutes)
+{
+    mApp.mUpdateCount = 5;
+    mApp.WriteDemoMessage(Message(WM_KEYDOWN, 'A'));
+    mApp.mUpdateCount = 50;
+    mApp.WriteDemoMessage(Message(WM_KEYDOWN, 'B'));
+
+    Replay();
+    mApp.DemoPlaybackKeyChar('n');  // one update, then draw
+    EXPECT_TRUE(mApp.DemoFullSpeedStep(1.0));
+    EXPECT_EQ(mApp.mUpdateCount, 1);
+    EXPECT_EQ(mApp.mDraws, 1);
+    EXPECT_FALSE(mApp.IsMuted()) << "a single step keeps the sound";
+
+    mApp.DemoPlaybackKeyChar('m');
+    EXPECT_TRUE(mApp.DemoFullSpeedStep(1.0));
+    EXPECT_TRUE(mApp.IsMuted());
+    EXPECT_EQ(mWidget.mEvents, (std::vector<std::string>{"KeyDown 65", "KeyDown 66"}));
+    EXPECT_FALSE(mApp.mDemoPlaying) << "ran to the end of the recording";
+    EXPECT_FALSE(mApp.DemoFullSpeedStep(1.0));
+    EXPECT_FALSE(mApp.IsMuted()) << "the sound comes back once the run is over";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DemoTest, PlaybackStartsInTheRecordedDisplayModeAndRate)
+{
+    mApp.mIsWindowed = false;
+    mApp.mSyncRefreshRate = 75;
+    mApp.DemoSyncRefreshRate();
+    Replay();
+    mApp.mIsWindowed = true;
+    mApp.mSyncRefreshRate = 60;
+    mApp.ReadDemoVideoData();
+    EXPECT_FALSE(mApp.mIsWindowed);
+    EXPECT_EQ(mApp.mSyncRefreshRate, 75);
+    EXPECT_TRUE(mApp.mDemoPlaying);
+
+    Replay();  // a stream that begins with anything else is not ours
+    mApp.mDemoBuffer.Clear();
+    mApp.WriteDemoTimingBlock();
+    mApp.mDemoBuffer.WriteNumBits(0, 1);
+    mApp.mDemoBuffer.WriteNumBits(TalvoAppBase::DEMO_KEY_DOWN, 5);
+    mApp.ReadDemoVideoData();
+    EXPECT_FALSE(mApp.mDemoPlaying);
+}
+
+} // namespace

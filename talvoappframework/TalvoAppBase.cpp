@@ -256,6 +256,8 @@ void TalvoAppBase::Init()
 
     InitPropertiesHook();
     ReadFromRegistry();
+    if (mScreenSaverMode)
+        mExitIfAlreadyRunning = false;  // a saver starts whatever else runs
 
     const std::string userFolder = GetUserAppDataFolder();
     MkDir(userFolder);
@@ -294,6 +296,8 @@ void TalvoAppBase::Init()
     SetSfxVolume(mSfxVolume);
     mMusicInterface = CreateMusicInterface(mAuxWindow);
     SetMusicVolume(mMusicVolume);
+    if (mScreenSaverMode)
+        SetCursor(11);  // the saver shows no pointer
 
     InitHook();
     mInitialized = true;

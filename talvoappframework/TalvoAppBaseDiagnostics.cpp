@@ -354,6 +354,10 @@ void TalvoAppBase::DemoSyncBuffer(Buffer* buffer)
 
 void TalvoAppBase::DemoSyncString(std::string* text)
 {
+    // The buffer's strings carry a 16-bit length: outside a demo a long
+    // text must not pass through it, or a large paste would come back cut.
+    if (!mDemoRecording && !mDemoPlaying)
+        return;
     Buffer buffer;
     buffer.WriteString(*text);
     DemoSyncBuffer(&buffer);

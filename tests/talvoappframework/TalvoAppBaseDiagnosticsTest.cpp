@@ -105,6 +105,15 @@ TEST_F(DiagnosticsTest, TextRoundTripsThroughTheHostClipboard)
     EXPECT_EQ(mApp.GetClipboard(), "ab") << "a zero byte ends the text";
 }
 
+TEST_F(DiagnosticsTest, ALargePasteComesBackWhole)
+{
+    // Longer than the 16-bit length of the demo stream's strings.
+    std::string text(70000, 'x');
+    text[69999] = 'y';
+    mApp.CopyToClipboard(text);
+    EXPECT_EQ(mApp.GetClipboard(), text);
+}
+
 TEST_F(DiagnosticsTest, CopyingWhileADemoPlaysLeavesTheClipboardAlone)
 {
     mApp.CopyToClipboard("before");

@@ -1162,8 +1162,7 @@ bool TalvoAppBase::DebugKeyDown(int key)
         if (shift)
             DumpProgramInfo();
         else
-            TakeScreenshot();
-        ClearUpdateBacklog(false);
+            TakeScreenshot();  // empties the backlog itself when it wrote
         return true;
     }
     return false;

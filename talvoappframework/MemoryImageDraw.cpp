@@ -117,21 +117,34 @@ void MemoryImage::FillScanLinesWithCoverage(Span* spans, int count, const Color&
     BitsChanged();
 }
 
-void MemoryImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color,
-                           int drawMode)
+namespace {
+
+// Horizontal and vertical lines are one-pixel rectangles, plain or antialiased.
+bool FillStraightLine(MemoryImage& image, double startX, double startY, double endX, double endY,
+                      const Color& color, int drawMode)
 {
     if (startY == endY) {
         const int x0 = static_cast<int>(std::min(startX, endX));
         const int x1 = static_cast<int>(std::max(startX, endX));
-        FillRect(TRect<int>(x0, static_cast<int>(startY), x1 - x0 + 1, 1), color, drawMode);
-        return;
+        image.FillRect(TRect<int>(x0, static_cast<int>(startY), x1 - x0 + 1, 1), color, drawMode);
+        return true;
     }
     if (startX == endX) {
         const int y0 = static_cast<int>(std::min(startY, endY));
         const int y1 = static_cast<int>(std::max(startY, endY));
-        FillRect(TRect<int>(static_cast<int>(startX), y0, 1, y1 - y0 + 1), color, drawMode);
-        return;
+        image.FillRect(TRect<int>(static_cast<int>(startX), y0, 1, y1 - y0 + 1), color, drawMode);
+        return true;
     }
+    return false;
+}
+
+} // namespace
+
+void MemoryImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color,
+                           int drawMode)
+{
+    if (FillStraightLine(*this, startX, startY, endX, endY, color, drawMode))
+        return;
     if (drawMode == 0)
         NormalDrawLine(startX, startY, endX, endY, color);
     else if (drawMode == 1)
@@ -142,18 +155,8 @@ void MemoryImage::DrawLine(double startX, double startY, double endX, double end
 void MemoryImage::DrawLineAA(double startX, double startY, double endX, double endY, const Color& color,
                              int drawMode)
 {
-    if (startY == endY) {
-        const int x0 = static_cast<int>(std::min(startX, endX));
-        const int x1 = static_cast<int>(std::max(startX, endX));
-        FillRect(TRect<int>(x0, static_cast<int>(startY), x1 - x0 + 1, 1), color, drawMode);
+    if (FillStraightLine(*this, startX, startY, endX, endY, color, drawMode))
         return;
-    }
-    if (startX == endX) {
-        const int y0 = static_cast<int>(std::min(startY, endY));
-        const int y1 = static_cast<int>(std::max(startY, endY));
-        FillRect(TRect<int>(static_cast<int>(startX), y0, 1, y1 - y0 + 1), color, drawMode);
-        return;
-    }
     if (drawMode == 0)
         NormalDrawLineAA(startX, startY, endX, endY, color);
     else if (drawMode == 1)

@@ -979,7 +979,7 @@ bool TalvoAppBase::ProcessDeferredMessages(bool single)
                 ClearKeysDown();
                 break;
             }
-            if (key == 'D' && mWidgetManager->mKeyDown[KEYCODE_CONTROL] && mWidgetManager->mKeyDown[KEYCODE_MENU])
+            if (key == 'D' && mWidgetManager->mKeysDown[KEYCODE_CONTROL] && mWidgetManager->mKeysDown[KEYCODE_MENU])
                 mDebugKeysEnabled = !mDebugKeysEnabled;
             if (mDebugKeysEnabled && DebugKeyDown(static_cast<int>(key)))
                 break;
@@ -1126,7 +1126,7 @@ void TalvoAppBase::RehupFocus()
 void TalvoAppBase::ClearKeysDown()
 {
     if (mWidgetManager != nullptr)
-        std::fill(std::begin(mWidgetManager->mKeyDown), std::end(mWidgetManager->mKeyDown), false);
+        std::fill(std::begin(mWidgetManager->mKeysDown), std::end(mWidgetManager->mKeysDown), false);
     mCtrlDown = false;
     mAltDown = false;
 }
@@ -1139,7 +1139,7 @@ bool TalvoAppBase::IsAltKeyUsed(uint32_t wParam)
 
 bool TalvoAppBase::DebugKeyDown(int key)
 {
-    const bool shift = mWidgetManager->mKeyDown[KEYCODE_SHIFT];
+    const bool shift = mWidgetManager->mKeysDown[KEYCODE_SHIFT];
     if (key == KEYCODE_UNKNOWN) {
         if (shift) {
             mShowFPS = true;

@@ -133,8 +133,10 @@ TEST_F(DemoTest, PlaybackFeedsTheRecordedInputAtTheRecordedUpdates)
     EXPECT_TRUE(mWidget.mEvents.empty()) << "nothing is due before update 3";
     mApp.mUpdateCount = 3;
     mApp.ProcessDemo();
-    EXPECT_EQ(mWidget.mEvents,
-              (std::vector<std::string>{"MouseMove 500,400", "MouseUp 500,400 -1", "KeyChar 120"}));
+    // With the right button held the move is a drag, which the widget keeps to itself.
+    EXPECT_EQ(mWidget.mEvents, (std::vector<std::string>{"MouseUp 500,400 -1", "KeyChar 120"}));
+    EXPECT_EQ(mApp.mWidgetManager->mLastMouseX, 500);
+    EXPECT_EQ(mApp.mWidgetManager->mLastMouseY, 400);
     mWidget.mEvents.clear();
 
     // The main loop consumes the filler of the long gap on its way.
@@ -383,6 +385,9 @@ TEST_F(DemoTest, TheDispatchRecordsLiveInputThatPlaybackFeedsBeforeUpdates)
 
     Replay();
     mApp.mMouseIn = false;
+    mApp.mWidgetManager->mLastMouseX = 0;  // so the replayed move is a move again
+    mApp.mWidgetManager->mLastMouseY = 0;
+    mApp.mWidgetManager->mDownButtons = 0;
     mApp.mDeferredMessages.push_back(Message(WM_KEYDOWN, 'Z'));
     mApp.ProcessDeferredMessages(false);
     EXPECT_TRUE(mWidget.mEvents.empty()) << "live input is not delivered while a demo plays";

@@ -82,7 +82,7 @@ TEST_F(DiagnosticsTest, F11WithDebugKeysWritesTheNextNumberedShotOfTheFrame)
     const uint32_t* frame = mApp.mDDInterface->mScreenImage->GetBits();
     EXPECT_TRUE(std::equal(frame, frame + 800 * 600, shot->mBits));
 
-    mApp.mWidgetManager->mKeyDown[KEYCODE_SHIFT] = true;
+    mApp.mWidgetManager->mKeysDown[KEYCODE_SHIFT] = true;
     PressF11();
     EXPECT_FALSE(std::filesystem::exists(folder + "image14.png")) << "Shift+F11 takes no shot";
 }

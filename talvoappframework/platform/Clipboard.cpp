@@ -66,7 +66,10 @@ std::string Utf8ToLatin1(const std::string& text)
             ++i;
             continue;
         }
-        out.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
+        // An overlong form (C0 80 for a zero) is malformed, not a character.
+        const bool overlong = (extra == 1 && code < 0x80) || (extra == 2 && code < 0x800) ||
+                              (extra == 3 && code < 0x10000);
+        out.push_back(!overlong && code <= 0xFF ? static_cast<char>(code) : '?');
         i += static_cast<size_t>(extra) + 1;
     }
     return out;

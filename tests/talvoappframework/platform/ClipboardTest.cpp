@@ -26,6 +26,7 @@ const Utf8Case kUtf8Cases[] = {
     {"StrayContinuationByte", "a\x80" "b", "a?b"},
     {"SequenceCutByTheEnd", "a\xC3", "a?"},
     {"LeadWithoutContinuation", "\xC3" "b", "?b"},
+    {"OverlongZeroIsNoZeroByte", std::string("a\xC0\x80" "b"), "a?b"},
 };
 
 TEST(ClipboardTextTest, HostTextTheFrameworkCannotHoldBecomesQuestionMarks)

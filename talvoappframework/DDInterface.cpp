@@ -1,6 +1,7 @@
 #include "talvoappframework/DDInterface.h"
 
 #include "talvoappframework/AutoCrit.h"
+#include "talvoappframework/DDImage.h"
 #include "talvoappframework/TalvoAppBase.h"
 
 namespace Talvo {
@@ -55,6 +56,18 @@ void DDInterface::RemoveDDImage(DDImage* image)
 {
     AutoCrit lock(mCritSect);
     mDDImageSet.erase(image);
+}
+
+bool DDInterface::CaptureScreen(MemoryImage* into)
+{
+    AutoCrit lock(mCritSect);
+    if (into == nullptr || mScreenImage == nullptr || mScreenImage->mWidth <= 0 || mScreenImage->mHeight <= 0)
+        return false;
+    const uint32_t* bits = mScreenImage->GetBits();
+    if (bits == nullptr)
+        return false;
+    into->SetBits(bits, mScreenImage->mWidth, mScreenImage->mHeight, false);
+    return true;
 }
 
 std::string DDInterface::ResultToString(int result)

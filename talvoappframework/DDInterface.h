@@ -38,6 +38,12 @@ public:
     void  Remove3DData(MemoryImage* image);
     void  AddDDImage(DDImage* image);
     void  RemoveDDImage(DDImage* image);
+    /// Copies the logical screen as last drawn into `into` (logical size);
+    /// false when there is nothing to read. Screenshots read it. The 3-D
+    /// renderer fills this in: it reads the frame with glReadPixels before
+    /// the swap, since the memory surface is never presented in 3-D.
+    /// Until then the screen image's own pixels are the frame.
+    bool  CaptureScreen(MemoryImage* into);
 
     static std::string ResultToString(int result);
 

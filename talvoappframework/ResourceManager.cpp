@@ -207,6 +207,9 @@ bool ResourceManager::DoParseResources()
         Fail(mParser->GetErrorText());
     delete mParser;
     mParser = nullptr;
+    // Parsing moved the list without a position in it: nothing is loaded
+    // before a group is started.
+    mLoadList = nullptr;
     return !mHadError;
 }
 

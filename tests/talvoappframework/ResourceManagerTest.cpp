@@ -520,7 +520,9 @@ TEST_F(ResourceManagerTest, FailedLoadKeepsEarlierLoadsAndLookupsCarryTheFirstEr
 
 TEST_F(ResourceManagerTest, UnknownGroupLoadsNothingAndIsRecorded)
 {
+    ASSERT_TRUE(ParseGroup("G", "<Sound id=\"S\" path=\"s\"/>"));
     EXPECT_FALSE(mManager->LoadNextResource()) << "before any start";
+    EXPECT_TRUE(mSounds->mCalls.empty());
     ASSERT_TRUE(mManager->LoadResources("Nowhere"));
     EXPECT_EQ(mManager->mLoadedGroupNames.count("nowhere"), 1u);
     EXPECT_FALSE(mManager->HadError());
@@ -633,6 +635,17 @@ TEST_F(ResourceManagerTest, FontsOfEveryForm)
     mManager->DeleteResources("G");
     EXPECT_EQ(mManager->GetFont("DESC"), nullptr);
     EXPECT_EQ(FontRec("OLD")->mFontImage, nullptr);
+}
+
+TEST_F(ResourceManagerTest, LongTagTextIsSplitWhole)
+{
+    ASSERT_TRUE(TalvoTest::WriteFile(mDir + "/font.txt", ""));
+    const std::string longTag(2000, 'x');
+    ASSERT_TRUE(ParseGroup("G", "<Font id=\"F\" path=\"font.txt\" tags=\"a," + longTag + " b\"/>"));
+    ASSERT_TRUE(mManager->LoadResources("G")) << mManager->GetErrorText();
+    auto* font = dynamic_cast<Talvo::ImageFont*>(mManager->GetFontThrow("F"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->mTags, (std::vector<std::string>{"A", std::string(2000, 'X'), "B"}));
 }
 
 TEST_F(ResourceManagerTest, FontFailures)

@@ -15,7 +15,6 @@
 #include "talvoappframework/XMLParser.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +35,6 @@ constexpr int kMaxAnimDelay = 100000;
 // undefined behaviour.
 int ReadInt(const char* text)
 {
-    errno = 0;
     const long value = std::strtol(text, nullptr, 10);
     if (value > INT_MAX)
         return INT_MAX;

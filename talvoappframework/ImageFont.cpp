@@ -29,7 +29,7 @@ namespace {
 constexpr int kPoolSize = 4096;
 // A scaled layer image larger than this is not made: a designer's point
 // size far beyond the layer's would otherwise exhaust memory.
-constexpr int64_t kMaxScaledPixels = int64_t{1} << 24;
+constexpr int64_t kMaxScaledPixels = int64_t{1} << 22;
 
 int ClampToInt(int64_t v)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "talvoappframework/TRect.h"  // DrawString takes a clip rectangle
+#include "talvoappframework/TRect.h"  // clip rectangles are passed by reference to value
 
 #include <string>
 
@@ -8,15 +8,15 @@ namespace Talvo {
 class Color;
 class Graphics;
 
-/// The font behind every text operation: four metrics and measuring and
-/// drawing with defaults. Drawing takes the baseline: y is the baseline,
-/// x the left end of the text.
+/// The abstract font behind every text operation: four metrics and virtual
+/// operations that measure 0 and draw nothing unless a kind overrides them.
+/// Drawing positions are baselines: y is the baseline, x the left end.
 class Font {
 public:
     Font() = default;
     Font(const Font&) = default;
     Font& operator=(const Font&) = default;
-    virtual ~Font() = default;
+    virtual ~Font();
 
     virtual int GetAscent() { return mAscent; }
     virtual int GetAscentPadding() { return mAscentPadding; }
@@ -24,14 +24,17 @@ public:
     virtual int GetHeight() { return mHeight; }
     virtual int GetLineSpacingOffset() { return mLineSpacingOffset; }
     virtual int GetLineSpacing() { return mHeight + mLineSpacingOffset; }
-    virtual int StringWidth(const std::string&) { return 0; }
-    virtual int StringWidth(const std::wstring&) { return 0; }
-    virtual int CharWidth(wchar_t) { return 0; }
-    virtual void DrawStringWide(Graphics*, int, int, const std::wstring&, const Color&, const TRect<int>&) {}
-    /// previous is not used; a byte above 0x7F becomes a negative code.
-    virtual int CharWidthKern(char ch, char /*previous*/) { return CharWidth(static_cast<wchar_t>(ch)); }
-    virtual void DrawString(Graphics*, int, int, const std::string&, const Color&, const TRect<int>&) {}
-    /// A new font equal to this one; the caller owns it.
+    virtual int StringWidth(const std::string& text);
+    virtual int StringWidth(const std::wstring& text);
+    virtual int CharWidth(wchar_t ch);
+    virtual void DrawStringWide(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
+                                const TRect<int>& clipRect);
+    /// CharWidth of ch sign-extended, so bytes above 0x7F are negative codes;
+    /// previous is not used.
+    virtual int CharWidthKern(char ch, char previous);
+    virtual void DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color,
+                            const TRect<int>& clipRect);
+    /// A new font equal to this one, owned by the caller.
     virtual Font* Duplicate() = 0;
 
     int mAscent = 0;

@@ -402,6 +402,18 @@ void DDInterface::SetCursorPos(int x, int y)
     mCursorY = y;
 }
 
+bool DDInterface::CaptureScreen(MemoryImage* into)
+{
+    AutoCrit lock(mCritSect);
+    if (into == nullptr || mScreenImage == nullptr || mScreenImage->mWidth <= 0 || mScreenImage->mHeight <= 0)
+        return false;
+    const uint32_t* bits = mScreenImage->GetBits();
+    if (bits == nullptr)
+        return false;
+    into->SetBits(bits, mScreenImage->mWidth, mScreenImage->mHeight, false);
+    return true;
+}
+
 std::string DDInterface::ResultToString(int result)
 {
     switch (result) {

@@ -65,6 +65,12 @@ public:
     /// False for a success code; else records "operation: error name".
     bool  GotDXError(int32_t result, const char* operation);
     bool  Do3DTest(void* window);
+    /// Copies the logical screen as last drawn into `into` (logical size);
+    /// false when there is nothing to read. Screenshots read it. The 3-D
+    /// renderer fills this in: it reads the frame with glReadPixels before
+    /// the swap, since the memory surface is never presented in 3-D.
+    /// Until then the screen image's own pixels are the frame.
+    bool  CaptureScreen(MemoryImage* into);
 
     static std::string ResultToString(int result);
 

@@ -1,6 +1,7 @@
 #include "talvoappframework/Graphics.h"
 
 #include "talvoappframework/DDImage.h"
+#include "talvoappframework/Font.h"
 #include "talvoappframework/Image.h"
 #include "talvoappframework/TalvoAssert.h"
 #include "talvoappframework/TalvoMatrix3.h"
@@ -486,29 +487,243 @@ void Graphics::DrawImageCel(Image* image, const TRect<int>& destRect, int celCol
     DrawImage(image, destRect, TRect<int>(celCol * cw, celRow * ch, cw, ch));
 }
 
-void Graphics::DrawString(const std::string&, int, int) {}
-
-int Graphics::StringWidth(const std::string&)
+void Graphics::DrawString(const std::string& text, int x, int y)
 {
-    return 0;
+    if (mFont != nullptr)
+        mFont->DrawString(this, x, y, text, mColor, mClipRect);
 }
 
-int Graphics::WriteString(const std::string&, int, int, int, int, bool, int, int, int)
+int Graphics::StringWidth(const std::string& text)
 {
-    return 0;
+    return mFont != nullptr ? mFont->StringWidth(text) : 0;
 }
 
-int Graphics::WriteWordWrapped(const TRect<int>&, const std::string&, int, int, int*, int, int*)
+int Graphics::WriteString(const std::string& text, int x, int y, int width, int justification, bool drawString,
+                          int offset, int length, int oldColor)
 {
-    return 0;
+    if (oldColor == -1)
+        oldColor = static_cast<int>(mColor.ToInt());
+    if (drawString && (justification == 0 || justification == 1)) {
+        const int w = WriteString(text, x, y, width, -1, false, offset, length, oldColor);
+        x += justification == 0 ? (width - w) / 2 : width - w;
+    }
+
+    const int64_t size = static_cast<int64_t>(text.size());
+    const int64_t start = std::clamp<int64_t>(offset, 0, size);
+    int64_t end = start + length;
+    if (length < 0 || end > size)
+        end = size;
+
+    std::string piece;
+    int written = 0;
+    int64_t i = start;
+    while (i < end) {
+        const char c = text[static_cast<size_t>(i)];
+        if (c != '^' || !mWriteColoredString) {
+            piece += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 < end && text[static_cast<size_t>(i + 1)] == '^') {
+            piece += '^';
+            i += 2;
+            continue;
+        }
+        if (i > end - 8)
+            break;  // a code too close to the end ends the writing
+
+        const std::string code = text.substr(static_cast<size_t>(i + 1), 6);
+        uint32_t value = 0;
+        if (code == "oldclr") {
+            value = static_cast<uint32_t>(oldColor);
+        } else if (code[0] != 'o') {
+            for (char h : code) {
+                int digit = 0;
+                if (h >= '0' && h <= '9')
+                    digit = h - '0';
+                else if (h >= 'A' && h <= 'F')
+                    digit = h - 'A' + 10;
+                else if (h >= 'a' && h <= 'f')
+                    digit = h - 'a' + 10;
+                value = value * 16 + static_cast<uint32_t>(digit);
+            }
+        }
+        if (drawString)
+            DrawString(piece, x + written, y);
+        mColor = Color(static_cast<int>(value >> 16 & 255), static_cast<int>(value >> 8 & 255),
+                       static_cast<int>(value & 255), mColor.mAlpha);
+        written += StringWidth(piece);
+        piece.clear();
+        i += 8;
+    }
+    if (drawString)
+        DrawString(piece, x + written, y);
+    return written + StringWidth(piece);
 }
 
-int Graphics::GetWordWrappedHeight(int, const std::string&, int, int*)
+int Graphics::WriteWordWrapped(const TRect<int>& rect, const std::string& text, int lineSpacing, int justification,
+                               int* maxWidth, int maxChars, int* lastWidth)
 {
-    return 0;
+    if (mFont == nullptr)
+        return 0;
+    const Color entryColor = mColor;
+    // Never -1, which would mean "the colour at entry" to WriteString.
+    int oldColor = static_cast<int>(entryColor.ToInt());
+    if (entryColor.mAlpha == 255)
+        oldColor = static_cast<int>(static_cast<uint32_t>(oldColor) & 0x00FFFFFF);
+
+    const int size = static_cast<int>(text.size());
+    if (maxChars < 0)
+        maxChars = size;
+    if (lineSpacing == -1)
+        lineSpacing = mFont->GetLineSpacing();
+    int y = rect.mY + mFont->GetAscent() - mFont->GetAscentPadding();
+
+    int i = 0;
+    int lineStart = 0;
+    int64_t lineWidth = 0;
+    char previous = 0;
+    int breakAt = -1;
+    int widest = 0;
+    int indent = 0;
+    char examined = 0;
+    if (lastWidth != nullptr) {
+        indent = *lastWidth;
+        lineWidth = *lastWidth;
+    }
+
+    // -1 when the character limit refuses the line.
+    const auto writeLine = [&](int from, int count, int x) {
+        if (from + count > maxChars) {
+            count = maxChars - from;
+            if (count <= 0)
+                return -1;
+        }
+        const int w = WriteString(text, x, y, rect.mWidth, justification, true, from, count, oldColor);
+        if (lastWidth != nullptr)
+            *lastWidth = w;
+        return w;
+    };
+
+    while (i < size) {
+        char c = text[static_cast<size_t>(i)];
+        examined = c;
+        if (c == '^' && mWriteColoredString && i + 1 < size) {
+            if (text[static_cast<size_t>(i + 1)] == '^') {
+                ++i;  // the second caret is measured
+            } else {
+                i += 8;  // a colour code takes no width
+                continue;
+            }
+        } else if (c == ' ') {
+            breakAt = i;
+        } else if (c == '\n') {
+            lineWidth = static_cast<int64_t>(rect.mWidth) + 1;
+            breakAt = i;
+            ++i;
+        }
+        lineWidth += mFont->CharWidthKern(c, previous);
+        previous = c;
+        if (lineWidth <= rect.mWidth) {
+            ++i;
+            continue;
+        }
+
+        int written;
+        if (breakAt != -1) {
+            written = writeLine(lineStart, breakAt - lineStart, rect.mX + indent);
+            const bool newline = text[static_cast<size_t>(breakAt)] == '\n';
+            i = breakAt + 1;
+            if (!newline) {
+                while (i < size && text[static_cast<size_t>(i)] == ' ')
+                    ++i;
+            }
+        } else {
+            if (i <= lineStart)
+                ++i;  // every line takes at least one character
+            written = writeLine(lineStart, i - lineStart, rect.mX + indent);
+        }
+        if (written == -1)
+            break;
+        widest = std::max(widest, written);
+        lineStart = i;
+        breakAt = -1;
+        lineWidth = 0;
+        previous = 0;
+        indent = 0;
+        y += lineSpacing;
+    }
+
+    if (lineStart < size) {
+        const int written = writeLine(lineStart, size - lineStart, rect.mX + indent);
+        if (written != -1) {
+            widest = std::max(widest, written);
+            y += lineSpacing;
+        }
+    } else if (examined == '\n') {
+        y += lineSpacing;  // a trailing newline adds an empty line
+        if (lastWidth != nullptr)
+            *lastWidth = 0;
+    }
+
+    mColor = entryColor;
+    if (maxWidth != nullptr)
+        *maxWidth = widest;
+    return y - rect.mY + mFont->GetDescent() - lineSpacing;
 }
 
-void Graphics::DrawImageBox(const TRect<int>&, const TRect<int>&, Image*) {}
+int Graphics::GetWordWrappedHeight(int width, const std::string& text, int lineSpacing, int* maxWidth)
+{
+    // A context of its own on no image: nothing is drawn, and codes are
+    // always measured as codes.
+    Graphics measure(nullptr);
+    measure.SetFont(mFont);
+    return measure.WriteWordWrapped(TRect<int>(0, 0, width, 0), text, lineSpacing, -1, maxWidth, -1, nullptr);
+}
+
+void Graphics::DrawImageBox(const TRect<int>& srcRect, const TRect<int>& destRect, Image* image)
+{
+    const int sx = srcRect.mX, sy = srcRect.mY, sw = srcRect.mWidth, sh = srcRect.mHeight;
+    const int dx = destRect.mX, dy = destRect.mY, dw = destRect.mWidth, dh = destRect.mHeight;
+    if (sw <= 0 || sh <= 0)
+        return;
+    const int cw = sw / 3;
+    const int ch = sh / 3;
+    const int mw = sw - 2 * cw;
+    const int mh = sh - 2 * ch;
+
+    DrawImage(image, dx, dy, TRect<int>(sx, sy, cw, ch));
+    DrawImage(image, dx + dw - cw, dy, TRect<int>(sx + cw + mw, sy, cw, ch));
+    DrawImage(image, dx, dy + dh - ch, TRect<int>(sx, sy + ch + mh, cw, ch));
+    DrawImage(image, dx + dw - cw, dy + dh - ch, TRect<int>(sx + cw + mw, sy + ch + mh, cw, ch));
+
+    const int columns = (dw - 2 * cw + mw - 1) / mw;
+    const int rows = (dh - 2 * ch + mh - 1) / mh;
+    {
+        Graphics edges(*this);
+        edges.ClipRect(dx + cw, dy, dw - 2 * cw, dh);
+        for (int i = 0; i < columns; ++i) {
+            edges.DrawImage(image, dx + cw + i * mw, dy, TRect<int>(sx + cw, sy, mw, ch));
+            edges.DrawImage(image, dx + cw + i * mw, dy + dh - ch, TRect<int>(sx + cw, sy + ch + mh, mw, ch));
+        }
+    }
+    {
+        Graphics sides(*this);
+        sides.ClipRect(dx, dy + ch, dw, dh - 2 * ch);
+        for (int j = 0; j < rows; ++j) {
+            sides.DrawImage(image, dx, dy + ch + j * mh, TRect<int>(sx, sy + ch, cw, mh));
+            sides.DrawImage(image, dx + dw - cw, dy + ch + j * mh, TRect<int>(sx + cw + mw, sy + ch, cw, mh));
+        }
+    }
+    {
+        Graphics centre(*this);
+        centre.ClipRect(dx + cw, dy + ch, dw - 2 * cw, dh - 2 * ch);
+        for (int i = 0; i < columns; ++i) {
+            for (int j = 0; j < rows; ++j)
+                centre.DrawImage(image, dx + cw + i * mw, dy + ch + j * mh, TRect<int>(sx + cw, sy + ch, mw, mh));
+        }
+    }
+}
 
 void Graphics::DrawImageBox(const TRect<int>& destRect, Image* image)
 {

@@ -83,15 +83,30 @@ public:
     void DrawImageCel(Image* image, const TRect<int>& destRect, int cel);
     void DrawImageCel(Image* image, const TRect<int>& destRect, int celCol, int celRow);
 
-    // Text and boxes: drawn through the font, which this context does not
-    // have yet; they draw nothing and measure 0.
+    // Text goes through the font, which draws back through this context's
+    // image draws. Every text operation but DrawString needs a font; without
+    // one they measure 0.
+
+    /// y is the baseline; x and y are untranslated (the font's draws translate).
     void DrawString(const std::string& text, int x, int y);
     int  StringWidth(const std::string& text);
+    /// Writes (or only measures) length characters from offset (negative: to
+    /// the end), honouring ^RRGGBB^, ^oldclr^ and ^^ while mWriteColoredString
+    /// is set; justification 0 centres and 1 right-aligns in width. oldColor
+    /// is the packed colour of ^oldclr^, -1 the colour at entry. Leaves the
+    /// context in the colour of the last code; returns the width written.
     int  WriteString(const std::string& text, int x, int y, int width, int justification, bool drawString,
                      int offset, int length, int oldColor);
+    /// Word-wraps into rect's width from its top; returns the height used.
+    /// lineSpacing -1 is the font's; maxChars (negative: no limit) cuts the
+    /// writing; *lastWidth is the first line's indent on entry and the last
+    /// line's width on return. The colour at entry is restored.
     int  WriteWordWrapped(const TRect<int>& rect, const std::string& text, int lineSpacing, int justification,
                           int* maxWidth, int maxChars, int* lastWidth);
+    /// The height WriteWordWrapped would use, drawing nothing.
     int  GetWordWrappedHeight(int width, const std::string& text, int lineSpacing, int* maxWidth);
+    /// Fills destRect with the corners, tiled edges and tiled centre of
+    /// srcRect cut into three by three parts.
     void DrawImageBox(const TRect<int>& srcRect, const TRect<int>& destRect, Image* image);
     void DrawImageBox(const TRect<int>& destRect, Image* image);
 

@@ -6,8 +6,6 @@ namespace Talvo {
 
 MTRand gMTRand;
 int gRandAllowed = 0;
-// The diagnostics are the flag's natural home; it lives here until they exist.
-bool gInAssert = false;
 
 namespace {
 constexpr int kMiddle = 397;

@@ -43,7 +43,7 @@ extern MTRand gMTRand;
 /// Number of open guard scopes; drawing is allowed only while it is 0.
 extern int gRandAllowed;
 /// Raised while an assertion check runs; window-message dispatch skips
-/// mouse, timer and paint while it is set.
+/// mouse, timer and paint while it is set. Defined with the diagnostics.
 extern bool gInAssert;
 
 uint32_t Rand();

@@ -16,6 +16,8 @@
 #include "talvoappframework/MusicInterface.h"
 #include "talvoappframework/PathHelpers.h"
 #include "talvoappframework/ResourceManager.h"
+#include "talvoappframework/SEHCatcher.h"
+#include "talvoappframework/ScreenSaver.h"
 #include "talvoappframework/SharedImage.h"
 #include "talvoappframework/TalvoAssert.h"
 #include "talvoappframework/SoundInstance.h"
@@ -117,6 +119,7 @@ void SplitRegistryName(const std::string& regKey, const std::string& name, std::
 TalvoAppBase::TalvoAppBase()
 {
     gTalvoAppBase = this;
+    SEHCatcher::mApp = this;
 
     char folder[1024];
     const std::string resourceFolder =
@@ -235,6 +238,9 @@ TalvoAppBase::~TalvoAppBase()
     }
 
     WaitForLoadingThread();
+    WriteDemoBuffer();  // writes only while recording
+    if (SEHCatcher::mApp == this)
+        SEHCatcher::mApp = nullptr;
     gTalvoAppBase = nullptr;
 }
 
@@ -250,6 +256,8 @@ void TalvoAppBase::Init()
 
     InitPropertiesHook();
     ReadFromRegistry();
+    if (mScreenSaverMode)
+        mExitIfAlreadyRunning = false;  // a saver starts whatever else runs
 
     const std::string userFolder = GetUserAppDataFolder();
     MkDir(userFolder);
@@ -266,6 +274,8 @@ void TalvoAppBase::Init()
     mStartSeed = static_cast<int>(GetTickCount());
     SRand(static_cast<uint32_t>(mStartSeed));
     std::srand(GetTickCount());
+    if (mDemoPlaying)
+        StartDemoPlayback();
 
     PreDisplayHook();
     const TRect<int> logical(0, 0, mWidth, mHeight);
@@ -278,12 +288,16 @@ void TalvoAppBase::Init()
         mIsWindowed = false;  // a window must fit strictly inside the display
 
     MakeWindow();
+    if (mDemoPlaying)
+        ReadDemoVideoData();
 
     if (mSoundManager == nullptr)
         mSoundManager = CreateSoundManager(mNoSound ? nullptr : mWindow, mAltSoundLoader);
     SetSfxVolume(mSfxVolume);
     mMusicInterface = CreateMusicInterface(mAuxWindow);
     SetMusicVolume(mMusicVolume);
+    if (mScreenSaverMode)
+        SetCursor(11);  // the saver shows no pointer
 
     InitHook();
     mInitialized = true;
@@ -406,10 +420,7 @@ int TalvoAppBase::InitDDInterface()
     PreDDInterfaceInitHook();
     DeleteNativeImageData();
     const int result = mDDInterface->Init(mWindow, mDisplayWindowed);
-    // A display that cannot tell its rate keeps the previous one: frame
-    // lengths divide by it.
-    if (mDDInterface->mRefreshRate > 0)
-        mSyncRefreshRate = static_cast<int>(mDDInterface->mRefreshRate);
+    DemoSyncRefreshRate();
     if (result != DDInterface::RESULT_OK)
         return result;
 
@@ -588,6 +599,7 @@ bool TalvoAppBase::UpdateAppStep(bool* updated)
 
     if (mStepPhase == 0) {
         PumpHostEvents();
+        ProcessDemo();  // nothing unless a demo plays
         if (!ProcessDeferredMessages(true))
             mStepPhase = 1;
     }
@@ -629,6 +641,11 @@ bool TalvoAppBase::Process(bool allowSleep)
         frameMs = mFrameTime / mSpeedFactor;
     }
 
+    if ((mDemoPlaying || mDemoSkipMuted) && DemoFullSpeedStep(ticksPerFrame)) {
+        ProcessSafeDeleteList();
+        return true;
+    }
+
     if (!mHalted && mSpeedFactor > 0) {
         const uint32_t start = timeGetTime();
         uint32_t slept = 0;
@@ -656,6 +673,7 @@ bool TalvoAppBase::Process(bool allowSleep)
             mTickFraction -= 1.0;  // the frame's first tick ran in the step before
             ProcessSafeDeleteList();
             while (mTickFraction >= 1.0) {
+                ProcessDemo();
                 ++mUpdatesSinceDraw;
                 if (!DoUpdateFrames())
                     break;
@@ -745,10 +763,14 @@ void TalvoAppBase::ClearUpdateBacklog(bool relax)
 
 bool TalvoAppBase::DoUpdateFrames()
 {
-    if (mLoaderFinished && !mLoaderFinishHandled) {
+    if (gScreenSaverActive || DemoHoldsUpdates())
+        return false;
+    // A played demo hands the loader over where the recording did.
+    if (mLoaderFinished && !mLoaderFinishHandled && (!mDemoPlaying || mDemoLoaderDone)) {
         mLoaderFinishHandled = true;
         mLoaderRunning = false;
         LoadingThreadCompleted();
+        WriteDemoLoaderDone();
     }
     UpdateFrames();
     return true;
@@ -853,6 +875,15 @@ int32_t TalvoAppBase::WindowProc(HWND window, uint32_t message, uint32_t wParam,
     TalvoAppBase* app = gTalvoAppBase;
     if (window != nullptr && window->GetUserData() != nullptr)
         app = static_cast<TalvoAppBase*>(window->GetUserData());
+    if (gTalvoAppBase != nullptr && gTalvoAppBase->mScreenSaverMode) {
+        int32_t result = 0;
+        if (gTalvoAppBase->ScreenSaverWindowProc(window, message, wParam, lParam, result))
+            return result;
+    }
+    if (message == WM_CHAR && app != nullptr && app->mDemoPlaying) {
+        app->DemoPlaybackKeyChar(static_cast<char>(wParam & 0xFF));
+        return 0;  // the player's controls, not input for the replayed run
+    }
 
     switch (message) {
     case WM_PAINT:
@@ -872,6 +903,8 @@ int32_t TalvoAppBase::WindowProc(HWND window, uint32_t message, uint32_t wParam,
     case WM_SYSCHAR:
         return 0;  // swallowed or not, nothing else takes it
     case WM_SYSCOMMAND:
+        if (wParam == 0xF170)  // monitor power
+            gPowerSaveTick = GetTickCount();
         return 0;
     case WM_ACTIVATEAPP:
         if (app != nullptr && !app->mDemoPlaying && window == app->mWindow)
@@ -925,6 +958,12 @@ bool TalvoAppBase::ProcessDeferredMessages(bool single)
     while (!mDeferredMessages.empty()) {
         const tagMSG msg = mDeferredMessages.front();
         mDeferredMessages.pop_front();
+        WriteDemoMessage(msg);  // records only while recording
+        if (mDemoPlaying && msg.message != WM_CLOSE) {
+            if (single)
+                break;
+            continue;  // a played demo supplies the input
+        }
 
         switch (msg.message) {
         case WM_CHAR:
@@ -940,7 +979,7 @@ bool TalvoAppBase::ProcessDeferredMessages(bool single)
                 ClearKeysDown();
                 break;
             }
-            if (key == 'D' && mWidgetManager->mKeyDown[KEYCODE_CONTROL] && mWidgetManager->mKeyDown[KEYCODE_MENU])
+            if (key == 'D' && mWidgetManager->mKeysDown[KEYCODE_CONTROL] && mWidgetManager->mKeysDown[KEYCODE_MENU])
                 mDebugKeysEnabled = !mDebugKeysEnabled;
             if (mDebugKeysEnabled && DebugKeyDown(static_cast<int>(key)))
                 break;
@@ -963,6 +1002,7 @@ bool TalvoAppBase::ProcessDeferredMessages(bool single)
             mWidgetManager->MouseMove(x, y);
             if (!mMouseIn) {
                 mMouseIn = true;
+                WriteDemoMouseCrossing(true);
                 EnforceCursor();
             }
             switch (msg.message) {
@@ -1006,6 +1046,7 @@ bool TalvoAppBase::ProcessDeferredMessages(bool single)
                 if (!in)
                     mWidgetManager->MouseExit(px, py);
                 mMouseIn = in;
+                WriteDemoMouseCrossing(in);
                 EnforceCursor();
             }
             break;
@@ -1085,7 +1126,7 @@ void TalvoAppBase::RehupFocus()
 void TalvoAppBase::ClearKeysDown()
 {
     if (mWidgetManager != nullptr)
-        std::fill(std::begin(mWidgetManager->mKeyDown), std::end(mWidgetManager->mKeyDown), false);
+        std::fill(std::begin(mWidgetManager->mKeysDown), std::end(mWidgetManager->mKeysDown), false);
     mCtrlDown = false;
     mAltDown = false;
 }
@@ -1098,7 +1139,7 @@ bool TalvoAppBase::IsAltKeyUsed(uint32_t wParam)
 
 bool TalvoAppBase::DebugKeyDown(int key)
 {
-    const bool shift = mWidgetManager->mKeyDown[KEYCODE_SHIFT];
+    const bool shift = mWidgetManager->mKeysDown[KEYCODE_SHIFT];
     if (key == KEYCODE_UNKNOWN) {
         if (shift) {
             mShowFPS = true;
@@ -1118,7 +1159,10 @@ bool TalvoAppBase::DebugKeyDown(int key)
         return true;
     }
     if (key == KEYCODE_F11) {
-        ClearUpdateBacklog(false);
+        if (shift)
+            DumpProgramInfo();
+        else
+            TakeScreenshot();  // empties the backlog itself when it wrote
         return true;
     }
     return false;
@@ -1277,12 +1321,17 @@ void TalvoAppBase::Set3DAcclerated(bool want3D, bool reinit)
 bool TalvoAppBase::RegistryWrite(const std::string& name, uint32_t /*type*/, const unsigned char* data,
                                  uint32_t length)
 {
-    if (mRegKey.empty())
-        return false;
-    std::string keyPath, valueName;
-    SplitRegistryName(mRegKey, name, &keyPath, &valueName);
-    PreferencesStore(mRegKey).WriteBinary(keyPath, valueName, data, length);
-    return true;  // a failing disk is not the caller's business
+    bool replayed = false;
+    if (DemoReplayRegistryWrite(&replayed))
+        return replayed;
+    const bool written = !mRegKey.empty();
+    if (written) {
+        std::string keyPath, valueName;
+        SplitRegistryName(mRegKey, name, &keyPath, &valueName);
+        PreferencesStore(mRegKey).WriteBinary(keyPath, valueName, data, length);
+    }
+    DemoRecordRegistryWrite(written);
+    return written;  // a failing disk is not the caller's business
 }
 
 bool TalvoAppBase::RegistryWriteString(const std::string& name, const std::string& value)
@@ -1309,14 +1358,20 @@ bool TalvoAppBase::RegistryRead(const std::string& name, uint32_t* type, unsigne
     return RegistryReadKey(nullptr, name, type, data, length);
 }
 
-bool TalvoAppBase::RegistryReadKey(void* /*root*/, const std::string& name, uint32_t* /*type*/,
+bool TalvoAppBase::RegistryReadKey(void* /*root*/, const std::string& name, uint32_t* type,
                                    unsigned char* data, uint32_t* length)
 {
-    if (mRegKey.empty())
-        return false;
-    std::string keyPath, valueName;
-    SplitRegistryName(mRegKey, name, &keyPath, &valueName);
-    return PreferencesStore(mRegKey).ReadBinary(keyPath, valueName, data, length);
+    bool replayed = false;
+    if (DemoReplayRegistryRead(type, data, length, &replayed))
+        return replayed;
+    bool found = false;
+    if (!mRegKey.empty()) {
+        std::string keyPath, valueName;
+        SplitRegistryName(mRegKey, name, &keyPath, &valueName);
+        found = PreferencesStore(mRegKey).ReadBinary(keyPath, valueName, data, length);
+    }
+    DemoRecordRegistryRead(found, 3, data, found ? *length : 0);  // the store keeps bytes only: binary
+    return found;
 }
 
 bool TalvoAppBase::RegistryReadString(const std::string& name, std::string* value)

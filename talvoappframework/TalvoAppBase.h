@@ -1,4 +1,5 @@
 #pragma once
+#include "talvoappframework/Buffer.h"  // mDemoBuffer is held by value
 #include "talvoappframework/ButtonListener.h"
 #include "talvoappframework/DialogListener.h"
 #include "talvoappframework/SharedImageRef.h"  // GetSharedImage returns it by value
@@ -77,7 +78,6 @@ public:
     virtual int  MsgBox(const std::wstring& text, const std::wstring& title = L"Message", int flags = 0);
     virtual void Popup(const std::string& text);
     virtual void Popup(const std::wstring& text);
-    virtual void LogScreenSaverError(const std::string& /*text*/) {}
 
     /// Queues a widget that is already out of the tree for deletion once no
     /// main-loop step deeper than the present one is running.
@@ -90,8 +90,6 @@ public:
     /// the main thread to shut down at its next pass.
     virtual void Shutdown();
     virtual void DoParseCmdLine();
-    virtual void ParseCmdLine(const std::string& /*cmdLine*/) {}
-    virtual void HandleCmdLineParam(const std::string& /*name*/, const std::string& /*value*/) {}
     virtual void HandleNotifyGameMessage(int type, int param);
     virtual void Start();
     virtual void Init();
@@ -222,6 +220,80 @@ public:
     std::string GetString(const std::string& key, const std::string& defaultValue);
     void        SetString(const std::string& key, const std::wstring& value);
 
+    // Screenshots, clipboard, demos, screen-saver mode and diagnostics. The
+    // demo, screen-saver and crash parts are dormant: no command line is
+    // read, so nothing records, plays or filters, and no handler is installed.
+    enum DemoCommand {
+        DEMO_MOUSE_POSITION = 0, DEMO_ACTIVATE_APP = 1, DEMO_SIZE = 2, DEMO_KEY_DOWN = 3, DEMO_KEY_UP = 4,
+        DEMO_KEY_CHAR = 5, DEMO_CLOSE = 6, DEMO_MOUSE_ENTER = 7, DEMO_MOUSE_EXIT = 8, DEMO_LOADING_COMPLETE = 9,
+        DEMO_REGISTRY_READ = 11, DEMO_REGISTRY_WRITE = 12, DEMO_SYNC = 18, DEMO_MOUSE_WHEEL = 21,
+        DEMO_VIDEO_DATA = 23, DEMO_IDLE = 31
+    };
+    enum DemoShortCommand { DEMO_SHORT_MOUSE_MOVE = 0, DEMO_SHORT_MOUSE_BUTTON = 1 };
+
+    /// Writes the logical screen as last drawn to the next numbered PNG in
+    /// "_screenshots" of the user's application-data folder.
+    void TakeScreenshot();
+    /// Nothing while a demo plays.
+    virtual void CopyToClipboard(const std::string& text);
+    virtual std::string GetClipboard();
+
+    void WriteDemoTimingBlock();
+    bool PrepareDemoCommand(bool required);
+    /// Playing: whether no further command head fits in the stream.
+    bool DemoStreamEnded() const;
+    /// Playing: a command is due at this update, or the recording had its
+    /// loader done here and this run's has not finished yet.
+    bool DemoHoldsUpdates();
+    void ProcessDemo();
+    /// The recording side of the message dispatch: one queued message.
+    void WriteDemoMessage(const tagMSG& msg);
+    void WriteDemoMouseCrossing(bool entered);
+    void DemoSyncBuffer(Buffer* buffer);
+    void DemoSyncString(std::string* text);
+    void DemoSyncRefreshRate();
+    void WriteDemoLoaderDone();
+    /// Settings reads and writes while a demo runs: recording writes their
+    /// outcome; playing answers them from the stream, and the Replay
+    /// functions return true when they answered (the store is then not used).
+    bool DemoReplayRegistryRead(uint32_t* type, unsigned char* data, uint32_t* length, bool* found);
+    void DemoRecordRegistryRead(bool found, uint32_t type, const unsigned char* data, uint32_t length);
+    bool DemoReplayRegistryWrite(bool* success);
+    void DemoRecordRegistryWrite(bool success);
+    void WriteDemoBuffer();
+    bool ReadDemoBuffer(std::string& error);
+    int  GetMaxDemoFileNum(const std::string& prefix, int keep, bool deleteOldest);
+    virtual void ParseCmdLine(const std::string& line);
+    virtual void HandleCmdLineParam(const std::string& name, const std::string& value);
+    void ToggleDemoSoundVolume();
+    /// Start of a playback: reads the file, or shows why not and exits.
+    void StartDemoPlayback();
+    /// The recorded display mode and rate, the first command of a demo.
+    void ReadDemoVideoData();
+    /// The player's controls while a demo plays: speed, pause, step, skip, sound.
+    void DemoPlaybackKeyChar(char c);
+    /// The player's fast-forward, at the start of a main-loop step: runs
+    /// frames back to back towards the skip target, drawing about once a
+    /// second. True when it took the step.
+    bool DemoFullSpeedStep(double ticksPerFrame);
+
+    bool IsScreenSaver() const { return mScreenSaverMode; }
+    bool ScreenSaverWindowProc(HWND window, uint32_t message, uint32_t wParam, int32_t lParam, int32_t& result);
+    virtual void LogScreenSaverError(const std::string& text);
+    void UpdateScreenSaverInfo(uint32_t /*tick*/) {}
+
+    virtual void        SEHOccured();
+    virtual std::string GetGameSEHInfo();
+    virtual void        GetSEHWebParams(std::map<std::string, std::string>* /*params*/) {}
+    virtual std::string NotifyCrashHook() { return std::string(); }
+    /// Hands the address to the host's opener; nothing else is sent anywhere.
+    virtual bool        OpenURL(const std::string& url, bool shutdownWhenOpened = false);
+    /// Would break into an attached debugger; there is none to break into.
+    void                DumpProgramInfo() {}
+    void                ShowMemoryUsage() {}
+    virtual bool        CheckSignature(const Buffer& /*data*/, const std::string& /*name*/) { return false; }
+    virtual void        HandleGameAlreadyRunning();
+
     // Data. Members the loading thread writes or reads are atomic.
     int                 mStartSeed = 0;
     std::string         mBoxTitlePrefix;
@@ -329,6 +401,24 @@ public:
     bool                mManualShutdown = false;
     std::string         mDemoFilePrefix = "talvoapp";
     std::string         mDemoFileName;
+    Buffer              mDemoBuffer;
+    int                 mLastDemoUpdateCnt = 0;
+    bool                mDemoNeedsCommand = true;
+    bool                mDemoIsShortCmd = false;
+    int                 mDemoCmdNum = 0;
+    int                 mDemoMouseX = 0;
+    int                 mDemoMouseY = 0;
+    bool                mDemoLoaderDone = false;
+    int                 mDemoTotalUpdates = 0;
+    std::list<std::pair<std::string, int>> mDemoNameValueList;
+    int                 mDemoSkipTarget = 0;
+    bool                mDemoSkipToEnd = false;
+    bool                mDemoStepDraw = false;
+    bool                mDemoSkipMuted = false;
+    uint32_t            mDemoLastSkipDraw = 0;
+    bool                mScreenSaverLogFirstTime = true;
+    /// Opens addresses for OpenURL; null means the host's LaunchURL.
+    void (*mURLLauncher)(const char* url) = nullptr;
     bool                mDebugKeysEnabled = false;
     bool                mCtrlDown = false;
     bool                mAltDown = false;

@@ -164,11 +164,11 @@ TEST_F(DialogTest, PopupIsAStopBoxTitledFromTheStringTable)
 
 TEST_F(DialogTest, MsgBoxReturnsTheAnswerAndEndPopupClearsKeysAndBacklog)
 {
-    mApp.mWidgetManager->mKeyDown[65] = true;
+    mApp.mWidgetManager->mKeysDown[65] = true;
     mApp.mTimeBank = 150;
     mFakes.mBox.mAnswer = 2;
     EXPECT_EQ(mApp.MsgBox(std::string("Keep it?"), std::string("Question"), 36), 7);
-    EXPECT_FALSE(mApp.mWidgetManager->mKeyDown[65]);
+    EXPECT_FALSE(mApp.mWidgetManager->mKeysDown[65]);
     EXPECT_EQ(mApp.mTimeBank, 0.0);
     EXPECT_FALSE(mApp.mNoDefer) << "a box over a window leaves the queue open";
 }

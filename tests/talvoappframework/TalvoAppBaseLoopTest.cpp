@@ -256,7 +256,7 @@ TEST_F(LoopTest, ResourceErrorOnTheLoadingThreadIsShownByTheMainThreadThenShutsD
     mApp.mStepPhase = 1;
     mApp.UpdateAppStep(nullptr);
     ASSERT_EQ(mFakes.mBox.mShown.size(), 1u);
-    EXPECT_EQ(mFakes.mBox.mShown[0].mText, "Resource manifest not found: no-such-manifest.xml");
+    EXPECT_EQ(mFakes.mBox.mShown[0].mText, "Resource file not found: no-such-manifest.xml");
     EXPECT_EQ(mFakes.mBox.mShown[0].mCaption, "FATAL ERROR");
     EXPECT_TRUE(mApp.mShutdown);
 }
@@ -290,7 +290,7 @@ TEST(LoopTeardownTest, DestructionWaitsForTheLoaderBeforeDeletingWhatItUses)
     while (!LateLoaderApp::gRunning)
         std::this_thread::yield();
     app.reset();  // Start never ran, so only the destructor waits
-    EXPECT_EQ(LateLoaderApp::gSeen, "Resource manifest not found: late.xml");
+    EXPECT_EQ(LateLoaderApp::gSeen, "Resource file not found: late.xml");
 }
 
 TEST_F(LoopTest, ShutdownTwiceOnlyStopsOnce)

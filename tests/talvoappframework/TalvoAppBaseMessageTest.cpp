@@ -85,7 +85,7 @@ TEST_F(MessageTest, LetterKeyQueuesDownCharacterUpAndDeliversThemInOrder)
     EXPECT_EQ(mWidget.mEvents, std::vector<std::string>{"KeyDown 65"});
     EXPECT_FALSE(mApp.ProcessDeferredMessages(false));
     EXPECT_EQ(mWidget.mEvents, (std::vector<std::string>{"KeyDown 65", "KeyChar 97", "KeyUp 65"}));
-    EXPECT_FALSE(mApp.mWidgetManager->mKeyDown[65]);
+    EXPECT_FALSE(mApp.mWidgetManager->mKeysDown[65]);
 }
 
 TEST_F(MessageTest, ControlLeftClickIsARightPressWithItsFlags)
@@ -127,7 +127,8 @@ TEST_F(MessageTest, MousePositionsAreRemappedToTheLogicalScreen)
     mFakes.mEvents.PushButton(kWindowId, SDL_BUTTON_LEFT, false, 200, 100);
     PumpHostEvents();
     mApp.ProcessDeferredMessages(false);
-    EXPECT_EQ(mWidget.mEvents, (std::vector<std::string>{"MouseMove 100,50", "MouseDown 100,50 1", "MouseMove 100,50",
+    // The move before the release comes with the button down: a drag, not recorded here.
+    EXPECT_EQ(mWidget.mEvents, (std::vector<std::string>{"MouseMove 100,50", "MouseDown 100,50 1",
                                                          "MouseUp 100,50 1"}));
 }
 

@@ -1,0 +1,7 @@
+#include "talvoappframework/FontLayer.h"
+
+namespace Talvo {
+
+FontLayer::FontLayer(FontData* owner) : mFontData(owner) {}
+
+} // namespace Talvo

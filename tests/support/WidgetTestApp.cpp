@@ -1,0 +1,29 @@
+#include "tests/support/WidgetTestApp.h"
+
+#include "talvoappframework/MemoryImage.h"
+#include "talvoappframework/TRect.h"
+#include "talvoappframework/WidgetManager.h"
+
+namespace TalvoTest {
+
+WidgetTestApp::WidgetTestApp() : mScreen(std::make_unique<Talvo::MemoryImage>(this))
+{
+    mScreen->Create(800, 600);
+    mScreen->ClearRect(Talvo::TRect<int>(0, 0, 800, 600));
+    const Talvo::TRect<int> screen(0, 0, 800, 600);
+    mWidgetManager->Resize(screen, screen);
+    mWidgetManager->mScreenImage = mScreen.get();
+}
+
+WidgetTestApp::~WidgetTestApp()
+{
+    mWidgetManager->RemoveAllWidgets(false, true);
+    mWidgetManager->mScreenImage = nullptr;
+}
+
+uint32_t WidgetTestApp::ScreenPixel(int x, int y)
+{
+    return mScreen->GetBits()[y * mScreen->GetWidth() + x];
+}
+
+} // namespace TalvoTest

@@ -30,7 +30,7 @@ ButtonWidget::~ButtonWidget()
 void ButtonWidget::SetFont(Font* font)
 {
     delete mFont;
-    mFont = font->Duplicate();
+    mFont = font != nullptr ? font->Duplicate() : nullptr;
 }
 
 bool ButtonWidget::IsButtonDown()

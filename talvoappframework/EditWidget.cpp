@@ -472,12 +472,21 @@ void EditWidget::Update()
 
 void EditWidget::Draw(Graphics* g)
 {
-    Font* font = EnsureFont();
-    const std::string shown = GetDisplayString();
-    const int length = static_cast<int>(shown.size());
+    EnsureFont();
     g->SetColor(GetColor(0));
     g->FillRect(0, 0, mWidth, mHeight);
 
+    DrawTextAndCaret(g, 6);
+
+    g->SetColor(GetColor(1));
+    g->DrawRect(0, 0, mWidth - 1, mHeight - 1);
+}
+
+void EditWidget::DrawTextAndCaret(Graphics* g, int caretShift)
+{
+    Font* font = EnsureFont();
+    const std::string shown = GetDisplayString();
+    const int length = static_cast<int>(shown.size());
     const int first = std::clamp(mFirstVisible, 0, length);
     const auto offset = [&](int index) {
         index = std::clamp(index, 0, length);
@@ -492,7 +501,7 @@ void EditWidget::Draw(Graphics* g)
         if (pass == 0) {
             context->ClipRect(4, 0, mWidth - 8, mHeight);
         } else {
-            int a = offset(mCaretPos) + 6;
+            int a = offset(mCaretPos) + caretShift;
             int b = a + 2;
             if (HasSelection())
                 b = offset(mAnchorPos);
@@ -511,8 +520,6 @@ void EditWidget::Draw(Graphics* g)
         context->DrawString(shown.substr(static_cast<size_t>(first)), 4, textY);
     }
 
-    g->SetColor(GetColor(1));
-    g->DrawRect(0, 0, mWidth - 1, mHeight - 1);
 }
 
 } // namespace Talvo

@@ -83,6 +83,11 @@ public:
     int                   mUndoAnchorPos = 0;
     int                   mEditRunPos = 0;
 
+protected:
+    /// The text in colour 2 and, over the caret or the selection, in colour
+    /// 4 on colour 3; the caret bar starts caretShift pixels past its offset.
+    void DrawTextAndCaret(Graphics* g, int caretShift);
+
 private:
     bool HasSelection() const;
     /// Input measures with the font, so a field typed into before its first

@@ -2,6 +2,7 @@
 
 #include "talvoappframework/DialogButton.h"
 #include "talvoappframework/DialogListener.h"
+#include "tests/support/RecordingImage.h"
 #include "tests/support/TestFont.h"
 #include "tests/support/WidgetFixture.h"
 
@@ -62,15 +63,16 @@ TEST_F(MessageDialogTest, FooterModeMakesOneFullWidthButtonAndNoFooterLine)
 
 TEST_F(MessageDialogTest, DialogWithoutButtonImageLeavesOtherDialogsColoursAlone)
 {
-    Dialog* first = Make(Dialog::BUTTONS_YES_NO, "");
-    EXPECT_EQ(first->GetColor(3), Talvo::Color(0, 0, 0));
-    EXPECT_EQ(first->mYesButton->GetColor(0), Talvo::Color(0, 0, 0));
-    // The table is shared: a later dialog still starts from white labels
-    // on its own copy, and so does every dialog after it.
-    Dialog* second = Make(Dialog::BUTTONS_YES_NO, "");
-    EXPECT_EQ(second->GetColor(3), Talvo::Color(0, 0, 0));
-    mDialogs.push_back(std::make_unique<Dialog>(nullptr, nullptr, 2, false, "", "", "", 0));
-    EXPECT_EQ(mDialogs.back()->GetColor(0), Talvo::Color(255, 255, 255));
+    Dialog* imageless = Make(Dialog::BUTTONS_YES_NO, "");
+    EXPECT_EQ(imageless->GetColor(3), Talvo::Color(0, 0, 0));
+    EXPECT_EQ(imageless->mYesButton->GetColor(0), Talvo::Color(0, 0, 0));
+
+    // A later dialog with a button image keeps the white labels.
+    TalvoTest::RecordingImage buttonImage(60, 30);
+    Dialog withImage(nullptr, &buttonImage, 2, false, "", "", "", Dialog::BUTTONS_YES_NO);
+    EXPECT_EQ(withImage.GetColor(3), Talvo::Color(255, 255, 255));
+    EXPECT_EQ(withImage.mYesButton->GetColor(1), Talvo::Color(255, 255, 255));
+    EXPECT_EQ(withImage.mButtonHeight, 30);
 }
 
 TEST_F(MessageDialogTest, ReleaseSetsResultBeforeTheListenerHears)

@@ -6,10 +6,16 @@
 #include "talvoappframework/D3DInterface.h"
 #include "talvoappframework/DDImage.h"
 #include "talvoappframework/DDInterface.h"
+#include "talvoappframework/Graphics.h"
+#include "talvoappframework/PathHelpers.h"
+#include "talvoappframework/TalvoAppBase.h"
+#include "talvoappframework/Widget.h"
+#include "talvoappframework/WidgetManager.h"
 #include "tests/support/DrawTestApp.h"
 #include "tests/support/TempHome.h"
 #include "tests/talvoappframework/DisplayFixture.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -18,6 +24,18 @@ namespace {
 using namespace Talvo;
 using TalvoTest::DisplayFixture;
 using TalvoTest::SameColor;
+
+// Draws the frame the way the game does: a widget filling two halves.
+class HalvesWidget : public Widget {
+public:
+    void Draw(Graphics* g) override
+    {
+        g->SetColor(Color(0, 0, 255));
+        g->FillRect(0, 0, 800, 300);
+        g->SetColor(Color(255, 0, 255));
+        g->FillRect(0, 300, 800, 300);
+    }
+};
 
 // The hardware screen at the game's 800 × 600 in the fixture's window.
 class Screenshot3DTest : public DisplayFixture {
@@ -105,6 +123,34 @@ TEST_F(Screenshot3DTest, OnlyARequestedPresentGivesAFrameAndOnlyOnce)
     DrawKnownFrame();
     ASSERT_TRUE(mDisplay->Redraw(nullptr));
     EXPECT_FALSE(mDisplay->CaptureScreen(&capture)) << "the request was spent by the earlier present";
+}
+
+TEST_F(Screenshot3DTest, TakeScreenshotDrawsAFrameAndWritesWhatItsPresentRead)
+{
+    // The application draws on this display for the test, then gets its own back.
+    DDInterface* own = mApp->mDDInterface;
+    mApp->mDDInterface = mDisplay.get();
+    HalvesWidget widget;
+    widget.Resize(0, 0, 800, 600);
+    mApp->mWidgetManager->mScreenImage = mDisplay->GetScreenImage();
+    mApp->mWidgetManager->AddWidget(&widget);
+    const std::string folder = GetUserAppDataFolder() + "/_screenshots/";
+    std::filesystem::remove_all(folder);
+
+    mApp->TakeScreenshot();
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "nothing presented yet, no shot";
+    mApp->mPresentCount = 1;
+    mApp->TakeScreenshot();
+
+    mApp->mWidgetManager->RemoveWidget(&widget);
+    mApp->mWidgetManager->mScreenImage = nullptr;
+    mApp->mDDInterface = own;
+    std::unique_ptr<ImageLib::Image> shot(ImageLib::GetImage(folder + "image1.png", false));
+    ASSERT_NE(shot, nullptr);
+    ASSERT_EQ(shot->mWidth, 800);
+    ASSERT_EQ(shot->mHeight, 600);
+    EXPECT_TRUE(SameColor(0xFF0000FFu, shot->mBits[100 * 800 + 400]));
+    EXPECT_TRUE(SameColor(0xFFFF00FFu, shot->mBits[500 * 800 + 400]));
 }
 
 } // namespace

@@ -329,8 +329,15 @@ bool DDInterface::Redraw(TRect<int>* rect)
             return false;
         }
         mD3DInterface->Flush();
-        if (mD3DInterface->mDevice != nullptr)
+        if (mD3DInterface->mDevice != nullptr) {
+            if (mCaptureRequested) {
+                // After the swap the back buffer's contents are undefined.
+                mCaptureRequested = false;
+                if (!mD3DInterface->mDevice->ReadBackBuffer(mWidth, mHeight, &mCapturedFrame))
+                    mCapturedFrame.clear();
+            }
             mD3DInterface->mDevice->Present(nullptr, nullptr, nullptr, nullptr);
+        }
         return true;
     }
 
@@ -405,6 +412,13 @@ void DDInterface::SetCursorPos(int x, int y)
 bool DDInterface::CaptureScreen(MemoryImage* into)
 {
     AutoCrit lock(mCritSect);
+    if (DDImage::Check3D(mScreenImage)) {
+        if (into == nullptr || mCapturedFrame.empty())
+            return false;
+        into->SetBits(mCapturedFrame.data(), mWidth, mHeight, false);
+        mCapturedFrame.clear();
+        return true;
+    }
     if (into == nullptr || mScreenImage == nullptr || mScreenImage->mWidth <= 0 || mScreenImage->mHeight <= 0)
         return false;
     const uint32_t* bits = mScreenImage->GetBits();
@@ -412,6 +426,13 @@ bool DDInterface::CaptureScreen(MemoryImage* into)
         return false;
     into->SetBits(bits, mScreenImage->mWidth, mScreenImage->mHeight, false);
     return true;
+}
+
+void DDInterface::RequestCapture()
+{
+    AutoCrit lock(mCritSect);
+    mCaptureRequested = true;
+    mCapturedFrame.clear();  // a frame from an older request is not this one
 }
 
 std::string DDInterface::ResultToString(int result)

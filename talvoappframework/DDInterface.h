@@ -66,11 +66,14 @@ public:
     bool  GotDXError(int32_t result, const char* operation);
     bool  Do3DTest(void* window);
     /// Copies the logical screen as last drawn into `into` (logical size);
-    /// false when there is nothing to read. Screenshots read it. The 3-D
-    /// renderer fills this in: it reads the frame with glReadPixels before
-    /// the swap, since the memory surface is never presented in 3-D.
-    /// Until then the screen image's own pixels are the frame.
+    /// false when there is nothing to read. Screenshots read it. In 2-D the
+    /// screen image's own pixels are the frame. While the screen image draws
+    /// on the renderer its memory surface is never presented, so the frame is
+    /// the one RequestCapture asked the next present to read from the back
+    /// buffer; it is handed out once.
     bool  CaptureScreen(MemoryImage* into);
+    /// In 3-D, makes the next Redraw read the frame before its swap.
+    void  RequestCapture();
 
     static std::string ResultToString(int result);
 
@@ -118,6 +121,8 @@ private:
     void DerivePixelFormat(const DDSURFACEDESC& desc);
 
     bool mSecondaryOwned = false;  // false while it is the primary's back buffer
+    bool mCaptureRequested = false;
+    std::vector<uint32_t> mCapturedFrame;  // the 3-D frame read before the swap, logical size
 };
 
 } // namespace Talvo

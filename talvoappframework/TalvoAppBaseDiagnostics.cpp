@@ -47,6 +47,19 @@ void TalvoAppBase::TakeScreenshot()
 {
     if (mDDInterface == nullptr)
         return;
+    if (DDImage::Check3D(mDDInterface->GetScreenImage())) {
+        // The back buffer is undefined once swapped, so draw a whole frame
+        // now and have its present read it before the swap. Before the first
+        // present nothing was drawn: no shot, as in 2-D.
+        if (mPresentCount == 0 || mWidgetManager == nullptr || mInDrawScreen)
+            return;
+        mDDInterface->RequestCapture();
+        mWidgetManager->MarkAllDirty();
+        mInDrawScreen = true;
+        mWidgetManager->DrawScreen();
+        mInDrawScreen = false;
+        mDDInterface->Redraw(nullptr);
+    }
     DDImage capture(mDDInterface);
     if (!mDDInterface->CaptureScreen(&capture))
         return;  // nothing drawn yet: no folder, no file

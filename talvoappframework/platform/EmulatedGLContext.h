@@ -26,6 +26,8 @@ public:
     void SwapBuffers();
 
     HostWindow* GetWindow() const { return mWindow; }
+    int GetViewportX() const { return mViewport[0]; }
+    int GetViewportY() const { return mViewport[1]; }
     int GetViewportWidth() const { return mViewport[2]; }
     int GetViewportHeight() const { return mViewport[3]; }
 

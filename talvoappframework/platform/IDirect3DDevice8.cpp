@@ -180,6 +180,46 @@ int32_t IDirect3DDevice8::Present(const void*, const void*, HostWindow*, const v
     return 0;
 }
 
+bool IDirect3DDevice8::ReadBackBuffer(int width, int height, std::vector<uint32_t>* out)
+{
+    // A logical screen is never near this; the bound keeps width × height in range.
+    constexpr int kMaxSide = 16384;
+    if (out == nullptr || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(gCriticalRegion);
+    if (!MakeCurrent())
+        return false;
+    const int vx = mContext->GetViewportX();
+    const int vy = mContext->GetViewportY();
+    const int vw = mContext->GetViewportWidth();
+    const int vh = mContext->GetViewportHeight();
+    if (vw <= 0 || vh <= 0)
+        return false;
+
+    std::vector<uint32_t> area(static_cast<size_t>(vw) * static_cast<size_t>(vh));
+    // Earlier calls' errors are not this read's.
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glReadPixels(vx, vy, vw, vh, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, area.data());
+    if (glGetError() != GL_NO_ERROR)
+        return false;
+
+    // GL's rows run bottom-up; the drawn area may be a scaled picture of the
+    // logical screen (full screen fits it), so sample it at the logical size.
+    out->assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    for (int y = 0; y < height; ++y) {
+        const int srcRow = vh - 1 - static_cast<int>(static_cast<long long>(y) * vh / height);
+        const uint32_t* src = area.data() + static_cast<size_t>(srcRow) * static_cast<size_t>(vw);
+        uint32_t* dest = out->data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int x = 0; x < width; ++x)
+            dest[x] = src[static_cast<long long>(x) * vw / width] | 0xFF000000u;
+    }
+    return true;
+}
+
 void IDirect3DDevice8::ApplyBlend()
 {
     glBlendFunc(mSrcBlend, mDestBlend);

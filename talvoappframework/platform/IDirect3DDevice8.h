@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Talvo {
 
@@ -39,6 +40,11 @@ public:
     int32_t SetTexture(uint32_t stage, DIRECTDRAWSURFACE3* surface);
     /// −1 for a type outside the point, line and triangle kinds.
     long DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices, uint32_t stride);
+    /// Reads the drawn area of the back buffer as a width × height picture,
+    /// top row first, 0xAARRGGBB with alpha opaque. Call before Present: the
+    /// back buffer is undefined after the swap. False when there is no
+    /// context or the size is empty or too large.
+    bool ReadBackBuffer(int width, int height, std::vector<uint32_t>* out);
 
     /// The region every device call holds; re-entrant.
     static std::recursive_mutex& GetCriticalRegion();

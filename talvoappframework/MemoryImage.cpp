@@ -349,12 +349,7 @@ void MemoryImage::PurgeBits()
 
 void MemoryImage::DeleteSWBuffers()
 {
-    if (mBits == nullptr && mColorIndices == nullptr)
-        GetBits();
-    delete[] mNativeAlphaData;
-    mNativeAlphaData = nullptr;
-    delete[] mRLAdditiveData;
-    mRLAdditiveData = nullptr;
+    MemoryImage::DeleteNativeData();  // this class's own, not an override
     delete[] mRLAlphaData;
     mRLAlphaData = nullptr;
 }

@@ -38,6 +38,44 @@ TRect<int> CutToImage(const TRect<int>& srcRect, int width, int height)
     return TRect<int>(left, top, right - left, bottom - top);
 }
 
+// One texture piece covering part of a source rectangle: its destination
+// corner, size, texture and texture corners.
+struct TilePiece {
+    float x, y, width, height;
+    DIRECTDRAWSURFACE3* texture;
+    float uLeft, vTop, uRight, vBottom;
+};
+
+// Walks the pieces that cover cut, band by band, with destination corners
+// accumulated from (originX, originY) as each piece's size is added.
+template <typename Fn>
+void ForEachTilePiece(TextureData& data, const TRect<int>& cut, float originX, float originY, Fn&& fn)
+{
+    const int right = cut.mX + cut.mWidth;
+    const int bottom = cut.mY + cut.mHeight;
+    float dy = originY;
+    for (int sy = cut.mY; sy < bottom;) {
+        float dx = originX;
+        int bandHeight = 0;
+        for (int sx = cut.mX; sx < right;) {
+            int w = right - sx;
+            int h = bottom - sy;
+            TilePiece piece;
+            piece.texture = data.GetTexture(sx, sy, w, h, piece.uLeft, piece.vTop, piece.uRight, piece.vBottom);
+            piece.x = dx;
+            piece.y = dy;
+            piece.width = static_cast<float>(w);
+            piece.height = static_cast<float>(h);
+            fn(piece);
+            sx += w;
+            dx += piece.width;
+            bandHeight = h;
+        }
+        sy += bandHeight;
+        dy += static_cast<float>(bandHeight);
+    }
+}
+
 } // namespace
 
 void GetBestTextureDimensions(int& width, int& height, bool, bool, uint32_t)
@@ -227,34 +265,17 @@ void TextureData::Blt(IDirect3DDevice8* device, float x, float y, const TRect<in
     // What was cut off the left or top moves the destination along.
     x += static_cast<float>(cut.mX - srcRect.mX);
     y += static_cast<float>(cut.mY - srcRect.mY);
-    const int right = cut.mX + cut.mWidth;
-    const int bottom = cut.mY + cut.mHeight;
-    float dy = y;
-    for (int sy = cut.mY; sy < bottom;) {
-        float dx = x;
-        int bandHeight = 0;
-        for (int sx = cut.mX; sx < right;) {
-            int w = right - sx;
-            int h = bottom - sy;
-            float uLeft, vTop, uRight, vBottom;
-            DIRECTDRAWSURFACE3* texture = GetTexture(sx, sy, w, h, uLeft, vTop, uRight, vBottom);
-            const float fw = static_cast<float>(w);
-            const float fh = static_cast<float>(h);
-            const _D3DTLVERTEX strip[4] = {MakeVertex(dx, dy, color, uLeft, vTop),
-                                           MakeVertex(dx, dy + fh, color, uLeft, vBottom),
-                                           MakeVertex(dx + fw, dy, color, uRight, vTop),
-                                           MakeVertex(dx + fw, dy + fh, color, uRight, vBottom)};
-            D3DInterface::CheckDXError(device->SetTexture(0, texture), "SetTexture gTexture");
-            device->SetVertexShader(D3DFVF_TLVERTEX);
-            D3DInterface::CheckDXError(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(_D3DTLVERTEX)),
-                                       "DrawPrimitive (Tri) 1");
-            sx += w;
-            dx += fw;
-            bandHeight = h;
-        }
-        sy += bandHeight;
-        dy += static_cast<float>(bandHeight);
-    }
+    ForEachTilePiece(*this, cut, x, y, [&](const TilePiece& p) {
+        const float dx = p.x, dy = p.y, fw = p.width, fh = p.height;
+        const _D3DTLVERTEX strip[4] = {MakeVertex(dx, dy, color, p.uLeft, p.vTop),
+                                       MakeVertex(dx, dy + fh, color, p.uLeft, p.vBottom),
+                                       MakeVertex(dx + fw, dy, color, p.uRight, p.vTop),
+                                       MakeVertex(dx + fw, dy + fh, color, p.uRight, p.vBottom)};
+        D3DInterface::CheckDXError(device->SetTexture(0, p.texture), "SetTexture gTexture");
+        device->SetVertexShader(D3DFVF_TLVERTEX);
+        D3DInterface::CheckDXError(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(_D3DTLVERTEX)),
+                                   "DrawPrimitive (Tri) 1");
+    });
 }
 
 void TextureData::BltTransformed(IDirect3DDevice8* device, const TalvoMatrix3& matrix, const TRect<int>& srcRect,
@@ -274,57 +295,42 @@ void TextureData::BltTransformed(IDirect3DDevice8* device, const TalvoMatrix3& m
     originX += static_cast<float>(cut.mX - srcRect.mX);
     originY += static_cast<float>(cut.mY - srcRect.mY);
 
-    const int right = cut.mX + cut.mWidth;
-    const int bottom = cut.mY + cut.mHeight;
-    float ly = originY;
-    for (int sy = cut.mY; sy < bottom;) {
-        float lx = originX;
-        int bandHeight = 0;
-        for (int sx = cut.mX; sx < right;) {
-            int w = right - sx;
-            int h = bottom - sy;
-            float uLeft, vTop, uRight, vBottom;
-            DIRECTDRAWSURFACE3* texture = GetTexture(sx, sy, w, h, uLeft, vTop, uRight, vBottom);
-            const float fw = static_cast<float>(w);
-            const float fh = static_cast<float>(h);
-            const TalvoVector2 corners[4] = {matrix * TalvoVector2(lx, ly), matrix * TalvoVector2(lx, ly + fh),
-                                             matrix * TalvoVector2(lx + fw, ly),
-                                             matrix * TalvoVector2(lx + fw, ly + fh)};
-            const float us[4] = {uLeft, uLeft, uRight, uRight};
-            const float vs[4] = {vTop, vBottom, vTop, vBottom};
-            _D3DTLVERTEX vertices[4];
-            bool clipped = false;
-            for (int i = 0; i < 4; ++i) {
-                vertices[i] = MakeVertex(corners[i].x + x, corners[i].y + y, color, us[i], vs[i]);
-                if (clipRect != nullptr) {
-                    const float left = static_cast<float>(clipRect->mX);
-                    const float top = static_cast<float>(clipRect->mY);
-                    if (vertices[i].x < left || vertices[i].x >= left + static_cast<float>(clipRect->mWidth) ||
-                        vertices[i].y < top || vertices[i].y >= top + static_cast<float>(clipRect->mHeight))
-                        clipped = true;
-                }
+    ForEachTilePiece(*this, cut, originX, originY, [&](const TilePiece& p) {
+        const float lx = p.x, ly = p.y, fw = p.width, fh = p.height;
+        const float uLeft = p.uLeft, vTop = p.vTop, uRight = p.uRight, vBottom = p.vBottom;
+        DIRECTDRAWSURFACE3* texture = p.texture;
+        const TalvoVector2 corners[4] = {matrix * TalvoVector2(lx, ly), matrix * TalvoVector2(lx, ly + fh),
+                                         matrix * TalvoVector2(lx + fw, ly),
+                                         matrix * TalvoVector2(lx + fw, ly + fh)};
+        const float us[4] = {uLeft, uLeft, uRight, uRight};
+        const float vs[4] = {vTop, vBottom, vTop, vBottom};
+        _D3DTLVERTEX vertices[4];
+        bool clipped = false;
+        for (int i = 0; i < 4; ++i) {
+            vertices[i] = MakeVertex(corners[i].x + x, corners[i].y + y, color, us[i], vs[i]);
+            if (clipRect != nullptr) {
+                const float left = static_cast<float>(clipRect->mX);
+                const float top = static_cast<float>(clipRect->mY);
+                if (vertices[i].x < left || vertices[i].x >= left + static_cast<float>(clipRect->mWidth) ||
+                    vertices[i].y < top || vertices[i].y >= top + static_cast<float>(clipRect->mHeight))
+                    clipped = true;
             }
-            D3DInterface::CheckDXError(device->SetTexture(0, texture), "SetTexture gTexture");
-            device->SetVertexShader(D3DFVF_TLVERTEX);
-            if (!clipped) {
-                D3DInterface::CheckDXError(
-                    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, sizeof(_D3DTLVERTEX)),
-                    "DrawPrimitive (Tri) 3");
-            } else {
-                VertexList polygon;
-                polygon.push_back(vertices[0]);
-                polygon.push_back(vertices[1]);
-                polygon.push_back(vertices[3]);
-                polygon.push_back(vertices[2]);
-                D3DInterface::DrawPolyClipped(device, clipRect, polygon);
-            }
-            sx += w;
-            lx += fw;
-            bandHeight = h;
         }
-        sy += bandHeight;
-        ly += static_cast<float>(bandHeight);
-    }
+        D3DInterface::CheckDXError(device->SetTexture(0, texture), "SetTexture gTexture");
+        device->SetVertexShader(D3DFVF_TLVERTEX);
+        if (!clipped) {
+            D3DInterface::CheckDXError(
+                device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, sizeof(_D3DTLVERTEX)),
+                "DrawPrimitive (Tri) 3");
+        } else {
+            VertexList polygon;
+            polygon.push_back(vertices[0]);
+            polygon.push_back(vertices[1]);
+            polygon.push_back(vertices[3]);
+            polygon.push_back(vertices[2]);
+            D3DInterface::DrawPolyClipped(device, clipRect, polygon);
+        }
+    });
 }
 
 void TextureData::BltTriangles(IDirect3DDevice8* device, const TriVertex (*vertices)[3], int triangleCount,

@@ -53,6 +53,8 @@ uint32_t FindColorKey(const uint32_t* bits, size_t count)
 
 } // namespace
 
+DDImageRouteObserver gDDImageRouteObserver = nullptr;
+
 DDImage::DDImage() : MemoryImage(gTalvoAppBase), mDDInterface(gTalvoAppBase->mDDInterface)
 {
     Init();

@@ -6,8 +6,14 @@
 
 namespace Talvo {
 
+class DDImage;
 class DDInterface;
 class DIRECTDRAWSURFACE3;
+
+/// Told which path a routed primitive took ("3d", "software", "direct",
+/// "surface", "temporary" or "none"); only tests set it.
+using DDImageRouteObserver = void (*)(const DDImage* image, const char* primitive, const char* path);
+extern DDImageRouteObserver gDDImageRouteObserver;
 
 /// The surface image: a software image plus one emulated surface in the
 /// display's format, generated from the pixels on demand or wrapped around
@@ -85,6 +91,13 @@ public:
     bool                mFirstPixelTrans = false;
     int32_t             mLockCount = 0;
     DDSURFACEDESC       mLockedDesc;
+
+protected:
+    void NoteRoute(const char* primitive, const char* path) const
+    {
+        if (gDDImageRouteObserver != nullptr)
+            gDDImageRouteObserver(this, primitive, path);
+    }
 
 private:
     void Init();

@@ -358,7 +358,15 @@ void DIRECTDRAWSURFACE3::GLBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, c
     if ((flags & DDBLT_ALPHADEST) != 0 && effects != nullptr)
         alpha = static_cast<float>(effects->dwAlphaDestConst & 0xFF) / 255.0f;
     glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    // A frame presented onto the window replaces what is there: blending it
+    // by its top byte would mix in whatever the back buffer held last, and
+    // the direct-surface lines and fills leave that byte 0.
+    const bool present = (mCaps & (DDSCAPS_PRIMARYSURFACE | DDSCAPS_BACKBUFFER)) != 0 && (flags & DDBLT_ALPHADEST) == 0;
+    if (present)
+        glDisable(GL_BLEND);
     DrawTexturedQuad(dest, src.left, top, src.right, bottom);
+    if (present)
+        glEnable(GL_BLEND);
 
     // A blit onto the primary is the present of a 2-D frame; a back buffer
     // waits for Flip.

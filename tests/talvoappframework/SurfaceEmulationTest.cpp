@@ -169,6 +169,20 @@ TEST_F(SurfaceEmulationTest, BlitOntoPrimaryShowsTheSourceAndPresents)
     EXPECT_TRUE(SameColor(0xFF000000u, ReadPixel(30, 24, true)));
 }
 
+TEST_F(SurfaceEmulationTest, PresentedFrameIgnoresItsTopByte)
+{
+    // Direct-surface draws leave the top byte 0; the window must still show
+    // them, whatever the back buffer held before.
+    DIRECTDRAWSURFACE3* primary = MakePrimary();
+    ASSERT_NE(primary, nullptr);
+    DIRECTDRAWSURFACE3* frame = MakePlain(kWidth, kHeight);
+    FillPixels(frame, 0xFFFFFFFFu);
+    primary->Blt(nullptr, frame, nullptr, DDBLT_WAIT, nullptr);
+    FillPixels(frame, 0x00204080u);
+    primary->Blt(nullptr, frame, nullptr, DDBLT_WAIT, nullptr);
+    EXPECT_TRUE(SameColor(0xFF204080u, ReadPixel(5, 5, true)));
+}
+
 TEST_F(SurfaceEmulationTest, PixelsLoadOnceAfterUnlocksAndNotAgainUntilChanged)
 {
     DIRECTDRAWSURFACE3* primary = MakePrimary();

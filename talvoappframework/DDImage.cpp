@@ -539,6 +539,8 @@ void DDImage::BltF(Image* image, float x, float y, const TRect<int>& srcRect, co
 {
     image->mDrawn = true;
     if (!Check3D(this)) {
+        // The rotated blit commits the bits first too; the note tells its path.
+        CommitBits();
         NoteRoute("BltF", DrawsInSoftware() ? "software" : "direct");
         BltRotated(image, x, y, srcRect, clipRect, color, drawMode, 0.0, 0.0f, 0.0f);
         return;

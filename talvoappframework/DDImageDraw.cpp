@@ -482,6 +482,9 @@ void DDImage::CoverageThroughTemporary(Span* spans, int count, const Color& colo
                                              coverWidth, coverHeight);
     Blt(temporary.get(), x0, y0, TRect<int>(0, 0, static_cast<int>(width), static_cast<int>(height)), Color::White,
         drawMode);
+    // The textures belong to this image's display, which need not be the
+    // one the application's image registry would tell.
+    mDDInterface->Remove3DData(temporary.get());
 }
 
 } // namespace Talvo

@@ -212,8 +212,8 @@ void DDImage::DirectBltRotated(Image* image, float x, float y, const TRect<int>&
     const Blend blend = drawMode != 0 ? Blend::Additive : (color == Color::White ? Blend::White : Blend::Tinted);
     const auto channel = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
     PixelParams params{};
-    params.mCosL = static_cast<int32_t>(std::cos(rot) * 65536.0);
-    params.mSinL = static_cast<int32_t>(std::sin(rot) * 65536.0);
+    params.mCosL = SaturatedInt(std::cos(rot) * 65536.0);
+    params.mSinL = SaturatedInt(std::sin(rot) * 65536.0);
     params.mR = channel(color.mRed);
     params.mG = channel(color.mGreen);
     params.mB = channel(color.mBlue);

@@ -1,6 +1,7 @@
 #include "talvoappframework/DDImage.h"
 
 #include "talvoappframework/Color.h"
+#include "talvoappframework/Graphics.h"
 #include "talvoappframework/Span.h"
 #include "tests/talvoappframework/SurfaceDrawFixture.h"
 
@@ -447,6 +448,33 @@ TEST_F(SurfaceDrawTest, ScreenWithout3DDrawsDirectAndPresentsIt)
     // The fill, written opaque, reaches the window.
     ASSERT_TRUE(mDisplay->Redraw(nullptr));
     EXPECT_TRUE(SameColor(0xFFFE0000u, ReadPixel(5, 5, true)));
+}
+
+TEST_F(SurfaceDrawTest, DrawingContextOnA2DScreenTakesTheDirectPaths)
+{
+    auto* screen = static_cast<DDImage*>(mDisplay->GetScreenImage());
+    DDImage sprite(mDisplay.get());
+    TalvoTest::SetPixels(sprite, TalvoTest::SolidPixels(6, 6, 0xFFFFFFFFu), 6, 6);
+    SeenRoutes().clear();
+    {
+        Graphics g(screen);
+        EXPECT_FALSE(g.Is3D());
+        g.SetColor(Color(0, 0, 255));
+        g.FillRect(10, 10, 4, 4);
+        g.DrawLine(20, 10, 30, 14);
+        g.DrawImageF(&sprite, 40.0f, 10.0f);
+        g.DrawImageRotated(&sprite, 60, 10, 0.0, 0, 0, nullptr);
+    }
+    EXPECT_EQ(SeenRoutes(), (std::vector<std::string>{"FillRect:direct", "DrawLine:direct", "BltF:direct",
+                                                      "BltRotated:direct", "BltRotated:direct"}));
+    const uint32_t* bits = screen->GetBits();
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(bits[12 * kWidth + 12], 0xFF0000FEu);
+    EXPECT_EQ(bits[10 * kWidth + 20], 0xFF0000FEu);  // written with alpha 0, read back opaque
+    EXPECT_EQ(bits[14 * kWidth + 30], 0xFF0000FEu);
+    EXPECT_EQ(bits[12 * kWidth + 42], 0xFFFDFDFDu);
+    EXPECT_EQ(bits[12 * kWidth + 62], 0xFFFDFDFDu);
+    EXPECT_EQ(bits[12 * kWidth + 65], 0xFF000000u);
 }
 
 class Screen3DDrawTest : public TalvoTest::SurfaceDrawFixture {

@@ -9,6 +9,7 @@
 #include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -388,42 +389,134 @@ bool DDImage::PolyFill3D(const TPoint<int>* points, int numPoints, const TRect<i
 void DDImage::FillRect(const TRect<int>& rect, const Color& color, int drawMode)
 {
     if (Check3D(this)) {
+        NoteRoute("FillRect", "3d");
         mDDInterface->mD3DInterface->FillRect(rect, color, drawMode);
         return;
     }
     CommitBits();
-    DrawThroughBits([&] { MemoryImage::FillRect(rect, color, drawMode); });
+    if (DrawsInSoftware()) {
+        NoteRoute("FillRect", "software");
+        MemoryImage::FillRect(rect, color, drawMode);
+        return;
+    }
+    NoteRoute("FillRect", "direct");
+    if (drawMode == 0)
+        NormalFillRect(rect, color);
+    else if (drawMode == 1)
+        AdditiveFillRect(rect, color);
+    // Only a surface left holding the pixels may drop the other copies.
+    if (mSurface != nullptr)
+        DeleteAllNonSurfaceData();
 }
+
+namespace {
+
+// v truncated toward zero, saturated: NaN and huge coordinates stay defined.
+int TruncToInt(double v)
+{
+    if (!(v > static_cast<double>(INT_MIN)))
+        return INT_MIN;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(v);
+}
+
+int SaturatedSize(int64_t v)
+{
+    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
+
+// Straight lines off the 3-D screen are rectangles, routed again.
+bool FillStraightLine(DDImage& image, double startX, double startY, double endX, double endY, const Color& color,
+                      int drawMode)
+{
+    if (startY == endY) {
+        const int x0 = TruncToInt(std::min(startX, endX));
+        const int x1 = TruncToInt(std::max(startX, endX));
+        image.FillRect(
+            TRect<int>(x0, TruncToInt(startY), SaturatedSize(int64_t{x1} - x0 + 1), TruncToInt(endY - startY + 1.0)),
+            color, drawMode);
+        return true;
+    }
+    if (startX == endX) {
+        const int y0 = TruncToInt(std::min(startY, endY));
+        const int y1 = TruncToInt(std::max(startY, endY));
+        image.FillRect(
+            TRect<int>(TruncToInt(startX), y0, TruncToInt(endX - startX + 1.0), SaturatedSize(int64_t{y1} - y0 + 1)),
+            color, drawMode);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
 
 void DDImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode)
 {
     if (Check3D(this)) {
+        NoteRoute("DrawLine", "3d");
         mDDInterface->mD3DInterface->DrawLine(startX, startY, endX, endY, color, drawMode);
         return;
     }
-    DrawThroughBits([&] { MemoryImage::DrawLine(startX, startY, endX, endY, color, drawMode); });
+    if (DrawsInSoftware()) {
+        NoteRoute("DrawLine", "software");
+        MemoryImage::DrawLine(startX, startY, endX, endY, color, drawMode);
+        return;
+    }
+    NoteRoute("DrawLine", "direct");
+    if (FillStraightLine(*this, startX, startY, endX, endY, color, drawMode))
+        return;
+    CommitBits();
+    if (drawMode == 0)
+        NormalDrawLine(startX, startY, endX, endY, color);
+    else if (drawMode == 1)
+        AdditiveDrawLine(startX, startY, endX, endY, color);
+    if (mSurface != nullptr)
+        DeleteAllNonSurfaceData();
 }
 
 void DDImage::DrawLineAA(double startX, double startY, double endX, double endY, const Color& color, int drawMode)
 {
     if (Check3D(this)) {
+        NoteRoute("DrawLineAA", "3d");
         mDDInterface->mD3DInterface->DrawLine(startX, startY, endX, endY, color, drawMode);
         return;
     }
-    DrawThroughBits([&] { MemoryImage::DrawLineAA(startX, startY, endX, endY, color, drawMode); });
+    if (DrawsInSoftware()) {
+        NoteRoute("DrawLineAA", "software");
+        MemoryImage::DrawLineAA(startX, startY, endX, endY, color, drawMode);
+        return;
+    }
+    NoteRoute("DrawLineAA", "direct");
+    if (FillStraightLine(*this, startX, startY, endX, endY, color, drawMode))
+        return;
+    CommitBits();
+    if (drawMode == 0)
+        NormalDrawLineAA(startX, startY, endX, endY, color);
+    else if (drawMode == 1)
+        AdditiveDrawLineAA(startX, startY, endX, endY, color);
+    if (mSurface != nullptr)
+        DeleteAllNonSurfaceData();
 }
 
 void DDImage::FillScanLinesWithCoverage(Span* spans, int count, const Color& color, int drawMode,
                                         const unsigned char* coverage, int coverX, int coverY, int coverWidth,
                                         int coverHeight)
 {
-    // On the 3-D screen this goes through a temporary image, not built yet.
-    if (Check3D(this) || count <= 0)
+    if (count <= 0 || spans == nullptr || coverage == nullptr) {
+        NoteRoute("FillScanLinesWithCoverage", "none");
         return;
-    DrawThroughBits([&] {
-        MemoryImage::FillScanLinesWithCoverage(spans, count, color, drawMode, coverage, coverX, coverY, coverWidth,
-                                               coverHeight);
-    });
+    }
+    if (Check3D(this)) {
+        CoverageThroughTemporary(spans, count, color, drawMode, coverage, coverX, coverY, coverWidth, coverHeight);
+        return;
+    }
+    NoteRoute("FillScanLinesWithCoverage", "direct");
+    if (GetSurface() == nullptr || !LockSurface())
+        return;
+    CoverageOnSurface(spans, count, color, coverage, coverX, coverY, coverWidth, coverHeight);
+    UnlockSurface();
+    DeleteAllNonSurfaceData();
 }
 
 void DDImage::Blt(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color, int drawMode)
@@ -446,9 +539,13 @@ void DDImage::BltF(Image* image, float x, float y, const TRect<int>& srcRect, co
 {
     image->mDrawn = true;
     if (!Check3D(this)) {
+        // The rotated blit commits the bits first too; the note tells its path.
+        CommitBits();
+        NoteRoute("BltF", DrawsInSoftware() ? "software" : "direct");
         BltRotated(image, x, y, srcRect, clipRect, color, drawMode, 0.0, 0.0f, 0.0f);
         return;
     }
+    NoteRoute("BltF", "3d");
     const TRect<double> dest(x, y, srcRect.mWidth, srcRect.mHeight);
     const TRect<double> clip(clipRect.mX, clipRect.mY, clipRect.mWidth, clipRect.mHeight);
     const TRect<double> inside = dest.Intersection(clip);
@@ -461,16 +558,25 @@ void DDImage::BltF(Image* image, float x, float y, const TRect<int>& srcRect, co
 void DDImage::BltRotated(Image* image, float x, float y, const TRect<int>& srcRect, const TRect<int>& clipRect,
                          const Color& color, int drawMode, double rot, float rotCenterX, float rotCenterY)
 {
-    if (mLockDisabled)
+    image->mDrawn = true;
+    if (mLockDisabled) {
+        NoteRoute("BltRotated", "none");
         return;
+    }
+    CommitBits();
     if (Check3D(this)) {
+        NoteRoute("BltRotated", "3d");
         mDDInterface->mD3DInterface->BltRotated(image, x, y, &clipRect, color, drawMode, rot, rotCenterX, rotCenterY,
                                                 srcRect);
         return;
     }
-    CommitBits();
-    DrawThroughBits(
-        [&] { MemoryImage::BltRotated(image, x, y, srcRect, clipRect, color, drawMode, rot, rotCenterX, rotCenterY); });
+    if (DrawsInSoftware()) {
+        NoteRoute("BltRotated", "software");
+        MemoryImage::BltRotated(image, x, y, srcRect, clipRect, color, drawMode, rot, rotCenterX, rotCenterY);
+        return;
+    }
+    NoteRoute("BltRotated", "direct");
+    DirectBltRotated(image, x, y, srcRect, clipRect, color, drawMode, rot, rotCenterX, rotCenterY);
 }
 
 void DDImage::StretchBlt(Image* image, const TRect<int>& destRect, const TRect<int>& srcRect,

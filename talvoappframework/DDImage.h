@@ -92,6 +92,29 @@ public:
     int32_t             mLockCount = 0;
     DDSURFACEDESC       mLockedDesc;
 
+    // Direct-surface rotated blit, fills and lines
+    /// These write the locked 32-bit surface. Callers clip; pixels outside
+    /// the surface are skipped all the same.
+    virtual void NormalFillRect(const TRect<int>& rect, const Color& color);
+    virtual void AdditiveFillRect(const TRect<int>& rect, const Color& color);
+    virtual void NormalDrawLine(double startX, double startY, double endX, double endY, const Color& color);
+    virtual void AdditiveDrawLine(double startX, double startY, double endX, double endY, const Color& color);
+    virtual void NormalDrawLineAA(double startX, double startY, double endX, double endY, const Color& color);
+    /// Draws nothing, as the surface has no additive anti-aliased line.
+    virtual void AdditiveDrawLineAA(double startX, double startY, double endX, double endY, const Color& color);
+
+private:
+    /// The software-path test: semi-transparent or transparent pixels, or a
+    /// display drawing in 3-D, keep the image on MemoryImage's code.
+    bool DrawsInSoftware() const;
+    void DirectBltRotated(Image* image, float x, float y, const TRect<int>& srcRect, const TRect<int>& clipRect,
+                          const Color& color, int drawMode, double rot, float rotCenterX, float rotCenterY);
+    void CoverageThroughTemporary(Span* spans, int count, const Color& color, int drawMode,
+                                  const unsigned char* coverage, int coverX, int coverY, int coverWidth,
+                                  int coverHeight);
+    void CoverageOnSurface(const Span* spans, int count, const Color& color, const unsigned char* coverage,
+                           int coverX, int coverY, int coverWidth, int coverHeight);
+
 protected:
     void NoteRoute(const char* primitive, const char* path) const
     {

@@ -16,12 +16,13 @@ namespace Talvo {
 
 namespace {
 
-void AssertColorRange(const Color& color)
+// The messages name the blit's parameter as the callers' reports expect.
+void AssertColorRange(const Color& theColor)
 {
-    TALVO_ASSERT((color.mRed >= 0) && (color.mRed <= 255));
-    TALVO_ASSERT((color.mGreen >= 0) && (color.mGreen <= 255));
-    TALVO_ASSERT((color.mBlue >= 0) && (color.mBlue <= 255));
-    TALVO_ASSERT((color.mAlpha >= 0) && (color.mAlpha <= 255));
+    TALVO_ASSERT((theColor.mRed >= 0) && (theColor.mRed <= 255));
+    TALVO_ASSERT((theColor.mGreen >= 0) && (theColor.mGreen <= 255));
+    TALVO_ASSERT((theColor.mBlue >= 0) && (theColor.mBlue <= 255));
+    TALVO_ASSERT((theColor.mAlpha >= 0) && (theColor.mAlpha <= 255));
 }
 
 /// The colour key of a surface made from pixels with transparent ones: the

@@ -91,18 +91,20 @@ public:
     void AddNoSkip(uint32_t* d, uint32_t p) const
     {
         const uint32_t w = *d;
-        uint32_t out = 0xFF000000u;
-        for (int c = 0; c < 3; ++c) {
-            const uint32_t dc = (w & mMask[c]) >> mShift[c];
-            uint32_t pc = (p & mMask[c]) >> mShift[c];
-            if constexpr (B == Blend::AddColor)
-                pc = (pc * mFactor[c]) >> 8;
-            out |= (static_cast<uint32_t>(mSat[c][dc + pc]) << mShift[c]) & mMask[c];
-        }
-        *d = out;
+        *d = 0xFF000000u | AddChannel<B>(w, p, 0) | AddChannel<B>(w, p, 1) | AddChannel<B>(w, p, 2);
     }
 
 private:
+    template <Blend B>
+    uint32_t AddChannel(uint32_t w, uint32_t p, int c) const
+    {
+        const uint32_t dc = (w & mMask[c]) >> mShift[c];
+        uint32_t pc = (p & mMask[c]) >> mShift[c];
+        if constexpr (B == Blend::AddColor)
+            pc = (pc * mFactor[c]) >> 8;
+        return (static_cast<uint32_t>(mSat[c][dc + pc]) << mShift[c]) & mMask[c];
+    }
+
     Blend                      mBlend = Blend::NormalWhite;
     std::array<uint32_t, 3>    mMask{};
     std::array<int32_t, 3>     mShift{};
@@ -162,11 +164,13 @@ void StretchRows(const StretchWalk& walk, const SourceWords& words, const Compos
 }
 
 /// Additive run walk: black runs (no colour in the native word) are skipped
-/// whole, every other pixel is added.
-template <Blend B, int Step>
+/// whole, every other pixel is added. Palette tells whether the words are
+/// read through index bytes, so the common case has no test per pixel.
+template <Blend B, int Step, bool Palette>
 void AdditiveRows(uint32_t* destRow, ptrdiff_t pitch, const SourceWords& words, const unsigned char* runs,
                   size_t first, int srcWidth, int width, int height, const Compositor& compositor)
 {
+    const auto word = [&](size_t i) { return Palette ? words.mWords[words.mIndices[i]] : words.mWords[i]; };
     for (int row = 0; row < height; ++row, destRow += pitch, first += static_cast<size_t>(srcWidth)) {
         uint32_t* d = destRow;
         size_t s = first;
@@ -177,14 +181,35 @@ void AdditiveRows(uint32_t* destRow, ptrdiff_t pitch, const SourceWords& words, 
                 n = left;
             if (n <= 0)
                 n = 1;  // a damaged table must not stall the walk
-            if ((words.At(s) & 0x00FFFFFFu) != 0) {
+            if ((word(s) & 0x00FFFFFFu) != 0) {
                 for (int i = 0; i < n; ++i)
-                    compositor.AddNoSkip<B>(d + i * Step, words.At(s + static_cast<size_t>(i)));
+                    compositor.AddNoSkip<B>(d + i * Step, word(s + static_cast<size_t>(i)));
             }
             d += n * Step;
             s += static_cast<size_t>(n);
             left -= n;
         }
+    }
+}
+
+template <int Step>
+void AdditiveRows(uint32_t* destRow, ptrdiff_t pitch, const SourceWords& words, const unsigned char* runs,
+                  size_t first, int srcWidth, int width, int height, const Compositor& compositor)
+{
+    const bool white = compositor.Kind() == Blend::AddWhite;
+    if (words.mIndices != nullptr) {
+        if (white)
+            AdditiveRows<Blend::AddWhite, Step, true>(destRow, pitch, words, runs, first, srcWidth, width, height,
+                                                      compositor);
+        else
+            AdditiveRows<Blend::AddColor, Step, true>(destRow, pitch, words, runs, first, srcWidth, width, height,
+                                                      compositor);
+    } else if (white) {
+        AdditiveRows<Blend::AddWhite, Step, false>(destRow, pitch, words, runs, first, srcWidth, width, height,
+                                                   compositor);
+    } else {
+        AdditiveRows<Blend::AddColor, Step, false>(destRow, pitch, words, runs, first, srcWidth, width, height,
+                                                   compositor);
     }
 }
 
@@ -229,12 +254,8 @@ void DDImage::AdditiveBlt(Image* image, int x, int y, const TRect<int>& srcRect,
             static_cast<size_t>(srcRect.mY) * static_cast<size_t>(src->mWidth) + static_cast<size_t>(srcRect.mX);
         const Compositor compositor(*this, color, 1);
         uint32_t* destRow = pixels + static_cast<ptrdiff_t>(y) * pitch + x;
-        if (compositor.Kind() == Blend::AddWhite)
-            AdditiveRows<Blend::AddWhite, 1>(destRow, pitch, words, runs, first, src->mWidth, srcRect.mWidth,
-                                             srcRect.mHeight, compositor);
-        else
-            AdditiveRows<Blend::AddColor, 1>(destRow, pitch, words, runs, first, src->mWidth, srcRect.mWidth,
-                                             srcRect.mHeight, compositor);
+        AdditiveRows<1>(destRow, pitch, words, runs, first, src->mWidth, srcRect.mWidth, srcRect.mHeight,
+                        compositor);
     }
     UnlockSurface();
     UnlockSurface();
@@ -265,12 +286,8 @@ void DDImage::AdditiveBltMirror(Image* image, int x, int y, const TRect<int>& sr
             static_cast<size_t>(srcRect.mY) * static_cast<size_t>(src->mWidth) + static_cast<size_t>(srcRect.mX);
         const Compositor compositor(*this, color, 1);
         uint32_t* destRow = pixels + static_cast<ptrdiff_t>(y) * pitch + right;
-        if (compositor.Kind() == Blend::AddWhite)
-            AdditiveRows<Blend::AddWhite, -1>(destRow, pitch, words, runs, first, src->mWidth, srcRect.mWidth,
-                                              srcRect.mHeight, compositor);
-        else
-            AdditiveRows<Blend::AddColor, -1>(destRow, pitch, words, runs, first, src->mWidth, srcRect.mWidth,
-                                              srcRect.mHeight, compositor);
+        AdditiveRows<-1>(destRow, pitch, words, runs, first, src->mWidth, srcRect.mWidth, srcRect.mHeight,
+                        compositor);
     }
     UnlockSurface();
     UnlockSurface();

@@ -371,18 +371,21 @@ void DDImage::StretchBlt(Image* image, const TRect<int>& destRect, const TRect<i
             MemoryImage::StretchBlt(image, destRect, srcRect, clipRect, color, drawMode, fastStretch);
             return;
         }
+        DDRECT destBox{dest.mX, dest.mY, dest.mX + dest.mWidth, dest.mY + dest.mHeight};
+        DDRECT srcBox{static_cast<int32_t>(src.mX), static_cast<int32_t>(src.mY),
+                      static_cast<int32_t>(src.mX + src.mWidth), static_cast<int32_t>(src.mY + src.mHeight)};
+        // The surface interface's memory copy does not scale: only a draw
+        // of the source's own size can be handed to it.
+        const bool unscaled = srcBox.right - srcBox.left == dest.mWidth && srcBox.bottom - srcBox.top == dest.mHeight;
         DDImage* source = dynamic_cast<DDImage*>(image);
         DIRECTDRAWSURFACE3* sourceSurface = nullptr;
-        if (source != nullptr && color == Color::White && drawMode == 0 && !source->mHasAlpha)
+        if (source != nullptr && color == Color::White && drawMode == 0 && !source->mHasAlpha && unscaled)
             sourceSurface = source->GetSurface();
         DIRECTDRAWSURFACE3* destSurface = sourceSurface != nullptr ? GetSurface() : nullptr;
         if (destSurface != nullptr) {
             NoteRoute("StretchBlt", "surface");
             DDBLTFX effects;
             const uint32_t flags = DDBLT_WAIT | (source->mHasTrans ? DDBLT_KEYSRC : 0u);
-            DDRECT destBox{dest.mX, dest.mY, dest.mX + dest.mWidth, dest.mY + dest.mHeight};
-            DDRECT srcBox{static_cast<int32_t>(src.mX), static_cast<int32_t>(src.mY),
-                          static_cast<int32_t>(src.mX + src.mWidth), static_cast<int32_t>(src.mY + src.mHeight)};
             if (mLockCount > 0)
                 mSurface->Unlock(nullptr);
             destSurface->Blt(&destBox, sourceSurface, &srcBox, flags, &effects);

@@ -224,7 +224,7 @@ TEST_F(DDImageBlitTest, StretchRoutes)
 
     opaque->StretchBlt(source.get(), area, Whole(*source), area, Color::White, 0, true);
     EXPECT_EQ(Last(), Route("StretchBlt", "direct"));
-    opaque->StretchBlt(surfaceSource.get(), area, Whole(*source), area, Color::White, 0, true);
+    opaque->StretchBlt(surfaceSource.get(), TRect<int>(1, 1, 2, 2), Whole(*source), area, Color::White, 0, true);
     EXPECT_EQ(Last(), Route("StretchBlt", "surface"));
     opaque->StretchBlt(surfaceSource.get(), area, Whole(*source), area, Color(255, 255, 255, 128), 0, true);
     EXPECT_EQ(Last(), Route("StretchBlt", "direct"));  // coloured: never the surface copy
@@ -553,6 +553,17 @@ TEST_F(DDImageBlitTest, SurfaceStretchCopiesThroughTheSurfaceInterface)
     EXPECT_EQ(Last(), Route("StretchBlt", "surface"));
     EXPECT_EQ(Row(*dest), (std::vector<uint32_t>{0xFFFEFEFEu, 0xFF000000u}));
     EXPECT_EQ(dest->mBits, nullptr);
+}
+
+TEST_F(DDImageBlitTest, ScaledStretchOfASurfaceSourceIsStretchedDirectly)
+{
+    // The surface interface would copy it unscaled.
+    auto source = Surface({0xFF000001u, 0xFF000002u}, 2, 1);
+    ASSERT_NE(source->GetSurface(), nullptr);
+    auto dest = Dest(4, 1);
+    dest->StretchBlt(source.get(), Whole(*dest), Whole(*source), Whole(*dest), Color::White, 0, true);
+    EXPECT_EQ(Last(), Route("StretchBlt", "direct"));
+    EXPECT_EQ(Row(*dest), (std::vector<uint32_t>{0xFF000001u, 0xFF000001u, 0xFF000002u, 0xFF000002u}));
 }
 
 TEST_F(DDImageBlitTest, TemporaryStretchColoursOnce)

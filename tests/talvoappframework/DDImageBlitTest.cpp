@@ -214,6 +214,16 @@ TEST_F(DDImageBlitTest, MirroredBlitOntoASemiTransparentImageKeepsItsPixels)
     EXPECT_EQ(dest->mBits[1], 0xFF000000u);
 }
 
+TEST_F(DDImageBlitTest, FastStretchOntoASemiTransparentImageDrawsOnItsBits)
+{
+    auto dest = Surface({0x80FFFFFFu, 0xFF000000u}, 2, 1);
+    auto source = Memory({0xFF0000FFu}, 1, 1);
+    dest->StretchBlt(source.get(), Whole(*dest), Whole(*source), Whole(*dest), Color::White, 0, true);
+    EXPECT_EQ(Last(), Route("StretchBlt", "software"));
+    ASSERT_NE(dest->mBits, nullptr);
+    EXPECT_TRUE(SameColor(0xFF0000FFu, dest->mBits[1]));  // the software blend
+}
+
 TEST_F(DDImageBlitTest, StretchRoutes)
 {
     auto source = Memory(TalvoTest::SolidPixels(2, 2, 0xFFFF0000u), 2, 2);

@@ -17,12 +17,13 @@ namespace Talvo {
 
 namespace {
 
-void AssertColorRange(const Color& color)
+// The messages name the blit's parameter as the callers' reports expect.
+void AssertColorRange(const Color& theColor)
 {
-    TALVO_ASSERT((color.mRed >= 0) && (color.mRed <= 255));
-    TALVO_ASSERT((color.mGreen >= 0) && (color.mGreen <= 255));
-    TALVO_ASSERT((color.mBlue >= 0) && (color.mBlue <= 255));
-    TALVO_ASSERT((color.mAlpha >= 0) && (color.mAlpha <= 255));
+    TALVO_ASSERT((theColor.mRed >= 0) && (theColor.mRed <= 255));
+    TALVO_ASSERT((theColor.mGreen >= 0) && (theColor.mGreen <= 255));
+    TALVO_ASSERT((theColor.mBlue >= 0) && (theColor.mBlue <= 255));
+    TALVO_ASSERT((theColor.mAlpha >= 0) && (theColor.mAlpha <= 255));
 }
 
 /// The colour key of a surface made from pixels with transparent ones: the
@@ -523,15 +524,35 @@ void DDImage::Blt(Image* image, int x, int y, const TRect<int>& srcRect, const C
 {
     AssertColorRange(color);
     CommitBits();
+    if (image == nullptr) {
+        NoteRoute("Blt", "none");
+        return;
+    }
     image->mDrawn = true;
     if (Check3D(this)) {
+        NoteRoute("Blt", "3d");
         // The memory surface is never shown in 3-D: a surface-backed source
         // goes through the renderer like any other image.
         mDDInterface->mD3DInterface->Blt(image, static_cast<float>(x), static_cast<float>(y), srcRect, color, drawMode,
                                          false);
         return;
     }
-    DrawThroughBits([&] { MemoryImage::Blt(image, x, y, srcRect, color, drawMode); });
+    // An image that cannot have a surface keeps drawing on its bits.
+    if (mHasAlpha || mHasTrans || mDDInterface->mIs3D || (!mLockDisabled && GetSurface() == nullptr)) {
+        NoteRoute("Blt", "software");
+        MemoryImage::Blt(image, x, y, srcRect, color, drawMode);
+        return;
+    }
+    if (drawMode == 0) {
+        NoteRoute("Blt", NormalBltCopiesSurface(image, color) ? "surface" : "direct");
+        NormalBlt(image, x, y, srcRect, color);
+    } else if (drawMode == 1) {
+        NoteRoute("Blt", "direct");
+        AdditiveBlt(image, x, y, srcRect, color);
+    } else {
+        NoteRoute("Blt", "none");
+    }
+    DeleteAllNonSurfaceData();
 }
 
 void DDImage::BltF(Image* image, float x, float y, const TRect<int>& srcRect, const TRect<int>& clipRect,
@@ -579,18 +600,6 @@ void DDImage::BltRotated(Image* image, float x, float y, const TRect<int>& srcRe
     DirectBltRotated(image, x, y, srcRect, clipRect, color, drawMode, rot, rotCenterX, rotCenterY);
 }
 
-void DDImage::StretchBlt(Image* image, const TRect<int>& destRect, const TRect<int>& srcRect,
-                         const TRect<int>& clipRect, const Color& color, int drawMode, bool fastStretch)
-{
-    if (Check3D(this)) {
-        mDDInterface->mD3DInterface->StretchBlt(image, destRect, srcRect, &clipRect, color, drawMode, fastStretch,
-                                                false);
-        return;
-    }
-    CommitBits();
-    DrawThroughBits([&] { MemoryImage::StretchBlt(image, destRect, srcRect, clipRect, color, drawMode, fastStretch); });
-}
-
 void DDImage::BltMatrix(Image* image, float x, float y, const TalvoMatrix3& matrix, const TRect<int>& clipRect,
                         const Color& color, int drawMode, const TRect<int>& srcRect, bool blend)
 {
@@ -621,24 +630,32 @@ void DDImage::BltMirror(Image* image, int x, int y, const TRect<int>& srcRect, c
 {
     AssertColorRange(color);
     CommitBits();
+    if (image == nullptr) {
+        NoteRoute("BltMirror", "none");
+        return;
+    }
     if (Check3D(this)) {
+        NoteRoute("BltMirror", "3d");
         mDDInterface->mD3DInterface->BltMirror(image, static_cast<float>(x), static_cast<float>(y), srcRect, color,
                                                drawMode, false);
         return;
     }
-    DrawThroughBits([&] { MemoryImage::BltMirror(image, x, y, srcRect, color, drawMode); });
-}
-
-void DDImage::StretchBltMirror(Image* image, const TRect<int>& destRect, const TRect<int>& srcRect,
-                               const TRect<int>& clipRect, const Color& color, int drawMode, bool fastStretch)
-{
-    if (Check3D(this)) {
-        mDDInterface->mD3DInterface->StretchBlt(image, destRect, srcRect, &clipRect, color, drawMode, fastStretch,
-                                                true);
+    // Mirrored blits exist only on the surface: an image that cannot have
+    // one (semi-transparent pixels) is left as it is, its bits kept.
+    if (!mLockDisabled && GetSurface() == nullptr) {
+        NoteRoute("BltMirror", "none");
         return;
     }
-    DrawThroughBits(
-        [&] { MemoryImage::StretchBltMirror(image, destRect, srcRect, clipRect, color, drawMode, fastStretch); });
+    if (drawMode == 0) {
+        NoteRoute("BltMirror", "direct");
+        NormalBltMirror(image, x, y, srcRect, color);
+    } else if (drawMode == 1) {
+        NoteRoute("BltMirror", "direct");
+        AdditiveBltMirror(image, x, y, srcRect, color);
+    } else {
+        NoteRoute("BltMirror", "none");
+    }
+    DeleteAllNonSurfaceData();
 }
 
 } // namespace Talvo

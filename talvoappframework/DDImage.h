@@ -77,6 +77,22 @@ public:
     /// by this image.
     virtual void SetSurface(DIRECTDRAWSURFACE3* theSurface);
 
+    // Direct-surface blits and stretches
+    /// Unscaled blits into the locked surface. The caller has clipped: the
+    /// source rectangle lies in the source, the drawn area in this image.
+    /// Mirrored: source column mX + i lands in column x + mWidth − 1 − i.
+    virtual void NormalBlt(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color);
+    virtual void NormalBltMirror(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color);
+    virtual void AdditiveBlt(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color);
+    virtual void AdditiveBltMirror(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color);
+    /// Whether NormalBlt would hand this draw to the surface interface's
+    /// own copy (an uncoloured opaque or keyed source that has a surface).
+    bool NormalBltCopiesSurface(Image* image, const Color& color);
+    /// Point-sampled stretch of the source part `src` onto `dest` (both
+    /// already clipped) straight into the surface; mirrored runs right to left.
+    void DirectStretchBlt(Image* image, const TRect<int>& dest, const TRect<double>& src, const Color& color,
+                          int drawMode, bool mirror);
+
     DIRECTDRAWSURFACE3* GetSurface();
     bool GenerateDDSurface();
     void DeleteDDSurface();

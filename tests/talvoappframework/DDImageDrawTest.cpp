@@ -496,7 +496,7 @@ TEST_F(Screen3DDrawTest, HardwareScreenRoutesToTheRenderer)
     DrawEveryPrimitive(*screen, source);
     EXPECT_EQ(SeenRoutes(), (std::vector<std::string>{"FillRect:3d", "DrawLine:3d", "DrawLineAA:3d",
                                                       "BltRotated:3d", "BltF:3d",
-                                                      "FillScanLinesWithCoverage:temporary"}));
+                                                      "FillScanLinesWithCoverage:temporary", "Blt:3d"}));
     mDisplay->Remove3DData(&source);
 }
 
@@ -518,7 +518,10 @@ TEST_F(Screen3DDrawTest, CoverageOnTheHardwareScreenGoesThroughATemporaryImage)
     std::vector<unsigned char> coverage(64 * 32, 255);
     Span spans[3] = {{20, 30, 10}, {22, 28, 4}, {25, 33, 2}};
     screen->FillScanLinesWithCoverage(spans, 3, Color(255, 0, 0), 0, coverage.data(), 0, 0, 64, 32);
-    EXPECT_EQ(SeenRoutes().back(), "FillScanLinesWithCoverage:temporary");
+    // The temporary image reaches the screen through its own Blt.
+    ASSERT_GE(SeenRoutes().size(), 2u);
+    EXPECT_EQ(SeenRoutes()[SeenRoutes().size() - 2], "FillScanLinesWithCoverage:temporary");
+    EXPECT_EQ(SeenRoutes().back(), "Blt:3d");
     // The caller's spans are left moved to the box at (28, 20).
     EXPECT_EQ(spans[0].mX, 2);
     EXPECT_EQ(spans[0].mY, 0);

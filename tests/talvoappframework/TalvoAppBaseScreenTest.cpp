@@ -5,6 +5,7 @@
 #include "talvoappframework/DDImage.h"
 #include "talvoappframework/DDInterface.h"
 #include "talvoappframework/Graphics.h"
+#include "talvoappframework/KeyCodes.h"
 #include "talvoappframework/MemoryImage.h"
 #include "talvoappframework/SysFont.h"
 #include "talvoappframework/Widget.h"
@@ -305,6 +306,29 @@ TEST_F(ScreenTest, InactiveFullScreenWaitsForActivationToRetry)
     EXPECT_FALSE(gIsFailing);
 }
 
+TEST_F(ScreenTest, WindowThatNoLongerFitsTheDisplayGoesFullScreen)
+{
+    mApp->mWidth = 1024;  // as wide as the display now
+    D3DInterface::CheckDXError(-1, "Present");
+    Attempt();
+    EXPECT_TRUE(mApp->mForceFullscreen);
+    EXPECT_FALSE(mApp->mIsWindowed);
+    EXPECT_FALSE(mApp->mShutdown);
+}
+
+TEST_F(ScreenTest, WindowThatNoLongerFitsWhenFullScreenFailedBeforeAsksForTheDepthAndShutsDown)
+{
+    mApp->mWidth = 1024;
+    mApp->mForceWindowed = true;
+    D3DInterface::CheckDXError(-1, "Present");
+    Attempt();
+    ASSERT_EQ(mFakes.mBox.mShown.size(), 1u);
+    EXPECT_EQ(mFakes.mBox.mShown[0].mText, "Please set your desktop color depth to 16 bit.");
+    EXPECT_TRUE(mApp->mShutdown);
+    EXPECT_TRUE(mApp->mIsWindowed);
+    mApp->mWidth = 800;
+}
+
 /// SetupGL fails the first time only.
 class OnceFailingHost : public TalvoTest::FakeDisplayHost {
 public:
@@ -332,8 +356,12 @@ TEST_F(ScreenTest, FailedHardwareSetUpFallsBackToSoftwareDrawing)
 
 TEST_F(ScreenTest, OverlayShowsZeroFirstInAFiftyPixelBoxTenPixelsFromTheCorner)
 {
-    mApp->mShowFPS = true;
-    mApp->RestartFPSCount();
+    gFrameCount = 5;
+    gFPSDisplay = 60;
+    mApp->DebugKeyDown(KEYCODE_UNKNOWN);  // the overlay's switch
+    ASSERT_TRUE(mApp->mShowFPS);
+    EXPECT_TRUE(gForceDisplay);
+    EXPECT_EQ(gFrameCount, 0);
     const std::vector<uint32_t> frame = Frame();
     ASSERT_NE(gFPSImage, nullptr);
     SysFont font("Tahoma", 8, false, false, false);
@@ -437,6 +465,18 @@ TEST_F(ScreenTest, SwitchToTheCurrentModeRebuildsOnlyWhenForced)
     mApp->mForceFullscreen = true;
     mApp->SwitchScreenMode(true);
     EXPECT_FALSE(mApp->mIsWindowed) << "the lock wins";
+}
+
+TEST_F(ScreenTest, DisablingAlphaDrawsIntoVideoMemoryAndRedrawsEverything)
+{
+    Attempt();
+    mApp->SetAlphaDisabled(true);
+    EXPECT_TRUE(mApp->mAlphaDisabled);
+    EXPECT_TRUE(mApp->mDDInterface->mVideoOnlyDraw);
+    EXPECT_EQ(mApp->mWidgetManager->mScreenImage, mApp->mDDInterface->GetScreenImage());
+    EXPECT_TRUE(mWidget.mDirty);
+    mApp->SetAlphaDisabled(false);
+    EXPECT_FALSE(mApp->mDDInterface->mVideoOnlyDraw);
 }
 
 TEST_F(ScreenTest, FullScreenMousePositionsReachTheWidgetsOnThePicture)

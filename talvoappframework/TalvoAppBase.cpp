@@ -20,8 +20,8 @@
 #include "talvoappframework/ScreenSaver.h"
 #include "talvoappframework/SharedImage.h"
 #include "talvoappframework/TalvoAssert.h"
-#include "talvoappframework/SoundInstance.h"
 #include "talvoappframework/SoundManager.h"
+#include "talvoappframework/SysFont.h"
 #include "talvoappframework/Widget.h"
 #include "talvoappframework/WidgetManager.h"
 #include "talvoappframework/platform/DesktopApi.h"
@@ -224,6 +224,12 @@ TalvoAppBase::~TalvoAppBase()
         }
         mSharedImageMap.clear();
     }
+
+    // The overlay's images are the display's: they go before it.
+    delete gFPSImage;
+    gFPSImage = nullptr;
+    delete gDemoTimeLeftImage;
+    gDemoTimeLeftImage = nullptr;
 
     delete mDDInterface;
     mDDInterface = nullptr;
@@ -818,56 +824,6 @@ void TalvoAppBase::MacTimerProc(void* window)
 }
 
 // ---------------------------------------------------------------------------
-// Drawing (the least the loop needs: no frame-rate overlay, no retry of a
-// failed present)
-
-bool TalvoAppBase::DrawDirtyStuff()
-{
-    MTAutoDisallowRand noRand;
-    const uint32_t now = timeGetTime();
-
-    mInDrawScreen = true;
-    const bool drew = mWidgetManager->DrawScreen();
-    mInDrawScreen = false;
-
-    const bool wanted = drew || now - mLastPresentTick > 999 || mCursorImageChanged;
-    if (!wanted || static_cast<int32_t>(now - mNextPresentTick) < 0) {
-        mDrawPending = false;
-        mNothingPresented = true;
-        return false;
-    }
-
-    mNothingPresented = false;
-    ++mPresentCount;
-    if (mWaitForVSync && mDisplayWindowed && mSleepPacedWindow && mDDInterface != nullptr) {
-        const uint32_t since = timeGetTime() - mLastPresentTick;
-        if (since < mDDInterface->mMsPerFrame)
-            Sleep(mDDInterface->mMsPerFrame - since);
-    }
-    mLastPresentTick = timeGetTime();
-    Redraw(nullptr);
-    UpdateFTimeAcc();
-    const uint32_t end = timeGetTime();
-    if (mLoaderStarted && !mLoaderFinished) {
-        mNextPresentTick += std::max<uint32_t>(end - now, 15) + 35;
-        if (static_cast<int32_t>(end - mNextPresentTick) >= 0)
-            mNextPresentTick = end;
-    } else {
-        mNextPresentTick = end;
-    }
-    mDrawPending = false;
-    mCursorImageChanged = false;
-    return true;
-}
-
-void TalvoAppBase::Redraw(TRect<int>* rect)
-{
-    if (mInDrawScreen || mShutdown || mDDInterface == nullptr)
-        return;
-    mDDInterface->Redraw(rect);
-}
-
-// ---------------------------------------------------------------------------
 // Window messages
 
 int32_t TalvoAppBase::WindowProc(HWND window, uint32_t message, uint32_t wParam, int32_t lParam)
@@ -997,6 +953,7 @@ bool TalvoAppBase::ProcessDeferredMessages(bool single)
                 break;
             int x = static_cast<int16_t>(static_cast<uint32_t>(msg.lParam) & 0xFFFF);
             int y = static_cast<int16_t>(static_cast<uint32_t>(msg.lParam) >> 16);
+            MapWindowPointToPicture(&x, &y);
             mWidgetManager->RemapMouse(x, y);
             mLastUserInputTick = mLastTimerTime;
             mWidgetManager->MouseMove(x, y);
@@ -1148,6 +1105,8 @@ bool TalvoAppBase::DebugKeyDown(int key)
             mShowFPS = !mShowFPS;
         }
         mWidgetManager->MarkAllDirty();
+        if (mShowFPS)
+            RestartFPSCount();
         return false;  // the key reaches the widgets too
     }
     if (key == KEYCODE_F8) {
@@ -1172,147 +1131,6 @@ void TalvoAppBase::HandleNotifyGameMessage(int type, int /*param*/)
 {
     if (type == 0 && mWindow != nullptr)
         mWindow->BringToFront();
-}
-
-// ---------------------------------------------------------------------------
-// Cursor, volume and screen mode (the least the Parts above call)
-
-void TalvoAppBase::SetCursor(int cursorNum)
-{
-    mCursorNum = cursorNum;
-    EnforceCursor();
-}
-
-void TalvoAppBase::EnableCustomCursors(bool /*enabled*/)
-{
-    mCustomCursorsEnabled = false;  // image cursors are never used
-    EnforceCursor();
-}
-
-void TalvoAppBase::EnforceCursor()
-{
-    if (mDDInterface == nullptr)
-        return;
-    if (mCrashed || !mMouseIn) {
-        ShowCursor(true);
-        return;
-    }
-    ShowCursor(mCursorNum != 11);
-}
-
-void TalvoAppBase::StartCursorThread()
-{
-    mCursorThreadStarted = true;
-}
-
-void TalvoAppBase::SetMusicVolume(double volume)
-{
-    mMusicVolume = volume;
-    if (mMusicInterface != nullptr)
-        mMusicInterface->SetVolume(IsMuted() ? 0.0 : volume);
-}
-
-void TalvoAppBase::SetSfxVolume(double volume)
-{
-    mSfxVolume = volume;
-    if (mSoundManager != nullptr)
-        mSoundManager->SetVolume(IsMuted() ? 0.0 : volume);
-}
-
-void TalvoAppBase::Mute(bool autoMute)
-{
-    ++mMuteCount;
-    if (autoMute)
-        ++mAutoMuteCount;
-    SetMusicVolume(mMusicVolume);
-    SetSfxVolume(mSfxVolume);
-}
-
-void TalvoAppBase::Unmute(bool autoMute)
-{
-    if (mMuteCount > 0) {
-        --mMuteCount;
-        if (autoMute)
-            --mAutoMuteCount;
-    }
-    SetMusicVolume(mMusicVolume);
-    SetSfxVolume(mSfxVolume);
-}
-
-void TalvoAppBase::PlaySample(int soundId)
-{
-    SoundInstance* instance = mSoundManager != nullptr ? mSoundManager->GetSoundInstance(soundId) : nullptr;
-    if (instance != nullptr)
-        instance->Play(false, true);
-}
-
-void TalvoAppBase::PlaySample(int soundId, int pan)
-{
-    SoundInstance* instance = mSoundManager != nullptr ? mSoundManager->GetSoundInstance(soundId) : nullptr;
-    if (instance == nullptr)
-        return;
-    instance->SetPan(pan);
-    instance->Play(false, true);
-}
-
-void TalvoAppBase::SwitchScreenMode()
-{
-    SwitchScreenMode(mIsWindowed, Is3DAccelerated(), true);
-}
-
-void TalvoAppBase::SwitchScreenMode(bool wantWindowed)
-{
-    SwitchScreenMode(wantWindowed, Is3DAccelerated(), false);
-}
-
-void TalvoAppBase::SwitchScreenMode(bool wantWindowed, bool /*is3D*/, bool force)
-{
-    if (mForceFullscreen)
-        wantWindowed = false;
-    if (wantWindowed == mIsWindowed && !force) {
-        Set3DAcclerated(true, true);
-        return;
-    }
-    Set3DAcclerated(true, false);
-    mIsWindowed = wantWindowed;
-    MakeWindow();
-    if (mWindow != nullptr)
-        mWindow->Show();
-    if (mSoundManager != nullptr)
-        mSoundManager->SetCooperativeWindow(mWindow, mIsWindowed);
-}
-
-bool TalvoAppBase::Is3DAccelerated()
-{
-    return mDDInterface != nullptr && mDDInterface->mIs3D;
-}
-
-bool TalvoAppBase::Is3DAccelerationRecommended()
-{
-    return false;  // the display has no 3-D tester
-}
-
-void TalvoAppBase::Set3DAcclerated(bool want3D, bool reinit)
-{
-    if (mDDInterface == nullptr || mDDInterface->mIs3D == want3D)
-        return;
-    m3DSettingChanged = true;
-    mDDInterface->mIs3D = want3D;
-    if (!reinit)
-        return;
-    const int result = InitDDInterface();
-    if (want3D && result != DDInterface::RESULT_OK) {
-        Set3DAcclerated(false, reinit);
-        return;
-    }
-    if (result != DDInterface::RESULT_OK) {
-        Popup(GetString("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
-              DDInterface::ResultToString(result) + " " + mDDInterface->mErrorString);
-        DoExit(1);
-    }
-    ReInitImages();
-    mWidgetManager->mScreenImage = mDDInterface->GetScreenImage();
-    mWidgetManager->MarkAllDirty();
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -28,9 +29,11 @@ class Dialog;
 class Image;
 class MemoryImage;
 class MusicInterface;
+class PerfTimer;
 class ResourceManager;
 class SharedImage;
 class SoundManager;
+class SysFont;
 class Widget;
 class WidgetManager;
 
@@ -107,6 +110,9 @@ public:
     virtual void   SetSfxVolume(double volume);
     virtual void   Mute(bool autoMute = false);
     virtual void   Unmute(bool autoMute = false);
+    /// The sound manager's own master volume; nothing in this system calls these.
+    virtual double GetMasterVolume();
+    virtual void   SetMasterVolume(double volume);
     /// Any thread.
     virtual double GetLoadingThreadProgress();
 
@@ -139,7 +145,11 @@ public:
     virtual void CloseRequestAsync() {}
     virtual void Done3dTesting() {}
 
+    /// Draws the dirty widgets and presents when due; true when it presented.
+    /// Random numbers are forbidden throughout.
     virtual bool DrawDirtyStuff();
+    /// Presents (rect none: the whole screen); after a failed present it
+    /// re-initialises the display, at most once a second while inactive.
     virtual void Redraw(TRect<int>* rect);
     virtual void InitPropertiesHook() {}
     virtual void DoMainLoop();
@@ -174,13 +184,31 @@ public:
     void StartLoadingThread();
     void WaitForLoadingThread();
 
+    // The frame-rate overlay in the bottom-right corner (the debug keys
+    // switch it): frames per second, or the mouse position.
+    void CalculateFPS();
+    void FPSDrawCoords(int x, int y);
+    /// While a demo plays: the time it has left, beside the overlay.
+    void CalculateDemoTimeLeft();
+    /// Starts a new one-second count that first shows 0.
+    void RestartFPSCount();
+
+    /// Cursor numbers 0..12; 11 wishes the pointer hidden.
     void SetCursor(int cursorNum);
+    /// Stored for cursor numbers 0..12, others ignored; never shown, as
+    /// image cursors stay off.
+    void SetCursorImage(int cursorNum, Image* image);
     void EnableCustomCursors(bool enabled);
     void StartCursorThread();
     bool Is3DAccelerated();
     bool Is3DAccelerationRecommended();
     void Set3DAcclerated(bool want3D, bool reinit = true);
-    void RestoreScreenResolution() {}
+    void SetAlphaDisabled(bool disabled);
+    void RestoreScreenResolution();
+    /// A mouse position in window pixels onto the display's picture: in a
+    /// full screen scaled over the desktop the picture is smaller or larger
+    /// than the window and centred in it.
+    void MapWindowPointToPicture(int* x, int* y) const;
 
     // The image registry: every live memory image, and images shared by
     // (file name, variant). Both are guarded by the display's lock.
@@ -432,6 +460,12 @@ public:
     bool                mSleepPacedWindow = true;
     bool                m3DSettingChanged = false;
     TRect<int>          mScreenBounds;
+    uint32_t            mRetryTick = 0;            // last display re-initialisation after a failed present
+    uint32_t            mPeriodicTick = 0;         // last once-a-second screen-saver bookkeeping
+    uint32_t            mDemoTimeLeftTick = 0;     // last render of the demo's time left
+    std::unique_ptr<SysFont> mFPSFont;             // the overlay's fonts, made on first use
+    std::unique_ptr<SysFont> mCoordsFont;
+    std::unique_ptr<SysFont> mDemoTimeLeftFont;
     std::map<std::string, std::wstring> mStringTable;
     ResourceManager*    mResourceManager = nullptr; // owned
 
@@ -461,5 +495,18 @@ extern TalvoAppBase* gTalvoAppBase;
 
 /// Set by the hardware renderer when a draw failed; read at destruction.
 extern bool gD3DInterfacePreDrawError;
+
+/// The frame-rate overlay's image: made on first use, deleted with the application.
+extern DDImage*  gFPSImage;
+/// The demo's time-left image, made and deleted the same way.
+extern DDImage*  gDemoTimeLeftImage;
+extern PerfTimer gFPSTimer;
+/// Draw attempts since gFPSTimer started, and the value shown.
+extern int       gFrameCount;
+extern int       gFPSDisplay;
+/// Renders the overlay at the next draw attempt, showing 0.
+extern bool      gForceDisplay;
+/// The last present failed: draw attempts only retry it.
+extern bool      gIsFailing;
 
 } // namespace Talvo

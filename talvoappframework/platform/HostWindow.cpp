@@ -1,5 +1,6 @@
 #include "talvoappframework/platform/HostWindow.h"
 
+#include "talvoappframework/platform/DIRECTDRAW2.h"
 #include "talvoappframework/platform/EventShell.h"
 
 #include <SDL2/SDL.h>
@@ -17,6 +18,11 @@ HostWindow::~HostWindow()
 {
     // No event, posted command or timer may reach a window that is gone.
     EventShell::Get().RemoveWindow(this);
+    // Leaving full screen later must not reach a window that is gone; the
+    // host drops the window's display mode with the window itself.
+    FullScreenState& fullScreen = DIRECTDRAW2::GetFullScreenState();
+    if (fullScreen.mWindow == this)
+        fullScreen = FullScreenState();
     if (mGLContext != nullptr)
         SDL_GL_DeleteContext(mGLContext);
     if (mWindow != nullptr)

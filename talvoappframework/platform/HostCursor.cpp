@@ -1,0 +1,81 @@
+#include "talvoappframework/platform/HostCursor.h"
+
+#include "talvoappframework/platform/EmulatedGLContext.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+
+namespace Talvo {
+
+namespace {
+
+class SdlHostCursor : public HostCursor {
+public:
+    void SetShape(CursorShape shape) override
+    {
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+            return;  // no pointer to shape; starting video here would be a surprise
+        // SDL frees every cursor when video stops; one that is no longer
+        // current may be gone, so it is only ever compared, never freed.
+        const bool ours = mCursor != nullptr && SDL_GetCursor() == mCursor;
+        if (ours && shape == mShape)
+            return;
+        SDL_Cursor* made = SDL_CreateSystemCursor(ToSdl(shape));
+        if (made == nullptr)
+            return;  // drivers without cursors (offscreen) keep what they have
+        SDL_SetCursor(made);
+        if (ours)
+            SDL_FreeCursor(mCursor);
+        mCursor = made;
+        mShape = shape;
+    }
+
+private:
+    static SDL_SystemCursor ToSdl(CursorShape shape)
+    {
+        switch (shape) {
+        case CursorShape::PointingHand: return SDL_SYSTEM_CURSOR_HAND;
+        // SDL has no closed hand; the four-way arrow is its dragging shape.
+        case CursorShape::ClosedHand: return SDL_SYSTEM_CURSOR_SIZEALL;
+        case CursorShape::IBeam: return SDL_SYSTEM_CURSOR_IBEAM;
+        case CursorShape::NotAllowed: return SDL_SYSTEM_CURSOR_NO;
+        case CursorShape::Arrow: break;
+        }
+        return SDL_SYSTEM_CURSOR_ARROW;
+    }
+
+    SDL_Cursor* mCursor = nullptr;  // made here; SDL frees it when video stops
+    CursorShape mShape = CursorShape::Arrow;
+};
+
+SdlHostCursor gSdlHostCursor;
+HostCursor*   gHostCursor = &gSdlHostCursor;
+
+} // namespace
+
+HostCursor& HostCursor::Get()
+{
+    return *gHostCursor;
+}
+
+void HostCursor::Set(HostCursor* cursor)
+{
+    gHostCursor = cursor != nullptr ? cursor : &gSdlHostCursor;
+}
+
+void HostCursor::MapWindowToPicture(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight, int* x,
+                                    int* y)
+{
+    int left = 0, bottom = 0, width = 0, height = 0;
+    EmulatedGLContext::FitViewport(windowWidth, windowHeight, pictureWidth, pictureHeight, &left, &bottom, &width,
+                                   &height);
+    if (width <= 0 || height <= 0 || pictureWidth <= 0 || pictureHeight <= 0)
+        return;
+    // The viewport's origin is GL's bottom-left; pointer rows count from the top.
+    const int top = windowHeight - bottom - height;
+    *x = static_cast<int>(std::floor(static_cast<double>(*x - left) * pictureWidth / width));
+    *y = static_cast<int>(std::floor(static_cast<double>(*y - top) * pictureHeight / height));
+}
+
+} // namespace Talvo

@@ -490,11 +490,23 @@ void DDImage::BltMatrix(Image* image, float x, float y, const TalvoMatrix3& matr
 {
     image->mDrawn = true;
     if (Check3D(this)) {
+        NoteRoute("BltMatrix", "3d");
         mDDInterface->mD3DInterface->BltTransformed(image, &clipRect, color, drawMode, srcRect, matrix, blend, x, y,
                                                     true);
         return;
     }
-    DrawThroughBits([&] { MemoryImage::BltMatrix(image, x, y, matrix, clipRect, color, drawMode, srcRect, blend); });
+    // No software variant: even beside the hardware renderer this draws
+    // into the surface, and without one (partial alpha) draws nothing.
+    GetSurface();
+    if (!LockSurface()) {
+        NoteRoute("BltMatrix", "none");
+        return;
+    }
+    NoteRoute("BltMatrix", "direct");
+    BltMatrixHelper(image, x, y, matrix, LockedClip(clipRect), color, drawMode, srcRect, mLockedDesc.lpSurface,
+                    mLockedDesc.lPitch, 0x888, blend);
+    UnlockSurface();
+    DeleteAllNonSurfaceData();
 }
 
 void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*vertices)[3], int numTriangles,
@@ -503,12 +515,26 @@ void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*vertices)[3], in
 {
     texture->mDrawn = true;
     if (Check3D(this)) {
+        NoteRoute("BltTrianglesTex", "3d");
         mDDInterface->mD3DInterface->DrawTrianglesTex(vertices, numTriangles, color, drawMode, texture, tx, ty, blend);
         return;
     }
-    DrawThroughBits([&] {
-        MemoryImage::BltTrianglesTex(texture, vertices, numTriangles, clipRect, color, drawMode, tx, ty, blend);
-    });
+    GetSurface();
+    if (!LockSurface()) {
+        NoteRoute("BltTrianglesTex", "none");
+        return;
+    }
+    NoteRoute("BltTrianglesTex", "direct");
+    BltTrianglesTexHelper(texture, vertices, numTriangles, LockedClip(clipRect), color, drawMode,
+                          mLockedDesc.lpSurface, mLockedDesc.lPitch, 0x888, tx, ty, blend);
+    UnlockSurface();
+    DeleteAllNonSurfaceData();
+}
+
+TRect<int> DDImage::LockedClip(const TRect<int>& clipRect) const
+{
+    return clipRect.Intersection(
+        TRect<int>(0, 0, static_cast<int>(mLockedDesc.dwWidth), static_cast<int>(mLockedDesc.dwHeight)));
 }
 
 void DDImage::BltMirror(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color, int drawMode)

@@ -503,7 +503,7 @@ void DDImage::BltMatrix(Image* image, float x, float y, const TalvoMatrix3& matr
         return;
     }
     NoteRoute("BltMatrix", "direct");
-    BltMatrixHelper(image, x, y, matrix, LockedClip(clipRect), color, drawMode, srcRect, mLockedDesc.lpSurface,
+    BltMatrixHelper(image, x, y, matrix, clipRect, color, drawMode, srcRect, mLockedDesc.lpSurface,
                     mLockedDesc.lPitch, 0x888, blend);
     UnlockSurface();
     DeleteAllNonSurfaceData();
@@ -525,16 +525,10 @@ void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*vertices)[3], in
         return;
     }
     NoteRoute("BltTrianglesTex", "direct");
-    BltTrianglesTexHelper(texture, vertices, numTriangles, LockedClip(clipRect), color, drawMode,
+    BltTrianglesTexHelper(texture, vertices, numTriangles, clipRect, color, drawMode,
                           mLockedDesc.lpSurface, mLockedDesc.lPitch, 0x888, tx, ty, blend);
     UnlockSurface();
     DeleteAllNonSurfaceData();
-}
-
-TRect<int> DDImage::LockedClip(const TRect<int>& clipRect) const
-{
-    return clipRect.Intersection(
-        TRect<int>(0, 0, static_cast<int>(mLockedDesc.dwWidth), static_cast<int>(mLockedDesc.dwHeight)));
 }
 
 void DDImage::BltMirror(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color, int drawMode)

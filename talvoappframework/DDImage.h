@@ -106,8 +106,6 @@ private:
     /// software on the bits read back from the surface and writes the
     /// changed pixels back, so the surface keeps what was drawn.
     void DrawThroughBits(const std::function<void()>& draw);
-    /// The clip rectangle kept inside the locked surface.
-    TRect<int> LockedClip(const TRect<int>& clipRect) const;
 
     bool mKeepSurfaceOnChange = false;
 };

@@ -156,7 +156,13 @@ int ShapePixelFormat(const MemoryImage& image)
 // The clip rectangle kept inside the destination, whatever the caller gave.
 TRect<int> ShapeClip(const TRect<int>& clipRect, int width, int height)
 {
-    return clipRect.Intersection(TRect<int>(0, 0, std::min(width, kMaxExtent), std::min(height, kMaxExtent)));
+    const int64_t x1 = std::max<int64_t>(clipRect.mX, 0);
+    const int64_t y1 = std::max<int64_t>(clipRect.mY, 0);
+    const int64_t x2 = std::min<int64_t>(int64_t{clipRect.mX} + clipRect.mWidth, std::min(width, kMaxExtent));
+    const int64_t y2 = std::min<int64_t>(int64_t{clipRect.mY} + clipRect.mHeight, std::min(height, kMaxExtent));
+    if (x2 <= x1 || y2 <= y1)
+        return TRect<int>(0, 0, 0, 0);
+    return TRect<int>(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1), static_cast<int>(y2 - y1));
 }
 
 } // namespace

@@ -36,11 +36,14 @@ struct GeneralSpan {
             uint32_t ta = 255;
             bool     skip = false;
             if constexpr (kTex) {
-                t = kBlend ? BilinearTexel(*mTex, static_cast<int32_t>(u), static_cast<int32_t>(v))
-                           : NearestTexel(*mTex, u, v);
+                // Past the texture there is nothing to draw, alpha or not.
+                if constexpr (kBlend)
+                    t = BilinearTexel(*mTex, static_cast<int32_t>(u), static_cast<int32_t>(v));
+                else
+                    skip = !NearestTexelInside(*mTex, u, v, t);
                 if constexpr (kTAlpha) {
                     ta = t >> 24;
-                    skip = ta <= 8;
+                    skip = skip || ta <= 8;
                 }
             }
             if (!skip) {

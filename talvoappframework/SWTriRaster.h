@@ -154,6 +154,16 @@ inline uint32_t NearestTexel(const SWTextureInfo& tex, uint32_t u, uint32_t v)
     return index < static_cast<uint32_t>(tex.mTexSize) ? tex.mTexBits[index] : 0;
 }
 
+/// False for an index past the texture, which holds no texel.
+inline bool NearestTexelInside(const SWTextureInfo& tex, uint32_t u, uint32_t v, uint32_t& texel)
+{
+    const uint32_t index = (v >> 16) * static_cast<uint32_t>(tex.mTexWidth) + (u >> 16);
+    if (index >= static_cast<uint32_t>(tex.mTexSize))
+        return false;
+    texel = tex.mTexBits[index];
+    return true;
+}
+
 /// Bilinear between the four texel centres around (u, v), clamped to the
 /// texture's edges.
 inline uint32_t BilinearTexel(const SWTextureInfo& tex, int32_t u, int32_t v)

@@ -163,13 +163,16 @@ TEST_F(SWTriTest, TexelsPastTheRightEdgeComeFromTheNextRowAndPastTheEndAreTransp
                                        0xFF000005u, 0xFF000006u, 0xFF000007u, 0xFF000008u};
     const SWTextureInfo tex = TextureOf(texels, 4, 2);
     SWDiffuse white = DiffuseOf(Color::White);
-    std::vector<uint32_t> dest(16 * 2, 0xFFAAAAAAu);
-    SWVertex verts[3] = {Corner(0, 0, 0, 0), Corner(16, 0, 16, 0), Corner(0, 2, 0, 0)};
-    SWDrawTriangle(true, true, false, false, verts, dest.data(), 16 * 4, &tex, white, 0x8888, false);
-    for (int x = 0; x < 8; ++x)
-        EXPECT_EQ(dest[x], texels[x]) << x;
-    for (int x = 8; x < 16; ++x)
-        EXPECT_EQ(dest[x], 0xFFAAAAAAu) << x;
+    // Without texture alpha too: past the texture nothing is drawn.
+    for (const bool talpha : {true, false}) {
+        std::vector<uint32_t> dest(16 * 2, 0xFFAAAAAAu);
+        SWVertex verts[3] = {Corner(0, 0, 0, 0), Corner(16, 0, 16, 0), Corner(0, 2, 0, 0)};
+        SWDrawTriangle(true, talpha, false, false, verts, dest.data(), 16 * 4, &tex, white, 0x8888, false);
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(dest[x], texels[x]) << x;
+        for (int x = 8; x < 16; ++x)
+            EXPECT_EQ(dest[x], 0xFFAAAAAAu) << x;
+    }
 }
 
 TEST_F(SWTriTest, NegativeTextureCoordinatesReadTransparent)

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,75 @@ TEST_F(MatrixBltTest, WildInputNeverWritesOutsideTheImage)
     mDest.BltTrianglesTex(&texture, nullptr, -5, mWhole, Color::White, 0, 0, 0, false);
     // The sentinel after the last pixel is checked by every BitsChanged.
     EXPECT_EQ(mDest.GetBits()[kSize * kSize], MEMORYCHECK_ID);
+}
+
+// Random shapes from a fixed seed: nothing outside the clip rectangle's
+// inner part (the clip less its last column and row) may change.
+TEST_F(MatrixBltTest, RandomShapesStayInsideTheClipLessItsLastColumnAndRow)
+{
+    constexpr int kDest = 40;
+    constexpr uint32_t kGuard = 0x5A3C1E0Fu;
+    std::mt19937 rng(20261226);
+    const auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    const auto integer = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const auto coord = [&] {
+        switch (integer(0, 40)) {
+        case 0: return std::numeric_limits<float>::quiet_NaN();
+        case 1: return 1e9f * (integer(0, 1) != 0 ? 1.0f : -1.0f);
+        default: return real(-60.0f, 100.0f);
+        }
+    };
+    MemoryImage textures[3];
+    TalvoTest::SetPixels(textures[0], {0xFFFFFFFFu}, 1, 1);
+    TalvoTest::SetPixels(textures[1], TalvoTest::NoisePixels(7, 5, 4), 7, 5);
+    TalvoTest::SetPixels(textures[2], TalvoTest::SpritePixels(16, 16, 8), 16, 16);
+
+    int drawn = 0;
+    for (int round = 0; round < 300; ++round) {
+        MemoryImage dest;
+        TalvoTest::SetPixels(dest, TalvoTest::SolidPixels(kDest, kDest, kGuard), kDest, kDest);
+        if (integer(0, 1) != 0)
+            dest.SetImageMode(false, false);
+        const TRect<int> clip(integer(0, 30), integer(0, 30), integer(1, 30), integer(1, 30));
+        const TRect<int> inner = TRect<int>(clip.mX, clip.mY, clip.mWidth - 1, clip.mHeight - 1)
+                                     .Intersection(TRect<int>(0, 0, kDest - 1, kDest - 1));
+        for (int draw = 0; draw < 8; ++draw) {
+            MemoryImage& texture = textures[integer(0, 2)];
+            const Color color = integer(0, 1) != 0 ? Color::White
+                                                   : Color(integer(0, 255), integer(0, 255), integer(0, 255),
+                                                           integer(0, 255));
+            const bool blend = integer(0, 3) == 0;
+            if (integer(0, 1) != 0) {
+                TriVertex tris[2][3] = {
+                    {TriVertex(coord(), coord(), real(-2, 3), real(-2, 3)), TriVertex(coord(), coord(), real(-2, 3), real(-2, 3)),
+                     TriVertex(coord(), coord(), real(-2, 3), real(-2, 3))},
+                    {TriVertex(coord(), coord(), real(-2, 3), real(-2, 3)), TriVertex(coord(), coord(), real(-2, 3), real(-2, 3)),
+                     TriVertex(coord(), coord(), real(-2, 3), real(-2, 3))},
+                };
+                for (auto& tri : tris)
+                    for (TriVertex& corner : tri)
+                        corner.color = integer(0, 2) == 0 ? static_cast<uint32_t>(rng()) : 0u;
+                dest.BltTrianglesTex(&texture, tris, 2, clip, color, 0, real(-5, 5), real(-5, 5), blend);
+            } else {
+                TalvoMatrix3 m = Identity();
+                m.m[0][0] = real(-3, 3);
+                m.m[0][1] = real(-3, 3);
+                m.m[1][0] = real(-3, 3);
+                m.m[1][1] = real(-3, 3);
+                const TRect<int> src(integer(-4, 10), integer(-4, 10), integer(0, 30), integer(0, 30));
+                dest.BltMatrix(&texture, coord(), coord(), m, clip, color, 0, src, blend);
+            }
+        }
+        const uint32_t* bits = dest.GetBits();
+        int outside = 0;
+        for (int y = 0; y < kDest; ++y)
+            for (int x = 0; x < kDest; ++x)
+                if (bits[y * kDest + x] != kGuard)
+                    ++(inner.Contains(x, y) ? drawn : outside);
+        ASSERT_EQ(outside, 0) << "round " << round;
+        ASSERT_EQ(bits[kDest * kDest], MEMORYCHECK_ID);
+    }
+    EXPECT_GT(drawn, 10000);  // the shapes did reach the clip
 }
 
 TEST_F(MatrixBltTest, ClipReachingPastTheImageStopsAtItsEdge)

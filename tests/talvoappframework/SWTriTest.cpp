@@ -154,6 +154,24 @@ TEST_P(SWTriCoverTest, FillsExactlyThePixelsOfTheEdgeRules)
 INSTANTIATE_TEST_SUITE_P(Rules, SWTriCoverTest, ::testing::ValuesIn(kCoverCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
+TEST_F(SWTriTest, SliverWithAnOverflowingGradientStaysInItsBoundingBox)
+{
+    // Six 1/65536 steps high and four pixels wide: the long edge's gradient
+    // wraps, and unchecked its row would start left of the triangle.
+    const std::vector<uint32_t> texel{0xFFFFFFFFu};
+    const SWTextureInfo tex = TextureOf(texel, 1, 1);
+    SWDiffuse white = DiffuseOf(Color::White);
+    std::vector<uint32_t> dest(8 * 8, 0);
+    SWVertex verts[3] = {Corner(1, 0), Corner(1, 0), Corner(5, 0)};
+    verts[0].mY = (5 << 16) - 3;
+    verts[1].mY = 5 << 16;
+    verts[2].mY = (5 << 16) + 3;
+    SWDrawTriangle(true, true, false, false, verts, dest.data(), 8 * 4, &tex, white, 0x8888, false);
+    for (int i = 0; i < 64; ++i)
+        if (i % 8 < 1 || i % 8 >= 5)
+            EXPECT_EQ(dest[i], 0u) << i;
+}
+
 // --- Texels -------------------------------------------------------------------------
 
 TEST_F(SWTriTest, TexelsPastTheRightEdgeComeFromTheNextRowAndPastTheEndAreTransparent)

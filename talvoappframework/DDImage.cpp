@@ -256,35 +256,7 @@ void DDImage::CommitBits()
 void DDImage::BitsChanged()
 {
     MemoryImage::BitsChanged();
-    if (!mKeepSurfaceOnChange)
-        DropSurface();
-}
-
-void DDImage::DrawThroughBits(const std::function<void()>& draw)
-{
-    if (mSurface == nullptr) {
-        draw();
-        return;
-    }
-    if (mLockDisabled || GetBits() == nullptr)
-        return;
-    mKeepSurfaceOnChange = true;
-    draw();
-    mKeepSurfaceOnChange = false;
-    if (mBits == nullptr || !LockSurface())
-        return;
-    uint8_t* row = static_cast<uint8_t*>(mLockedDesc.lpSurface);
-    const int width = std::min(mWidth, static_cast<int>(mLockedDesc.dwWidth));
-    const int height = std::min(mHeight, static_cast<int>(mLockedDesc.dwHeight));
-    for (int y = 0; row != nullptr && y < height; ++y, row += mLockedDesc.lPitch) {
-        uint32_t* dest = reinterpret_cast<uint32_t*>(row);
-        const uint32_t* src = mBits + static_cast<size_t>(y) * mWidth;
-        // Untouched pixels stay as they were, colour-key pixels among them.
-        for (int x = 0; x < width; ++x)
-            if (src[x] != (dest[x] | 0xFF000000u))
-                dest[x] = src[x] | 0xFF000000u;
-    }
-    UnlockSurface();
+    DropSurface();
 }
 
 void DDImage::DeleteNativeData()
@@ -375,8 +347,9 @@ void DDImage::DeleteAllNonSurfaceData()
     mColorIndices = nullptr;
 }
 
-// Routing. The direct-surface blitters are not built yet; off the 3-D screen
-// every primitive draws in software, through the bits when a surface exists.
+// Routing: the 3-D screen image draws through the renderer; the
+// direct-surface forms live in DDImageBlit, DDImageStretch, DDImageDraw and
+// DDImageRotated.
 
 bool DDImage::PolyFill3D(const TPoint<int>* points, int numPoints, const TRect<int>* clipRect, const Color& color,
                          int drawMode, int tx, int ty, bool)
@@ -605,11 +578,23 @@ void DDImage::BltMatrix(Image* image, float x, float y, const TalvoMatrix3& matr
 {
     image->mDrawn = true;
     if (Check3D(this)) {
+        NoteRoute("BltMatrix", "3d");
         mDDInterface->mD3DInterface->BltTransformed(image, &clipRect, color, drawMode, srcRect, matrix, blend, x, y,
                                                     true);
         return;
     }
-    DrawThroughBits([&] { MemoryImage::BltMatrix(image, x, y, matrix, clipRect, color, drawMode, srcRect, blend); });
+    // No software variant: even beside the hardware renderer this draws
+    // into the surface, and without one (partial alpha) draws nothing.
+    GetSurface();
+    if (!LockSurface()) {
+        NoteRoute("BltMatrix", "none");
+        return;
+    }
+    NoteRoute("BltMatrix", "direct");
+    BltMatrixHelper(image, x, y, matrix, clipRect, color, drawMode, srcRect, mLockedDesc.lpSurface,
+                    mLockedDesc.lPitch, 0x888, blend);
+    UnlockSurface();
+    DeleteAllNonSurfaceData();
 }
 
 void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*vertices)[3], int numTriangles,
@@ -618,12 +603,20 @@ void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*vertices)[3], in
 {
     texture->mDrawn = true;
     if (Check3D(this)) {
+        NoteRoute("BltTrianglesTex", "3d");
         mDDInterface->mD3DInterface->DrawTrianglesTex(vertices, numTriangles, color, drawMode, texture, tx, ty, blend);
         return;
     }
-    DrawThroughBits([&] {
-        MemoryImage::BltTrianglesTex(texture, vertices, numTriangles, clipRect, color, drawMode, tx, ty, blend);
-    });
+    GetSurface();
+    if (!LockSurface()) {
+        NoteRoute("BltTrianglesTex", "none");
+        return;
+    }
+    NoteRoute("BltTrianglesTex", "direct");
+    BltTrianglesTexHelper(texture, vertices, numTriangles, clipRect, color, drawMode,
+                          mLockedDesc.lpSurface, mLockedDesc.lPitch, 0x888, tx, ty, blend);
+    UnlockSurface();
+    DeleteAllNonSurfaceData();
 }
 
 void DDImage::BltMirror(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color, int drawMode)

@@ -2,8 +2,6 @@
 #include "talvoappframework/MemoryImage.h"  // base class
 #include "talvoappframework/platform/DDrawTypes.h"  // mLockedDesc is held by value
 
-#include <functional>
-
 namespace Talvo {
 
 class DDImage;
@@ -18,9 +16,9 @@ extern DDImageRouteObserver gDDImageRouteObserver;
 /// The surface image: a software image plus one emulated surface in the
 /// display's format, generated from the pixels on demand or wrapped around
 /// a surface the display owns. It routes every primitive: the 3-D screen
-/// image to the hardware renderer, others to the software code. (The
-/// direct-surface blitters are not built yet; their primitives draw in
-/// software meanwhile.)
+/// image to the hardware renderer, images with transparent pixels (or any
+/// image while 3-D runs) mostly to the software code, the rest straight
+/// into their locked surface.
 class DDImage : public MemoryImage {
 public:
     DDImage();
@@ -119,18 +117,6 @@ public:
     /// Draws nothing, as the surface has no additive anti-aliased line.
     virtual void AdditiveDrawLineAA(double startX, double startY, double endX, double endY, const Color& color);
 
-private:
-    /// The software-path test: semi-transparent or transparent pixels, or a
-    /// display drawing in 3-D, keep the image on MemoryImage's code.
-    bool DrawsInSoftware() const;
-    void DirectBltRotated(Image* image, float x, float y, const TRect<int>& srcRect, const TRect<int>& clipRect,
-                          const Color& color, int drawMode, double rot, float rotCenterX, float rotCenterY);
-    void CoverageThroughTemporary(Span* spans, int count, const Color& color, int drawMode,
-                                  const unsigned char* coverage, int coverX, int coverY, int coverWidth,
-                                  int coverHeight);
-    void CoverageOnSurface(const Span* spans, int count, const Color& color, const unsigned char* coverage,
-                           int coverX, int coverY, int coverWidth, int coverHeight);
-
 protected:
     void NoteRoute(const char* primitive, const char* path) const
     {
@@ -141,12 +127,16 @@ protected:
 private:
     void Init();
     void DropSurface();
-    /// Stands in for the direct-surface blitters until they exist: draws in
-    /// software on the bits read back from the surface and writes the
-    /// changed pixels back, so the surface keeps what was drawn.
-    void DrawThroughBits(const std::function<void()>& draw);
-
-    bool mKeepSurfaceOnChange = false;
+    /// The software-path test: semi-transparent or transparent pixels, or a
+    /// display drawing in 3-D, keep the image on MemoryImage's code.
+    bool DrawsInSoftware() const;
+    void DirectBltRotated(Image* image, float x, float y, const TRect<int>& srcRect, const TRect<int>& clipRect,
+                          const Color& color, int drawMode, double rot, float rotCenterX, float rotCenterY);
+    void CoverageThroughTemporary(Span* spans, int count, const Color& color, int drawMode,
+                                  const unsigned char* coverage, int coverX, int coverY, int coverWidth,
+                                  int coverHeight);
+    void CoverageOnSurface(const Span* spans, int count, const Color& color, const unsigned char* coverage,
+                           int coverX, int coverY, int coverWidth, int coverHeight);
 };
 
 } // namespace Talvo

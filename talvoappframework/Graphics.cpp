@@ -5,6 +5,7 @@
 #include "talvoappframework/Image.h"
 #include "talvoappframework/TalvoAssert.h"
 #include "talvoappframework/TalvoMatrix3.h"
+#include "talvoappframework/TalvoVector3.h"
 #include "talvoappframework/Transform.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ struct SourceCut {
     int        mLeft = 0;   // columns cut on the left
     int        mTop = 0;    // rows cut at the top
     int        mRight = 0;  // columns cut on the right
+    int        mBottom = 0; // rows cut at the bottom
 };
 
 bool SourceInside(const Image* image, const TRect<int>& src)
@@ -46,6 +48,7 @@ bool CutSource(const Image* image, const TRect<int>& src, SourceCut& cut)
     cut.mLeft = static_cast<int>(x1 - src.mX);
     cut.mTop = static_cast<int>(y1 - src.mY);
     cut.mRight = static_cast<int>(static_cast<int64_t>(src.mX) + src.mWidth - x2);
+    cut.mBottom = static_cast<int>(static_cast<int64_t>(src.mY) + src.mHeight - y2);
     return true;
 }
 
@@ -399,8 +402,17 @@ void Graphics::DrawImageMatrix(Image* image, const TalvoMatrix3& matrix, float x
 void Graphics::DrawImageMatrix(Image* image, const TalvoMatrix3& matrix, const TRect<int>& srcRect, float x,
                                float y)
 {
-    mDestImage->BltMatrix(image, x + mTransX, y + mTransY, matrix, mClipRect, ImageColor(), mDrawMode, srcRect,
-                          mLinearBlend);
+    SourceCut cut;
+    cut.mRect = srcRect;
+    if (!SourceInside(image, srcRect) && !CutSource(image, srcRect, cut))
+        return;
+    // The matrix acts about the rectangle's centre: moving the centre by the
+    // transformed shift of the cut keeps every texel where it was.
+    const float shiftX = static_cast<float>(cut.mLeft - cut.mRight) / 2;
+    const float shiftY = static_cast<float>(cut.mTop - cut.mBottom) / 2;
+    const TalvoVector3 moved = matrix * TalvoVector3(shiftX, shiftY, 0.0f);
+    mDestImage->BltMatrix(image, x + mTransX + moved.x, y + mTransY + moved.y, matrix, mClipRect, ImageColor(),
+                          mDrawMode, cut.mRect, mLinearBlend);
 }
 
 void Graphics::DrawImageTransform(Image* image, const Transform& transform, float x, float y)

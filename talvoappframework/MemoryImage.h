@@ -77,6 +77,17 @@ public:
     virtual void           SetVolatile(bool isVolatile);
     virtual bool           Palletize();
 
+    /// The matrix and triangle blits into any 32-bit buffer: pixels with a
+    /// row pitch in bytes, format 0x8888 (with alpha) or 0x888 (opaque).
+    /// The buffer has this image's size; neither gets the pixels nor calls
+    /// BitsChanged.
+    void BltMatrixHelper(Image* image, float x, float y, const TalvoMatrix3& matrix, const TRect<int>& clipRect,
+                         const Color& color, int drawMode, const TRect<int>& srcRect, void* surfaceBits, int pitch,
+                         int pixelFormat, bool blend);
+    void BltTrianglesTexHelper(Image* texture, const TriVertex (*vertices)[3], int numTriangles,
+                               const TRect<int>& clipRect, const Color& color, int drawMode, void* surfaceBits,
+                               int pitch, int pixelFormat, float tx, float ty, bool blend);
+
     // The software blitters behind the slots above.
     void NormalBlt(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color);
     void AdditiveBlt(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color);

@@ -289,14 +289,4 @@ void MemoryImage::BltRotated(Image* image, float x, float y, const TRect<int>& s
     BitsChanged();
 }
 
-void MemoryImage::BltMatrix(Image*, float, float, const TalvoMatrix3&, const TRect<int>&, const Color&, int,
-                            const TRect<int>&, bool)
-{
-}
-
-void MemoryImage::BltTrianglesTex(Image*, const TriVertex (*)[3], int, const TRect<int>&, const Color&, int,
-                                  float, float, bool)
-{
-}
-
 } // namespace Talvo

@@ -359,9 +359,11 @@ int32_t IDirect3DDevice8::SetTexture(uint32_t stage, DIRECTDRAWSURFACE3* surface
         return 0;
     if (surface == nullptr) {
         glBindTexture(mTextureTarget, 0);
+        mTextureBound = false;
         return 0;
     }
-    if (surface->BindTexture()) {
+    mTextureBound = surface->BindTexture();
+    if (mTextureBound) {
         mBoundTexWidth = static_cast<int>(surface->GetWidth());
         mBoundTexHeight = static_cast<int>(surface->GetHeight());
     }
@@ -429,6 +431,8 @@ long IDirect3DDevice8::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, c
     }
     glEnd();
     mLastVertexCount = vertexCount;
+    if (counts.first == 3 && mTextureBound && (mVertexFormat & D3DFVF_TEX1) != 0)
+        mTexturedTriangleCount += primitiveCount;
     return 0;
 }
 

@@ -53,6 +53,9 @@ public:
     const _D3DVIEWPORT8& GetViewport() const { return mViewport; }
     /// Vertices sent by the last DrawPrimitiveUP; tests read it.
     uint32_t GetLastVertexCount() const { return mLastVertexCount; }
+    /// Triangles drawn with a texture bound since the device was made;
+    /// benchmarks read it per frame.
+    uint64_t GetTexturedTriangleCount() const { return mTexturedTriangleCount; }
 
 private:
     bool MakeCurrent();
@@ -83,6 +86,8 @@ private:
     std::unique_ptr<EmulatedGLContext> mContext;
     uint32_t                           mTextureTarget;
     uint32_t                           mLastVertexCount = 0;
+    bool                               mTextureBound = false;
+    uint64_t                           mTexturedTriangleCount = 0;
 };
 
 } // namespace Talvo

@@ -1,0 +1,174 @@
+// Arithmetic the software draws of MemoryImage and the surface draws of
+// DDImage share to the bit: line stepping, the saturating-add table, the
+// rotated blit's fixed-point set-up. What the two paths round differently
+// (the surface's pinned 254 for 255) stays in each path's own file.
+#pragma once
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+namespace Talvo {
+namespace DrawHelpers {
+
+/// A real to unsigned 32 bits, truncating; negatives (and NaN) give 0 and
+/// values past the range saturate instead of being undefined.
+inline uint32_t ToUnsigned(double v)
+{
+    if (!(v > 0.0))
+        return 0;
+    if (v >= 4294967295.0)
+        return 0xFFFFFFFFu;
+    return static_cast<uint32_t>(v);
+}
+
+/// Bresenham-style stepping of the plain lines on real end points. Calls
+/// plot(x, y) for every pixel of the walk, the first one included; the
+/// caller drops or never sees pixels outside its bits. subPixelError starts
+/// the decision value from the start point's fraction (the normal line),
+/// else from the whole pixel (the additive one).
+template <typename Plot>
+void StepLine(double x0, double y0, double x1, double y1, bool subPixelError, Plot plot)
+{
+    const double minX = std::min(x0, x1);
+    const double maxX = std::max(x0, x1);
+    const double minY = std::min(y0, y1);
+    const double maxY = std::max(y0, y1);
+    double dx = x1 - x0;
+    double dy = y1 - y0;
+    const auto outside = [&](int x, int y) { return minX > x || minY > y || x > maxX || y > maxY; };
+
+    if (std::abs(static_cast<int>(dy)) < std::abs(static_cast<int>(dx))) {
+        if (dx < 0) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+            dx = -dx;
+            dy = -dy;
+        }
+        int step = 1;
+        if (dy < 0) {
+            dy = -dy;
+            step = -1;
+        }
+        int y = static_cast<int>(y0);
+        plot(static_cast<int>(x0), y);
+        const int twoDy = static_cast<int>(2 * dy);
+        int err = subPixelError ? static_cast<int>((y0 - static_cast<int>(y0)) * twoDy + static_cast<int>(2 * dy - dx))
+                                : static_cast<int>(2 * dy - dx);
+        const int incStraight = twoDy;
+        const int incDiagonal = static_cast<int>(2 * (dy - dx));
+        for (int x = static_cast<int>(x0 + 1.0); x <= x1; ++x) {
+            if (err > 0) {
+                y += step;
+                err += incDiagonal;
+                if (outside(x, y))
+                    return;
+            } else {
+                err += incStraight;
+            }
+            plot(x, y);
+        }
+    } else {
+        if (dy < 0) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+            dx = -dx;
+            dy = -dy;
+        }
+        int step = 1;
+        if (dx < 0) {
+            dx = -dx;
+            step = -1;
+        }
+        int x = static_cast<int>(x0);
+        plot(x, static_cast<int>(y0));
+        const int twoDx = static_cast<int>(2 * dx);
+        int err = subPixelError ? static_cast<int>((x0 - static_cast<int>(x0)) * twoDx + static_cast<int>(2 * dx - dy))
+                                : static_cast<int>(2 * dx - dy);
+        const int incStraight = twoDx;
+        const int incDiagonal = static_cast<int>(2 * (dx - dy));
+        for (int y = static_cast<int>(y0 + 1.0); y <= y1; ++y) {
+            if (err > 0) {
+                x += step;
+                err += incDiagonal;
+                if (outside(x, y))
+                    return;
+            } else {
+                err += incStraight;
+            }
+            plot(x, y);
+        }
+    }
+}
+
+/// The stepping of the antialiased line over bits of width × height.
+/// Calls plot(x, y, weight) with weight 0..255 for the pixel on the line
+/// and its neighbour below (mostly flat lines) or beside it (mostly steep
+/// ones); the neighbour is left out at the bits' last row or at either
+/// edge. The stepping can run one row or column past the end point's, so
+/// plot must still drop pixels outside the bits.
+template <typename Plot>
+void StepLineAA(double x0, double y0, double x1, double y1, int width, int height, Plot plot)
+{
+    int ix0 = static_cast<int>(x0), iy0 = static_cast<int>(y0);
+    int ix1 = static_cast<int>(x1), iy1 = static_cast<int>(y1);
+    if (iy1 < iy0) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+        std::swap(ix0, ix1);
+        std::swap(iy0, iy1);
+    }
+    int idx = ix1 - ix0;
+    const int idy = iy1 - iy0;
+    double fdx = x1 - x0;
+    const double fdy = y1 - y0;
+    int step = 1;
+    if (idx < 0) {
+        idx = -idx;
+        fdx = -fdx;
+        step = -1;
+    }
+
+    uint32_t acc = ToUnsigned(std::fabs(x0 - ix0) * std::fabs(y0 - iy0) * 65536.0);
+    const auto weight = [&]() { return 255 - ((acc >> 8) & 0xFF); };
+
+    int x = ix0;
+    int y = iy0;
+    plot(x, y, weight());
+    // Signed counts: a line inside one pixel repeats -1 times, not 2^32.
+    if (idx >= idy) {
+        const uint32_t gradient = ToUnsigned((fdy / fdx) * 65536.0);
+        for (int i = 0; i < idx - 1; ++i) {
+            acc += gradient;
+            if (acc > 0xFFFF) {
+                acc &= 0xFFFF;
+                ++y;
+            }
+            x += step;
+            const uint32_t w = weight();
+            plot(x, y, w);
+            if (y < height - 1)
+                plot(x, y + 1, 255 - w);
+        }
+    } else {
+        const uint32_t gradient = ToUnsigned((fdx / fdy) * 65536.0);
+        for (int i = 0; i < idy - 1; ++i) {
+            acc += gradient;
+            if (acc > 0xFFFF) {
+                acc &= 0xFFFF;
+                x += step;
+            }
+            ++y;
+            const uint32_t w = weight();
+            plot(x, y, w);
+            if (x + step >= 0 && x + step < width)
+                plot(x + step, y, 255 - w);
+        }
+    }
+    plot(ix1, iy1, weight());
+}
+
+} // namespace DrawHelpers
+} // namespace Talvo

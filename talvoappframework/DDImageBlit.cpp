@@ -4,6 +4,7 @@
 
 #include "talvoappframework/Color.h"
 #include "talvoappframework/DDInterface.h"
+#include "talvoappframework/DrawHelpers.h"
 #include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
 
 #include <cstddef>
@@ -30,20 +31,6 @@ SourceWords NativeWords(MemoryImage* src, NativeDisplay* display)
 {
     const uint32_t* native = src->GetNativeAlphaData(display);
     return SourceWords{native, src->mColorTable != nullptr ? src->mColorIndices : nullptr};
-}
-
-/// The source rectangle lies in the source and the drawn area in the
-/// destination; the blits do not clip, so a call that breaks this draws
-/// nothing rather than reading or writing outside.
-bool RectsInside(const MemoryImage& src, const DDImage& dest, int x, int y, const TRect<int>& srcRect)
-{
-    if (srcRect.mWidth <= 0 || srcRect.mHeight <= 0)
-        return false;
-    const auto inside = [](int pos, int size, int limit) {
-        return pos >= 0 && size <= limit && pos <= limit - size;
-    };
-    return inside(srcRect.mX, srcRect.mWidth, src.mWidth) && inside(srcRect.mY, srcRect.mHeight, src.mHeight) &&
-           inside(x, srcRect.mWidth, dest.mWidth) && inside(y, srcRect.mHeight, dest.mHeight);
 }
 
 /// Everything one row walk needs; the destination row starts at the first
@@ -216,7 +203,7 @@ void DDImage::NormalBlt(Image* image, int x, int y, const TRect<int>& srcRect, c
     if (src == nullptr)
         return;
     src->CommitBits();
-    if (!RectsInside(*src, *this, x, y, srcRect))
+    if (!DrawHelpers::RectsInside(*src, *this, x, y, srcRect))
         return;
 
     DDImage* srcSurfaceImage = dynamic_cast<DDImage*>(src);
@@ -272,7 +259,7 @@ void DDImage::NormalBltMirror(Image* image, int x, int y, const TRect<int>& srcR
     if (src == nullptr)
         return;
     src->CommitBits();
-    if (!RectsInside(*src, *this, x, y, srcRect) || mLockDisabled)
+    if (!DrawHelpers::RectsInside(*src, *this, x, y, srcRect) || mLockDisabled)
         return;
     GetSurface();
     if (!LockSurface())

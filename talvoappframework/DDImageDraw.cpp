@@ -18,6 +18,7 @@ namespace Talvo {
 
 namespace {
 
+using DrawHelpers::AddClampTable;
 using DrawHelpers::StepLine;
 using DrawHelpers::StepLineAA;
 
@@ -49,19 +50,6 @@ uint32_t SurfaceWord(const Channels& c)
 uint32_t LineWord(uint32_t r, uint32_t g, uint32_t b)
 {
     return (((255 * r + 127) >> 8) << 16) | (((255 * g + 127) >> 8) << 8) | ((255 * b + 127) >> 8);
-}
-
-// The display's saturating-add table when it has been made (by the display's
-// Init), else the same values from here: entry i is min(i, 255).
-const int* AddClamp(const std::vector<int>& table)
-{
-    static const std::vector<int> fallback = [] {
-        std::vector<int> t(511);
-        for (int i = 0; i < 511; ++i)
-            t[static_cast<size_t>(i)] = std::min(i, 255);
-        return t;
-    }();
-    return table.size() >= 511 ? table.data() : fallback.data();
 }
 
 // The additive amount of one channel, brought down to the channel's width.
@@ -162,9 +150,9 @@ void DDImage::AdditiveFillRect(const TRect<int>& rect, const Color& color)
         const uint32_t addR = AddAmount(c.r, c.a, mDDInterface->mRedBits);
         const uint32_t addG = AddAmount(c.g, c.a, mDDInterface->mGreenBits);
         const uint32_t addB = AddAmount(c.b, c.a, mDDInterface->mBlueBits);
-        const int* clampR = AddClamp(mDDInterface->mRedAddClamp);
-        const int* clampG = AddClamp(mDDInterface->mGreenAddClamp);
-        const int* clampB = AddClamp(mDDInterface->mBlueAddClamp);
+        const int* clampR = AddClampTable(mDDInterface->mRedAddClamp);
+        const int* clampG = AddClampTable(mDDInterface->mGreenAddClamp);
+        const int* clampB = AddClampTable(mDDInterface->mBlueAddClamp);
         for (int y = y0; y < y1; ++y) {
             for (uint32_t* d = rows.At(x0, y); d != rows.At(x1, y); ++d) {
                 const uint32_t w = *d;
@@ -218,9 +206,9 @@ void DDImage::AdditiveDrawLine(double startX, double startY, double endX, double
         const uint32_t addR = AddAmount(c.r, c.a, mDDInterface->mRedBits);
         const uint32_t addG = AddAmount(c.g, c.a, mDDInterface->mGreenBits);
         const uint32_t addB = AddAmount(c.b, c.a, mDDInterface->mBlueBits);
-        const int* clampR = AddClamp(mDDInterface->mRedAddClamp);
-        const int* clampG = AddClamp(mDDInterface->mGreenAddClamp);
-        const int* clampB = AddClamp(mDDInterface->mBlueAddClamp);
+        const int* clampR = AddClampTable(mDDInterface->mRedAddClamp);
+        const int* clampG = AddClampTable(mDDInterface->mGreenAddClamp);
+        const int* clampB = AddClampTable(mDDInterface->mBlueAddClamp);
         StepLine(startX, startY, endX, endY, false, [&](int x, int y) {
             if (!rows.Inside(x, y))
                 return;

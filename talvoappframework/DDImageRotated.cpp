@@ -4,6 +4,7 @@
 
 #include "talvoappframework/Color.h"
 #include "talvoappframework/DDInterface.h"
+#include "talvoappframework/DrawHelpers.h"
 
 #include <algorithm>
 #include <climits>
@@ -174,17 +175,6 @@ bool LimitRow(int32_t pos, int32_t delta, int size, int64_t farMargin, int& left
     return true;
 }
 
-const int* AddClampOf(const std::vector<int>& table)
-{
-    static const std::vector<int> fallback = [] {
-        std::vector<int> t(511);
-        for (int i = 0; i < 511; ++i)
-            t[static_cast<size_t>(i)] = std::min(i, 255);
-        return t;
-    }();
-    return table.size() >= 511 ? table.data() : fallback.data();
-}
-
 } // namespace
 
 void DDImage::DirectBltRotated(Image* image, float x, float y, const TRect<int>& srcRect, const TRect<int>& clipRect,
@@ -225,9 +215,9 @@ void DDImage::DirectBltRotated(Image* image, float x, float y, const TRect<int>&
     params.mRedShift = mDDInterface->mRedShift;
     params.mGreenShift = mDDInterface->mGreenShift;
     params.mBlueShift = mDDInterface->mBlueShift;
-    params.mClampR = AddClampOf(mDDInterface->mRedAddClamp);
-    params.mClampG = AddClampOf(mDDInterface->mGreenAddClamp);
-    params.mClampB = AddClampOf(mDDInterface->mBlueAddClamp);
+    params.mClampR = DrawHelpers::AddClampTable(mDDInterface->mRedAddClamp);
+    params.mClampG = DrawHelpers::AddClampTable(mDDInterface->mGreenAddClamp);
+    params.mClampB = DrawHelpers::AddClampTable(mDDInterface->mBlueAddClamp);
     if (!params.mFast && params.mRedShift == 0 && params.mGreenShift == 0 && params.mBlueShift == 0) {
         // A display whose format was never read: the surfaces' own layout.
         params.mRedShift = 16;

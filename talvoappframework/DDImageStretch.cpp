@@ -5,6 +5,7 @@
 #include "talvoappframework/Color.h"
 #include "talvoappframework/D3DInterface.h"
 #include "talvoappframework/DDInterface.h"
+#include "talvoappframework/DrawHelpers.h"
 #include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
 
 #include <array>
@@ -15,19 +16,6 @@
 namespace Talvo {
 
 namespace {
-
-/// A display that was never set up has no saturation tables yet; adding
-/// then saturates through this one instead of reading past an empty table.
-const int* SatTable(const std::vector<int>& table)
-{
-    static const std::array<int, 511> kFallback = [] {
-        std::array<int, 511> t{};
-        for (int i = 0; i < 511; ++i)
-            t[static_cast<size_t>(i)] = i < 255 ? i : 255;
-        return t;
-    }();
-    return table.size() >= kFallback.size() ? table.data() : kFallback.data();
-}
 
 enum class Blend { NormalWhite, NormalColor, AddWhite, AddColor };
 
@@ -41,8 +29,9 @@ public:
         const NativeDisplay& display = *dest.mDDInterface;
         mMask = {format.dwRBitMask, format.dwGBitMask, format.dwBBitMask};
         mShift = {display.mRedShift, display.mGreenShift, display.mBlueShift};
-        mSat = {SatTable(dest.mDDInterface->mRedAddClamp), SatTable(dest.mDDInterface->mGreenAddClamp),
-                SatTable(dest.mDDInterface->mBlueAddClamp)};
+        const DDInterface& tables = *dest.mDDInterface;
+        mSat = {DrawHelpers::AddClampTable(tables.mRedAddClamp), DrawHelpers::AddClampTable(tables.mGreenAddClamp),
+                DrawHelpers::AddClampTable(tables.mBlueAddClamp)};
         const bool white = color == Color::White;
         mColorAlpha = static_cast<uint32_t>(color.mAlpha);
         mFactor = {static_cast<uint32_t>(color.mRed) * mColorAlpha / 255,
@@ -213,20 +202,6 @@ void AdditiveRows(uint32_t* destRow, ptrdiff_t pitch, const SourceWords& words, 
     }
 }
 
-/// The source rectangle lies in the source and the drawn area in the
-/// destination: the additive blits do not clip, so a call that breaks this
-/// draws nothing rather than reading or writing outside.
-bool RectsInside(const MemoryImage& src, const DDImage& dest, int x, int y, const TRect<int>& srcRect)
-{
-    if (srcRect.mWidth <= 0 || srcRect.mHeight <= 0)
-        return false;
-    const auto inside = [](int pos, int size, int limit) {
-        return pos >= 0 && size <= limit && pos <= limit - size;
-    };
-    return inside(srcRect.mX, srcRect.mWidth, src.mWidth) && inside(srcRect.mY, srcRect.mHeight, src.mHeight) &&
-           inside(x, srcRect.mWidth, dest.mWidth) && inside(y, srcRect.mHeight, dest.mHeight);
-}
-
 } // namespace
 
 void DDImage::AdditiveBlt(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color)
@@ -235,7 +210,7 @@ void DDImage::AdditiveBlt(Image* image, int x, int y, const TRect<int>& srcRect,
         return;
     image->mDrawn = true;
     MemoryImage* src = dynamic_cast<MemoryImage*>(image);
-    if (src == nullptr || mLockDisabled || !RectsInside(*src, *this, x, y, srcRect))
+    if (src == nullptr || mLockDisabled || !DrawHelpers::RectsInside(*src, *this, x, y, srcRect))
         return;
     if (!LockSurface())
         return;
@@ -267,7 +242,7 @@ void DDImage::AdditiveBltMirror(Image* image, int x, int y, const TRect<int>& sr
         return;
     image->mDrawn = true;
     MemoryImage* src = dynamic_cast<MemoryImage*>(image);
-    if (src == nullptr || mLockDisabled || !RectsInside(*src, *this, x, y, srcRect))
+    if (src == nullptr || mLockDisabled || !DrawHelpers::RectsInside(*src, *this, x, y, srcRect))
         return;
     const int right = x + srcRect.mWidth - 1;
     if (!LockSurface())

@@ -7,7 +7,6 @@
 #include "talvoappframework/DrawHelpers.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -16,21 +15,9 @@ namespace Talvo {
 
 namespace {
 
-// Real to int, truncating, saturated at the int range: a far-off position
-// must not make the conversion undefined.
-int SaturatedInt(double v)
-{
-    if (!(v > static_cast<double>(INT_MIN)))
-        return INT_MIN;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(v);
-}
-
-int ClampToInt(int64_t v)
-{
-    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
-}
+using DrawHelpers::ClampToInt;
+using DrawHelpers::LimitRotatedRow;
+using DrawHelpers::SaturatedInt;
 
 struct DirectTexels {
     const uint32_t* mBits;  // at the source rectangle's top-left texel
@@ -149,32 +136,6 @@ RowFn PickRow(Blend mode)
     }
 }
 
-// Narrows the row's [left, right] so that every neighbourhood stays inside
-// a source extent of size texels along one axis; false skips the row.
-// farMargin is what the decreasing direction keeps at its far end.
-bool LimitRow(int32_t pos, int32_t delta, int size, int64_t farMargin, int& left, int& right)
-{
-    const int64_t extent = static_cast<int64_t>(size) << 16;
-    if (delta < 0) {
-        if ((pos >> 16) < 0)
-            return false;
-        left = std::max(left, ClampToInt((extent - pos - 0x27FFF) / delta));
-        right = std::min(right, ClampToInt((farMargin - pos) / delta));
-    } else if (delta > 0) {
-        if ((pos >> 16) >= size - 1)
-            return false;
-        // The first pixel whose position is at 0 or past it. Written as
-        // (0x10000 - pos) / delta it also dropped a pixel that lands exactly
-        // on a texel, so every whole-pixel draw lost its first column; the
-        // memory-image blit starts there too.
-        left = std::max(left, ClampToInt((0xFFFF - static_cast<int64_t>(pos)) / delta));
-        right = std::min(right, ClampToInt((extent - pos - 0x17FFF) / delta));
-    } else if (pos < 0 || static_cast<int64_t>(pos) >= (static_cast<int64_t>(size) - 1) << 16) {
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 void DDImage::DirectBltRotated(Image* image, float x, float y, const TRect<int>& srcRect, const TRect<int>& clipRect,
@@ -268,9 +229,9 @@ void DDImage::DirectBltRotated(Image* image, float x, float y, const TRect<int>&
             int right = lastColumn;
             // The x rules first, then the y rules. Decreasing x keeps 0x7FFF
             // of margin at the far end, decreasing y none.
-            if (!LimitRow(sx, params.mCosL, W, 0x7FFF, left, right))
+            if (!LimitRotatedRow(sx, params.mCosL, W, 0x7FFF, left, right))
                 continue;
-            if (!LimitRow(sy, params.mSinL, H, 0, left, right))
+            if (!LimitRotatedRow(sy, params.mSinL, H, 0, left, right))
                 continue;
             left = ClampToInt(std::max<int64_t>(left, -static_cast<int64_t>(dx0)));
             right = ClampToInt(std::min<int64_t>(right, surfaceWidth - 1 - dx0));

@@ -204,5 +204,49 @@ bool RectsInside(const Source& src, const Dest& dest, int x, int y, const TRect<
            inside(x, srcRect.mWidth, dest.mWidth) && inside(y, srcRect.mHeight, dest.mHeight);
 }
 
+/// Real to int, truncating, saturated at the int range: a far-off position
+/// must not make the conversion undefined.
+inline int SaturatedInt(double v)
+{
+    if (!(v > static_cast<double>(INT_MIN)))
+        return INT_MIN;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(v);
+}
+
+inline int ClampToInt(int64_t v)
+{
+    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
+
+/// For the rotated blits: narrows a row's [left, right] so that every 2 × 2
+/// neighbourhood stays inside a source extent of size texels along one
+/// axis, pos being the row's 16.16 position at column 0 and delta its step
+/// per column; false skips the row. farMargin is what the decreasing
+/// direction keeps at its far end.
+inline bool LimitRotatedRow(int32_t pos, int32_t delta, int size, int64_t farMargin, int& left, int& right)
+{
+    const int64_t extent = static_cast<int64_t>(size) << 16;
+    if (delta < 0) {
+        if ((pos >> 16) < 0)
+            return false;
+        left = std::max(left, ClampToInt((extent - pos - 0x27FFF) / delta));
+        right = std::min(right, ClampToInt((farMargin - pos) / delta));
+    } else if (delta > 0) {
+        if ((pos >> 16) >= size - 1)
+            return false;
+        // The first column whose position is at 0 or past it: a ceiling.
+        // Written as (0x10000 - pos) / delta it also dropped a column that
+        // starts exactly on a texel, so every whole-pixel draw lost its
+        // first column.
+        left = std::max(left, ClampToInt((0xFFFF - static_cast<int64_t>(pos)) / delta));
+        right = std::min(right, ClampToInt((extent - pos - 0x17FFF) / delta));
+    } else if (pos < 0 || static_cast<int64_t>(pos) >= (static_cast<int64_t>(size) - 1) << 16) {
+        return false;
+    }
+    return true;
+}
+
 } // namespace DrawHelpers
 } // namespace Talvo

@@ -2,31 +2,19 @@
 #include "talvoappframework/MemoryImage.h"
 
 #include "talvoappframework/Color.h"
+#include "talvoappframework/DrawHelpers.h"
 #include "talvoappframework/TalvoAppBase.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace Talvo {
 
 namespace {
 
-// Real to int, truncating, saturated at the int range so that a far-off
-// position cannot make the conversion undefined.
-int SaturatedInt(double v)
-{
-    if (!(v > static_cast<double>(INT_MIN)))
-        return INT_MIN;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(v);
-}
-
-int ClampToInt(int64_t v)
-{
-    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
-}
+using DrawHelpers::ClampToInt;
+using DrawHelpers::LimitRotatedRow;
+using DrawHelpers::SaturatedInt;
 
 struct DirectTexels {
     const uint32_t* mBits;  // at the source rectangle's first texel
@@ -154,32 +142,6 @@ SpanFn PickSpan(bool additive, bool modulated)
     return modulated ? &RotatedSpanErased<false, true, Texels> : &RotatedSpanErased<false, false, Texels>;
 }
 
-// Narrows [left, right] so that the four texels of every sample lie inside a
-// source extent of size (16.16 fixed point for pos); false skips the row.
-bool LimitSpan(int pos, int delta, int size, int& left, int& right, int64_t tailMargin)
-{
-    const int64_t extent = static_cast<int64_t>(size) << 16;
-    const int whole = pos >> 16;
-    if (delta < 0) {
-        if (whole < 0)
-            return false;
-        left = std::max(left, ClampToInt((extent - pos - 0x27FFF) / delta));
-        right = std::min(right, ClampToInt((tailMargin - pos) / delta));
-    } else if (delta > 0) {
-        if (whole >= size - 1)
-            return false;
-        // The first column whose sample is at 0 or beyond: a ceiling. The
-        // rule as first written, (0x10000 - pos) / delta, also skipped a
-        // column that starts exactly on a texel, losing the first column of
-        // every whole-pixel draw.
-        left = std::max(left, ClampToInt((0xFFFF - static_cast<int64_t>(pos)) / delta));
-        right = std::min(right, ClampToInt((extent - pos - 0x17FFF) / delta));
-    } else if (pos < 0 || static_cast<int64_t>(pos) >= (static_cast<int64_t>(size) - 1) << 16) {
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool MemoryImage::BltRotatedClipHelper(float& x, float& y, const TRect<int>& srcRect, const TRect<int>& clipRect,
@@ -275,9 +237,9 @@ void MemoryImage::BltRotated(Image* image, float x, float y, const TRect<int>& s
         int right = static_cast<int>(destRect.mWidth - 1.0);
         // The u rules, then the v rules. For decreasing u the far end keeps
         // 0x7FFF of margin; for decreasing v it keeps none.
-        if (!LimitSpan(u, params.mDu, W, left, right, 0x7FFF))
+        if (!LimitRotatedRow(u, params.mDu, W, 0x7FFF, left, right))
             continue;
-        if (!LimitSpan(v, params.mDv, H, left, right, 0))
+        if (!LimitRotatedRow(v, params.mDv, H, 0, left, right))
             continue;
         if (left > right)
             continue;

@@ -4,7 +4,7 @@
 
 #include "talvoappframework/Color.h"
 #include "talvoappframework/DDInterface.h"
-#include "talvoappframework/DrawHelpers.h"
+#include "talvoappframework/SurfaceBlitHelpers.h"
 #include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
 
 #include <cstddef>
@@ -14,24 +14,11 @@ namespace Talvo {
 
 namespace {
 
+using namespace SurfaceBlitHelpers;
+
 // Red and blue are blended together in one word, green on its own.
 constexpr uint32_t kRB = 0x00FF00FFu;
 constexpr uint32_t kG = 0x0000FF00u;
-
-/// The pixel words of a source: one per pixel, or a 256-word table read
-/// through the index bytes of a palettised source.
-struct SourceWords {
-    const uint32_t*      mWords;
-    const unsigned char* mIndices;  // null for one word per pixel
-
-    uint32_t At(size_t i) const { return mIndices != nullptr ? mWords[mIndices[i]] : mWords[i]; }
-};
-
-SourceWords NativeWords(MemoryImage* src, NativeDisplay* display)
-{
-    const uint32_t* native = src->GetNativeAlphaData(display);
-    return SourceWords{native, src->mColorTable != nullptr ? src->mColorIndices : nullptr};
-}
 
 /// Everything one row walk needs; the destination row starts at the first
 /// pixel written (the rightmost one when mirrored).
@@ -203,7 +190,7 @@ void DDImage::NormalBlt(Image* image, int x, int y, const TRect<int>& srcRect, c
     if (src == nullptr)
         return;
     src->CommitBits();
-    if (!DrawHelpers::RectsInside(*src, *this, x, y, srcRect))
+    if (!RectsInside(*src, *this, x, y, srcRect))
         return;
 
     DDImage* srcSurfaceImage = dynamic_cast<DDImage*>(src);
@@ -259,7 +246,7 @@ void DDImage::NormalBltMirror(Image* image, int x, int y, const TRect<int>& srcR
     if (src == nullptr)
         return;
     src->CommitBits();
-    if (!DrawHelpers::RectsInside(*src, *this, x, y, srcRect) || mLockDisabled)
+    if (!RectsInside(*src, *this, x, y, srcRect) || mLockDisabled)
         return;
     GetSurface();
     if (!LockSurface())

@@ -5,6 +5,7 @@
 #include "talvoappframework/Color.h"
 #include "talvoappframework/DDInterface.h"
 #include "talvoappframework/DrawHelpers.h"
+#include "talvoappframework/SurfaceBlitHelpers.h"
 #include "talvoappframework/Span.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ namespace Talvo {
 
 namespace {
 
-using DrawHelpers::AddClampTable;
+using namespace SurfaceBlitHelpers;
 using DrawHelpers::StepLine;
 using DrawHelpers::StepLineAA;
 

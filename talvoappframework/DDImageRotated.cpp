@@ -5,6 +5,7 @@
 #include "talvoappframework/Color.h"
 #include "talvoappframework/DDInterface.h"
 #include "talvoappframework/DrawHelpers.h"
+#include "talvoappframework/SurfaceBlitHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,7 @@ namespace Talvo {
 
 namespace {
 
+using namespace SurfaceBlitHelpers;
 using DrawHelpers::ClampToInt;
 using DrawHelpers::LimitRotatedRow;
 using DrawHelpers::SaturatedInt;
@@ -176,9 +178,9 @@ void DDImage::DirectBltRotated(Image* image, float x, float y, const TRect<int>&
     params.mRedShift = mDDInterface->mRedShift;
     params.mGreenShift = mDDInterface->mGreenShift;
     params.mBlueShift = mDDInterface->mBlueShift;
-    params.mClampR = DrawHelpers::AddClampTable(mDDInterface->mRedAddClamp);
-    params.mClampG = DrawHelpers::AddClampTable(mDDInterface->mGreenAddClamp);
-    params.mClampB = DrawHelpers::AddClampTable(mDDInterface->mBlueAddClamp);
+    params.mClampR = AddClampTable(mDDInterface->mRedAddClamp);
+    params.mClampG = AddClampTable(mDDInterface->mGreenAddClamp);
+    params.mClampB = AddClampTable(mDDInterface->mBlueAddClamp);
     if (!params.mFast && params.mRedShift == 0 && params.mGreenShift == 0 && params.mBlueShift == 0) {
         // A display whose format was never read: the surfaces' own layout.
         params.mRedShift = 16;

@@ -5,7 +5,7 @@
 #include "talvoappframework/Color.h"
 #include "talvoappframework/D3DInterface.h"
 #include "talvoappframework/DDInterface.h"
-#include "talvoappframework/DrawHelpers.h"
+#include "talvoappframework/SurfaceBlitHelpers.h"
 #include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
 
 #include <array>
@@ -16,6 +16,8 @@
 namespace Talvo {
 
 namespace {
+
+using namespace SurfaceBlitHelpers;
 
 enum class Blend { NormalWhite, NormalColor, AddWhite, AddColor };
 
@@ -30,8 +32,8 @@ public:
         mMask = {format.dwRBitMask, format.dwGBitMask, format.dwBBitMask};
         mShift = {display.mRedShift, display.mGreenShift, display.mBlueShift};
         const DDInterface& tables = *dest.mDDInterface;
-        mSat = {DrawHelpers::AddClampTable(tables.mRedAddClamp), DrawHelpers::AddClampTable(tables.mGreenAddClamp),
-                DrawHelpers::AddClampTable(tables.mBlueAddClamp)};
+        mSat = {AddClampTable(tables.mRedAddClamp), AddClampTable(tables.mGreenAddClamp),
+                AddClampTable(tables.mBlueAddClamp)};
         const bool white = color == Color::White;
         mColorAlpha = static_cast<uint32_t>(color.mAlpha);
         mFactor = {static_cast<uint32_t>(color.mRed) * mColorAlpha / 255,
@@ -101,21 +103,6 @@ private:
     std::array<uint32_t, 3>    mFactor{};
     uint32_t                   mColorAlpha = 255;
 };
-
-/// The words of a source: one per pixel, or a 256-word table read through
-/// the index bytes of a palettised source.
-struct SourceWords {
-    const uint32_t*      mWords;
-    const unsigned char* mIndices;
-
-    uint32_t At(size_t i) const { return mIndices != nullptr ? mWords[mIndices[i]] : mWords[i]; }
-};
-
-SourceWords NativeWords(MemoryImage* src, NativeDisplay* display)
-{
-    const uint32_t* native = src->GetNativeAlphaData(display);
-    return SourceWords{native, src->mColorTable != nullptr ? src->mColorIndices : nullptr};
-}
 
 struct StretchWalk {
     uint32_t* mPixels;
@@ -210,7 +197,7 @@ void DDImage::AdditiveBlt(Image* image, int x, int y, const TRect<int>& srcRect,
         return;
     image->mDrawn = true;
     MemoryImage* src = dynamic_cast<MemoryImage*>(image);
-    if (src == nullptr || mLockDisabled || !DrawHelpers::RectsInside(*src, *this, x, y, srcRect))
+    if (src == nullptr || mLockDisabled || !RectsInside(*src, *this, x, y, srcRect))
         return;
     if (!LockSurface())
         return;
@@ -242,7 +229,7 @@ void DDImage::AdditiveBltMirror(Image* image, int x, int y, const TRect<int>& sr
         return;
     image->mDrawn = true;
     MemoryImage* src = dynamic_cast<MemoryImage*>(image);
-    if (src == nullptr || mLockDisabled || !DrawHelpers::RectsInside(*src, *this, x, y, srcRect))
+    if (src == nullptr || mLockDisabled || !RectsInside(*src, *this, x, y, srcRect))
         return;
     const int right = x + srcRect.mWidth - 1;
     if (!LockSurface())

@@ -1,17 +1,14 @@
 // Arithmetic the software draws of MemoryImage and the surface draws of
-// DDImage share to the bit: line stepping, the saturating-add table, the
-// rotated blit's fixed-point set-up. What the two paths round differently
+// DDImage share to the bit: line stepping and the rotated blit's
+// fixed-point set-up. What the two paths round differently
 // (the surface's pinned 254 for 255) stays in each path's own file.
 #pragma once
-#include "talvoappframework/TRect.h"  // taken by value in RectsInside
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
-#include <vector>
 
 namespace Talvo {
 namespace DrawHelpers {
@@ -171,37 +168,6 @@ void StepLineAA(double x0, double y0, double x1, double y1, int width, int heigh
         }
     }
     plot(ix1, iy1, weight());
-}
-
-/// The display's saturating-add table when it has been made (by the
-/// display's Init), else the same values from here: entry i is min(i, 255).
-/// A display that was never set up has an empty table, which adding must
-/// not read past.
-inline const int* AddClampTable(const std::vector<int>& table)
-{
-    static const std::vector<int> fallback = [] {
-        std::vector<int> t(511);
-        for (int i = 0; i < 511; ++i)
-            t[static_cast<size_t>(i)] = std::min(i, 255);
-        return t;
-    }();
-    return table.size() >= 511 ? table.data() : fallback.data();
-}
-
-/// The source rectangle lies in the source and the drawn area at (x, y) in
-/// the destination (both images with mWidth and mHeight). The surface blits
-/// that do not clip check this first, so a call that breaks it draws
-/// nothing rather than reading or writing outside.
-template <typename Source, typename Dest>
-bool RectsInside(const Source& src, const Dest& dest, int x, int y, const TRect<int>& srcRect)
-{
-    if (srcRect.mWidth <= 0 || srcRect.mHeight <= 0)
-        return false;
-    const auto inside = [](int pos, int size, int limit) {
-        return pos >= 0 && size <= limit && pos <= limit - size;
-    };
-    return inside(srcRect.mX, srcRect.mWidth, src.mWidth) && inside(srcRect.mY, srcRect.mHeight, src.mHeight) &&
-           inside(x, srcRect.mWidth, dest.mWidth) && inside(y, srcRect.mHeight, dest.mHeight);
 }
 
 /// Real to int, truncating, saturated at the int range: a far-off position

@@ -60,6 +60,34 @@ uint32_t AddAmount(uint32_t c, uint32_t a, int bits)
     return ((c * a) / 255) >> shift;
 }
 
+// A colour added with saturation onto surface words, as the additive fill
+// and line add it: colour × alpha per channel, through the display's tables.
+class AddedColor {
+public:
+    AddedColor(const Channels& c, const DDInterface& display)
+        : mAddR(AddAmount(c.r, c.a, display.mRedBits)),
+          mAddG(AddAmount(c.g, c.a, display.mGreenBits)),
+          mAddB(AddAmount(c.b, c.a, display.mBlueBits)),
+          mClampR(AddClampTable(display.mRedAddClamp)),
+          mClampG(AddClampTable(display.mGreenAddClamp)),
+          mClampB(AddClampTable(display.mBlueAddClamp))
+    {
+    }
+
+    uint32_t Onto(uint32_t w) const
+    {
+        return (static_cast<uint32_t>(mClampR[((w >> 16) & 0xFF) + mAddR]) << 16) |
+               (static_cast<uint32_t>(mClampG[((w >> 8) & 0xFF) + mAddG]) << 8) |
+               static_cast<uint32_t>(mClampB[(w & 0xFF) + mAddB]);
+    }
+
+private:
+    uint32_t   mAddR, mAddG, mAddB;
+    const int* mClampR;
+    const int* mClampG;
+    const int* mClampB;
+};
+
 bool LineInRange(double startX, double startY, double endX, double endY)
 {
     for (double v : {startX, startY, endX, endY})
@@ -147,21 +175,10 @@ void DDImage::AdditiveFillRect(const TRect<int>& rect, const Color& color)
     SurfaceRows rows{};
     int x0, y0, x1, y1;
     if (RowsOf(mLockedDesc, mWidth, mHeight, rows) && ClipToRows(rect, rows, x0, y0, x1, y1)) {
-        const Channels c = ChannelsOf(color);
-        const uint32_t addR = AddAmount(c.r, c.a, mDDInterface->mRedBits);
-        const uint32_t addG = AddAmount(c.g, c.a, mDDInterface->mGreenBits);
-        const uint32_t addB = AddAmount(c.b, c.a, mDDInterface->mBlueBits);
-        const int* clampR = AddClampTable(mDDInterface->mRedAddClamp);
-        const int* clampG = AddClampTable(mDDInterface->mGreenAddClamp);
-        const int* clampB = AddClampTable(mDDInterface->mBlueAddClamp);
-        for (int y = y0; y < y1; ++y) {
-            for (uint32_t* d = rows.At(x0, y); d != rows.At(x1, y); ++d) {
-                const uint32_t w = *d;
-                *d = (static_cast<uint32_t>(clampR[((w >> 16) & 0xFF) + addR]) << 16) |
-                     (static_cast<uint32_t>(clampG[((w >> 8) & 0xFF) + addG]) << 8) |
-                     static_cast<uint32_t>(clampB[(w & 0xFF) + addB]);
-            }
-        }
+        const AddedColor added(ChannelsOf(color), *mDDInterface);
+        for (int y = y0; y < y1; ++y)
+            for (uint32_t* d = rows.At(x0, y); d != rows.At(x1, y); ++d)
+                *d = added.Onto(*d);
     }
     UnlockSurface();
 }
@@ -203,21 +220,10 @@ void DDImage::AdditiveDrawLine(double startX, double startY, double endX, double
         return;
     SurfaceRows rows{};
     if (RowsOf(mLockedDesc, mWidth, mHeight, rows) && LineInRange(startX, startY, endX, endY)) {
-        const Channels c = ChannelsOf(color);
-        const uint32_t addR = AddAmount(c.r, c.a, mDDInterface->mRedBits);
-        const uint32_t addG = AddAmount(c.g, c.a, mDDInterface->mGreenBits);
-        const uint32_t addB = AddAmount(c.b, c.a, mDDInterface->mBlueBits);
-        const int* clampR = AddClampTable(mDDInterface->mRedAddClamp);
-        const int* clampG = AddClampTable(mDDInterface->mGreenAddClamp);
-        const int* clampB = AddClampTable(mDDInterface->mBlueAddClamp);
+        const AddedColor added(ChannelsOf(color), *mDDInterface);
         StepLine(startX, startY, endX, endY, false, [&](int x, int y) {
-            if (!rows.Inside(x, y))
-                return;
-            uint32_t* d = rows.At(x, y);
-            const uint32_t w = *d;
-            *d = (static_cast<uint32_t>(clampR[((w >> 16) & 0xFF) + addR]) << 16) |
-                 (static_cast<uint32_t>(clampG[((w >> 8) & 0xFF) + addG]) << 8) |
-                 static_cast<uint32_t>(clampB[(w & 0xFF) + addB]);
+            if (rows.Inside(x, y))
+                *rows.At(x, y) = added.Onto(*rows.At(x, y));
         });
     }
     UnlockSurface();

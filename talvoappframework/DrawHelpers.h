@@ -24,6 +24,60 @@ inline uint32_t ToUnsigned(double v)
     return static_cast<uint32_t>(v);
 }
 
+namespace Detail {
+
+// One walk of StepLine along its major axis a (x when Flat, else y), the
+// minor axis b following; the two orientations share every decision value.
+template <bool Flat, typename Plot, typename Outside>
+void StepMajor(double a0, double b0, double a1, double b1, bool subPixelError, Plot& plot, const Outside& outside)
+{
+    const auto put = [&](int a, int b) {
+        if constexpr (Flat)
+            plot(a, b);
+        else
+            plot(b, a);
+    };
+    const auto left = [&](int a, int b) {
+        if constexpr (Flat)
+            return outside(a, b);
+        else
+            return outside(b, a);
+    };
+    double da = a1 - a0;
+    double db = b1 - b0;
+    if (da < 0) {
+        std::swap(a0, a1);
+        std::swap(b0, b1);
+        da = -da;
+        db = -db;
+    }
+    int step = 1;
+    if (db < 0) {
+        db = -db;
+        step = -1;
+    }
+    int b = static_cast<int>(b0);
+    put(static_cast<int>(a0), b);
+    const int twoDb = static_cast<int>(2 * db);
+    int err = subPixelError ? static_cast<int>((b0 - static_cast<int>(b0)) * twoDb + static_cast<int>(2 * db - da))
+                            : static_cast<int>(2 * db - da);
+    const int incStraight = twoDb;
+    const int incDiagonal = static_cast<int>(2 * (db - da));
+    for (int a = static_cast<int>(a0 + 1.0); a <= a1; ++a) {
+        if (err > 0) {
+            b += step;
+            err += incDiagonal;
+            if (left(a, b))
+                return;
+        } else {
+            err += incStraight;
+        }
+        put(a, b);
+    }
+}
+
+} // namespace Detail
+
 /// Bresenham-style stepping of the plain lines on real end points. Calls
 /// plot(x, y) for every pixel of the walk, the first one included; the
 /// caller drops or never sees pixels outside its bits. subPixelError starts
@@ -36,71 +90,12 @@ void StepLine(double x0, double y0, double x1, double y1, bool subPixelError, Pl
     const double maxX = std::max(x0, x1);
     const double minY = std::min(y0, y1);
     const double maxY = std::max(y0, y1);
-    double dx = x1 - x0;
-    double dy = y1 - y0;
+    // A step off the diagonal that leaves the end points' box ends the walk.
     const auto outside = [&](int x, int y) { return minX > x || minY > y || x > maxX || y > maxY; };
-
-    if (std::abs(static_cast<int>(dy)) < std::abs(static_cast<int>(dx))) {
-        if (dx < 0) {
-            std::swap(x0, x1);
-            std::swap(y0, y1);
-            dx = -dx;
-            dy = -dy;
-        }
-        int step = 1;
-        if (dy < 0) {
-            dy = -dy;
-            step = -1;
-        }
-        int y = static_cast<int>(y0);
-        plot(static_cast<int>(x0), y);
-        const int twoDy = static_cast<int>(2 * dy);
-        int err = subPixelError ? static_cast<int>((y0 - static_cast<int>(y0)) * twoDy + static_cast<int>(2 * dy - dx))
-                                : static_cast<int>(2 * dy - dx);
-        const int incStraight = twoDy;
-        const int incDiagonal = static_cast<int>(2 * (dy - dx));
-        for (int x = static_cast<int>(x0 + 1.0); x <= x1; ++x) {
-            if (err > 0) {
-                y += step;
-                err += incDiagonal;
-                if (outside(x, y))
-                    return;
-            } else {
-                err += incStraight;
-            }
-            plot(x, y);
-        }
-    } else {
-        if (dy < 0) {
-            std::swap(x0, x1);
-            std::swap(y0, y1);
-            dx = -dx;
-            dy = -dy;
-        }
-        int step = 1;
-        if (dx < 0) {
-            dx = -dx;
-            step = -1;
-        }
-        int x = static_cast<int>(x0);
-        plot(x, static_cast<int>(y0));
-        const int twoDx = static_cast<int>(2 * dx);
-        int err = subPixelError ? static_cast<int>((x0 - static_cast<int>(x0)) * twoDx + static_cast<int>(2 * dx - dy))
-                                : static_cast<int>(2 * dx - dy);
-        const int incStraight = twoDx;
-        const int incDiagonal = static_cast<int>(2 * (dx - dy));
-        for (int y = static_cast<int>(y0 + 1.0); y <= y1; ++y) {
-            if (err > 0) {
-                x += step;
-                err += incDiagonal;
-                if (outside(x, y))
-                    return;
-            } else {
-                err += incStraight;
-            }
-            plot(x, y);
-        }
-    }
+    if (std::abs(static_cast<int>(y1 - y0)) < std::abs(static_cast<int>(x1 - x0)))
+        Detail::StepMajor<true>(x0, y0, x1, y1, subPixelError, plot, outside);
+    else
+        Detail::StepMajor<false>(y0, x0, y1, x1, subPixelError, plot, outside);
 }
 
 /// The stepping of the antialiased line over bits of width × height.

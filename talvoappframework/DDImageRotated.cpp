@@ -18,21 +18,11 @@ namespace {
 
 using namespace SurfaceBlitHelpers;
 using DrawHelpers::ClampToInt;
+using DrawHelpers::DirectTexels;
 using DrawHelpers::LimitRotatedRow;
+using DrawHelpers::PaletteTexels;
+using DrawHelpers::SampleBilinear;
 using DrawHelpers::SaturatedInt;
-
-struct DirectTexels {
-    const uint32_t* mBits;  // at the source rectangle's top-left texel
-    ptrdiff_t       mStride;
-    uint32_t At(int col, int row) const { return mBits[row * mStride + col]; }
-};
-
-struct IndexedTexels {
-    const unsigned char* mIndices;
-    const uint32_t*      mTable;
-    ptrdiff_t            mStride;
-    uint32_t At(int col, int row) const { return mTable[mIndices[row * mStride + col]]; }
-};
 
 enum class Blend { White, Tinted, Additive };
 
@@ -54,22 +44,7 @@ template <Blend Mode, typename Texels>
 void RotatedRow(uint32_t* d, int count, int32_t sx, int32_t sy, const Texels& src, const PixelParams& p)
 {
     for (int i = 0; i < count; ++i, ++d, sx += p.mCosL, sy += p.mSinL) {
-        const int px = sx >> 16;
-        const int py = sy >> 16;
-        const uint32_t p00 = src.At(px, py);
-        const uint32_t p10 = src.At(px + 1, py);
-        const uint32_t p01 = src.At(px, py + 1);
-        const uint32_t p11 = src.At(px + 1, py + 1);
-        const uint32_t fx = (static_cast<uint32_t>(sx) & 0xFFFE) + 1;
-        const uint32_t fy = (static_cast<uint32_t>(sy) & 0xFFFE) + 1;
-        const uint32_t w00 = ((65536 - fx) * (65536 - fy)) >> 16;
-        const uint32_t w10 = ((65536 - fy) * fx) >> 16;
-        const uint32_t w01 = ((65536 - fx) * fy) >> 16;
-        const uint32_t w11 = (fx * fy) >> 16;
-        uint32_t a00 = (w00 * (p00 >> 24)) >> 16;
-        uint32_t a10 = (w10 * (p10 >> 24)) >> 16;
-        uint32_t a01 = (w01 * (p01 >> 24)) >> 16;
-        uint32_t a11 = (w11 * (p11 >> 24)) >> 16;
+        auto [p00, p10, p01, p11, a00, a10, a01, a11] = SampleBilinear(src, sx, sy);
         if constexpr (Mode == Blend::Tinted) {
             a00 = (a00 * p.mA) >> 8;
             a10 = (a10 * p.mA) >> 8;
@@ -189,13 +164,13 @@ void DDImage::DirectBltRotated(Image* image, float x, float y, const TRect<int>&
 
     const ptrdiff_t first = static_cast<ptrdiff_t>(srcRect.mY) * src->mWidth + srcRect.mX;
     DirectTexels direct{};
-    IndexedTexels indexed{};
+    PaletteTexels indexed{};
     const void* texels = nullptr;
     RowFn row = nullptr;
     if (src->mColorTable != nullptr && src->mColorIndices != nullptr) {
-        indexed = IndexedTexels{src->mColorIndices + first, src->mColorTable, src->mWidth};
+        indexed = PaletteTexels{src->mColorIndices + first, src->mColorTable, src->mWidth};
         texels = &indexed;
-        row = PickRow<IndexedTexels>(blend);
+        row = PickRow<PaletteTexels>(blend);
     } else if (const uint32_t* bits = src->GetBits(); bits != nullptr) {
         direct = DirectTexels{bits + first, src->mWidth};
         texels = &direct;

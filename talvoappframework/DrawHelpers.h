@@ -5,6 +5,7 @@
 #pragma once
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -207,6 +208,53 @@ inline bool LimitRotatedRow(int32_t pos, int32_t delta, int size, int64_t farMar
         return false;
     }
     return true;
+}
+
+/// The rotated blits' texel readers: straight words, or a palette read
+/// through index bytes; both start at the source rectangle's top-left texel.
+struct DirectTexels {
+    const uint32_t* mBits;
+    ptrdiff_t       mStride;
+    uint32_t At(int col, int row) const { return mBits[row * mStride + col]; }
+};
+
+struct PaletteTexels {
+    const unsigned char* mIndices;
+    const uint32_t*      mTable;
+    ptrdiff_t            mStride;
+    uint32_t At(int col, int row) const { return mTable[mIndices[row * mStride + col]]; }
+};
+
+/// The 2 × 2 texels under a 16.16 position and each one's alpha weighted
+/// by its bilinear share (the shares sum to at most 256).
+struct BilinearSample {
+    uint32_t p00, p10, p01, p11;
+    uint32_t a00, a10, a01, a11;
+};
+
+/// The fraction's lowest bit is dropped and one added, so that no share
+/// reaches 65536 and the products stay in 32 bits.
+template <typename Texels>
+BilinearSample SampleBilinear(const Texels& src, int32_t sx, int32_t sy)
+{
+    const int px = sx >> 16;
+    const int py = sy >> 16;
+    BilinearSample s;
+    s.p00 = src.At(px, py);
+    s.p10 = src.At(px + 1, py);
+    s.p01 = src.At(px, py + 1);
+    s.p11 = src.At(px + 1, py + 1);
+    const uint32_t fx = (static_cast<uint32_t>(sx) & 0xFFFE) + 1;
+    const uint32_t fy = (static_cast<uint32_t>(sy) & 0xFFFE) + 1;
+    const uint32_t w00 = ((65536 - fx) * (65536 - fy)) >> 16;
+    const uint32_t w10 = ((65536 - fy) * fx) >> 16;
+    const uint32_t w01 = ((65536 - fx) * fy) >> 16;
+    const uint32_t w11 = (fx * fy) >> 16;
+    s.a00 = (w00 * (s.p00 >> 24)) >> 16;
+    s.a10 = (w10 * (s.p10 >> 24)) >> 16;
+    s.a01 = (w01 * (s.p01 >> 24)) >> 16;
+    s.a11 = (w11 * (s.p11 >> 24)) >> 16;
+    return s;
 }
 
 } // namespace DrawHelpers

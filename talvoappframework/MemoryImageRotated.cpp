@@ -13,24 +13,11 @@ namespace Talvo {
 namespace {
 
 using DrawHelpers::ClampToInt;
+using DrawHelpers::DirectTexels;
 using DrawHelpers::LimitRotatedRow;
+using DrawHelpers::PaletteTexels;
+using DrawHelpers::SampleBilinear;
 using DrawHelpers::SaturatedInt;
-
-struct DirectTexels {
-    const uint32_t* mBits;  // at the source rectangle's first texel
-    int             mStride;
-    uint32_t At(int col, int row) const { return mBits[static_cast<ptrdiff_t>(row) * mStride + col]; }
-};
-
-struct PaletteTexels {
-    const unsigned char* mIndices;
-    const uint32_t*      mTable;
-    int                  mStride;
-    uint32_t At(int col, int row) const
-    {
-        return mTable[mIndices[static_cast<ptrdiff_t>(row) * mStride + col]];
-    }
-};
 
 struct RotatedPixelParams {
     int                  mDu;
@@ -48,22 +35,7 @@ template <bool Additive, bool Modulated, typename Texels>
 void RotatedSpan(uint32_t* d, int count, int u, int v, const Texels& src, const RotatedPixelParams& p)
 {
     for (int i = 0; i < count; ++i, u += p.mDu, v += p.mDv) {
-        const int ui = u >> 16;
-        const int vi = v >> 16;
-        const uint32_t fu = (static_cast<uint32_t>(u) & 0xFFFE) + 1;
-        const uint32_t fv = (static_cast<uint32_t>(v) & 0xFFFE) + 1;
-        const uint32_t p00 = src.At(ui, vi);
-        const uint32_t p10 = src.At(ui + 1, vi);
-        const uint32_t p01 = src.At(ui, vi + 1);
-        const uint32_t p11 = src.At(ui + 1, vi + 1);
-        const uint32_t w00 = ((65536 - fu) * (65536 - fv)) >> 16;
-        const uint32_t w10 = ((65536 - fv) * fu) >> 16;
-        const uint32_t w01 = ((65536 - fu) * fv) >> 16;
-        const uint32_t w11 = (fu * fv) >> 16;
-        uint32_t a00 = (w00 * (p00 >> 24)) >> 16;
-        uint32_t a10 = (w10 * (p10 >> 24)) >> 16;
-        uint32_t a01 = (w01 * (p01 >> 24)) >> 16;
-        uint32_t a11 = (w11 * (p11 >> 24)) >> 16;
+        auto [p00, p10, p01, p11, a00, a10, a01, a11] = SampleBilinear(src, u, v);
         if constexpr (!Additive && Modulated) {
             a00 = (a00 * p.mColorAlpha) >> 8;
             a10 = (a10 * p.mColorAlpha) >> 8;

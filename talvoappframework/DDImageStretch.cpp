@@ -189,70 +189,52 @@ void AdditiveRows(uint32_t* destRow, ptrdiff_t pitch, const SourceWords& words, 
     }
 }
 
+/// The additive blit and its mirror: Step is +1, or -1 to write each row
+/// right to left from the drawn area's last column.
+template <int Step>
+void AdditiveBltInto(DDImage& dest, Image* image, int x, int y, const TRect<int>& srcRect, const Color& color)
+{
+    if (image == nullptr)
+        return;
+    image->mDrawn = true;
+    MemoryImage* src = dynamic_cast<MemoryImage*>(image);
+    if (src == nullptr || dest.mLockDisabled || !RectsInside(*src, dest, x, y, srcRect))
+        return;
+    if (!dest.LockSurface())
+        return;
+    const SourceWords words = NativeWords(src, dest.mDDInterface);
+    src->CommitBits();
+    // A second level, as the direct blitters nest their locks.
+    if (!dest.LockSurface()) {
+        dest.UnlockSurface();
+        return;
+    }
+    const unsigned char* runs = src->GetRLAdditiveData(dest.mDDInterface);
+    uint32_t* pixels = static_cast<uint32_t*>(dest.mLockedDesc.lpSurface);
+    if (pixels != nullptr) {
+        const ptrdiff_t pitch = dest.mLockedDesc.lPitch / 4;
+        const size_t first =
+            static_cast<size_t>(srcRect.mY) * static_cast<size_t>(src->mWidth) + static_cast<size_t>(srcRect.mX);
+        const Compositor compositor(dest, color, 1);
+        const int firstColumn = Step > 0 ? x : x + srcRect.mWidth - 1;
+        uint32_t* destRow = pixels + static_cast<ptrdiff_t>(y) * pitch + firstColumn;
+        AdditiveRows<Step>(destRow, pitch, words, runs, first, src->mWidth, srcRect.mWidth, srcRect.mHeight,
+                           compositor);
+    }
+    dest.UnlockSurface();
+    dest.UnlockSurface();
+}
+
 } // namespace
 
 void DDImage::AdditiveBlt(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color)
 {
-    if (image == nullptr)
-        return;
-    image->mDrawn = true;
-    MemoryImage* src = dynamic_cast<MemoryImage*>(image);
-    if (src == nullptr || mLockDisabled || !RectsInside(*src, *this, x, y, srcRect))
-        return;
-    if (!LockSurface())
-        return;
-    const SourceWords words = NativeWords(src, mDDInterface);
-    src->CommitBits();
-    // A second level, as the direct blitters nest their locks.
-    if (!LockSurface()) {
-        UnlockSurface();
-        return;
-    }
-    const unsigned char* runs = src->GetRLAdditiveData(mDDInterface);
-    uint32_t* pixels = static_cast<uint32_t*>(mLockedDesc.lpSurface);
-    if (pixels != nullptr) {
-        const ptrdiff_t pitch = mLockedDesc.lPitch / 4;
-        const size_t first =
-            static_cast<size_t>(srcRect.mY) * static_cast<size_t>(src->mWidth) + static_cast<size_t>(srcRect.mX);
-        const Compositor compositor(*this, color, 1);
-        uint32_t* destRow = pixels + static_cast<ptrdiff_t>(y) * pitch + x;
-        AdditiveRows<1>(destRow, pitch, words, runs, first, src->mWidth, srcRect.mWidth, srcRect.mHeight,
-                        compositor);
-    }
-    UnlockSurface();
-    UnlockSurface();
+    AdditiveBltInto<1>(*this, image, x, y, srcRect, color);
 }
 
 void DDImage::AdditiveBltMirror(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color)
 {
-    if (image == nullptr)
-        return;
-    image->mDrawn = true;
-    MemoryImage* src = dynamic_cast<MemoryImage*>(image);
-    if (src == nullptr || mLockDisabled || !RectsInside(*src, *this, x, y, srcRect))
-        return;
-    const int right = x + srcRect.mWidth - 1;
-    if (!LockSurface())
-        return;
-    const SourceWords words = NativeWords(src, mDDInterface);
-    src->CommitBits();
-    if (!LockSurface()) {
-        UnlockSurface();
-        return;
-    }
-    const unsigned char* runs = src->GetRLAdditiveData(mDDInterface);
-    uint32_t* pixels = static_cast<uint32_t*>(mLockedDesc.lpSurface);
-    if (pixels != nullptr) {
-        const ptrdiff_t pitch = mLockedDesc.lPitch / 4;
-        const size_t first =
-            static_cast<size_t>(srcRect.mY) * static_cast<size_t>(src->mWidth) + static_cast<size_t>(srcRect.mX);
-        const Compositor compositor(*this, color, 1);
-        uint32_t* destRow = pixels + static_cast<ptrdiff_t>(y) * pitch + right;
-        AdditiveRows<-1>(destRow, pitch, words, runs, first, src->mWidth, srcRect.mWidth, srcRect.mHeight,
-                        compositor);
-    }
-    UnlockSurface();
-    UnlockSurface();
+    AdditiveBltInto<-1>(*this, image, x, y, srcRect, color);
 }
 
 void DDImage::DirectStretchBlt(Image* image, const TRect<int>& dest, const TRect<double>& src, const Color& color,

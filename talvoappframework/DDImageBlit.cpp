@@ -161,6 +161,21 @@ RowWalk MakeWalk(const DDImage& dest, const MemoryImage& src, int x, int y, cons
                    srcRect.mHeight};
 }
 
+/// The plain blits' source, marked drawn and committed; null when it is
+/// not a memory image or the rectangles do not lie inside, as then
+/// nothing is drawn.
+MemoryImage* InsideSource(Image* image, const DDImage& dest, int x, int y, const TRect<int>& srcRect)
+{
+    if (image == nullptr)
+        return nullptr;
+    image->mDrawn = true;
+    MemoryImage* src = dynamic_cast<MemoryImage*>(image);
+    if (src == nullptr)
+        return nullptr;
+    src->CommitBits();
+    return RectsInside(*src, dest, x, y, srcRect) ? src : nullptr;
+}
+
 } // namespace
 
 bool DDImage::NormalBltCopiesSurface(Image* image, const Color& color)
@@ -183,14 +198,8 @@ bool DDImage::NormalBltCopiesSurface(Image* image, const Color& color)
 
 void DDImage::NormalBlt(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color)
 {
-    if (image == nullptr)
-        return;
-    image->mDrawn = true;
-    MemoryImage* src = dynamic_cast<MemoryImage*>(image);
+    MemoryImage* src = InsideSource(image, *this, x, y, srcRect);
     if (src == nullptr)
-        return;
-    src->CommitBits();
-    if (!RectsInside(*src, *this, x, y, srcRect))
         return;
 
     DDImage* srcSurfaceImage = dynamic_cast<DDImage*>(src);
@@ -239,14 +248,8 @@ void DDImage::NormalBlt(Image* image, int x, int y, const TRect<int>& srcRect, c
 
 void DDImage::NormalBltMirror(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color)
 {
-    if (image == nullptr)
-        return;
-    image->mDrawn = true;
-    MemoryImage* src = dynamic_cast<MemoryImage*>(image);
-    if (src == nullptr)
-        return;
-    src->CommitBits();
-    if (!RectsInside(*src, *this, x, y, srcRect) || mLockDisabled)
+    MemoryImage* src = InsideSource(image, *this, x, y, srcRect);
+    if (src == nullptr || mLockDisabled)
         return;
     GetSurface();
     if (!LockSurface())

@@ -44,75 +44,62 @@ void AlphaBlend(const RowWalk& walk, const SourceWords& native, const unsigned c
     const bool grey = kr == kg && kg == kb;
     const uint32_t k = kr;
 
-    uint32_t* destRow = walk.mDestRow;
-    size_t srcRow = walk.mSrcIndex;
-    for (int row = 0; row < walk.mHeight; ++row, destRow += walk.mDestPitch, srcRow += walk.mSrcWidth) {
-        uint32_t* d = destRow;
-        size_t s = srcRow;
-        int left = walk.mWidth;
-        while (left > 0) {
-            int n = runs[s];
-            if (n > left)
-                n = left;
-            if (n <= 0)
-                n = 1;  // a damaged table must not stall the walk
-            const uint32_t first = native.At(s);
-            const uint32_t firstAlpha = first >> 24;
-            if (firstAlpha != 0) {
-                if (white) {
-                    if (firstAlpha == 255) {
-                        for (int i = 0; i < n; ++i)
-                            d[i * Step] = native.At(s + static_cast<size_t>(i));
-                    } else {
-                        for (int i = 0; i < n; ++i) {
-                            const uint32_t v = native.At(s + static_cast<size_t>(i));
-                            const uint32_t inv = 256 - (v >> 24);
-                            const uint32_t w = d[i * Step];
-                            d[i * Step] = v + ((((w & kRB) * inv) >> 8) & kRB) + ((((w & kG) * inv) >> 8) & kG);
-                        }
+    const auto run = [&](uint32_t* d, size_t s, int n) {
+        const uint32_t first = native.At(s);
+        const uint32_t firstAlpha = first >> 24;
+        if (firstAlpha != 0) {
+            if (white) {
+                if (firstAlpha == 255) {
+                    for (int i = 0; i < n; ++i)
+                        d[i * Step] = native.At(s + static_cast<size_t>(i));
+                } else {
+                    for (int i = 0; i < n; ++i) {
+                        const uint32_t v = native.At(s + static_cast<size_t>(i));
+                        const uint32_t inv = 256 - (v >> 24);
+                        const uint32_t w = d[i * Step];
+                        d[i * Step] = v + ((((w & kRB) * inv) >> 8) & kRB) + ((((w & kG) * inv) >> 8) & kG);
                     }
-                } else if (grey) {
-                    if (firstAlpha == 255 && ca == 255) {
-                        for (int i = 0; i < n; ++i) {
-                            const uint32_t v = native.At(s + static_cast<size_t>(i));
-                            d[i * Step] = ((((v & kRB) * k) >> 8) & kRB) + ((((v & kG) * k) >> 8) & kG) + 0xFF000000u;
-                        }
-                    } else {
-                        for (int i = 0; i < n; ++i) {
-                            const uint32_t v = native.At(s + static_cast<size_t>(i));
-                            const uint32_t inv = 256 - (v >> 24) * ca / 255;
-                            const uint32_t w = d[i * Step];
-                            d[i * Step] = (((((w & kRB) * inv) + ((v & kRB) * k)) >> 8) & kRB) +
-                                          (((((w & kG) * inv) + ((v & kG) * k)) >> 8) & kG);
-                        }
+                }
+            } else if (grey) {
+                if (firstAlpha == 255 && ca == 255) {
+                    for (int i = 0; i < n; ++i) {
+                        const uint32_t v = native.At(s + static_cast<size_t>(i));
+                        d[i * Step] = ((((v & kRB) * k) >> 8) & kRB) + ((((v & kG) * k) >> 8) & kG) + 0xFF000000u;
                     }
                 } else {
-                    const auto channel = [](uint32_t v, uint32_t w, uint32_t inv, uint32_t mask, uint32_t factor) {
-                        return ((((w & mask) * inv) + ((v & mask) * factor)) >> 8) & mask;
-                    };
-                    if (firstAlpha == 255 && ca == 255) {
-                        for (int i = 0; i < n; ++i) {
-                            const uint32_t v = native.At(s + static_cast<size_t>(i));
-                            d[i * Step] = ((((v & 0x00FF0000u) * kr) >> 8) & 0x00FF0000u) +
-                                          ((((v & 0x0000FF00u) * kg) >> 8) & 0x0000FF00u) +
-                                          ((((v & 0x000000FFu) * kb) >> 8) & 0x000000FFu);
-                        }
-                    } else {
-                        for (int i = 0; i < n; ++i) {
-                            const uint32_t v = native.At(s + static_cast<size_t>(i));
-                            const uint32_t inv = 256 - (v >> 24) * ca / 255;
-                            const uint32_t w = d[i * Step];
-                            d[i * Step] = channel(v, w, inv, 0x00FF0000u, kr) + channel(v, w, inv, 0x0000FF00u, kg) +
-                                          channel(v, w, inv, 0x000000FFu, kb) + 0xFF000000u;
-                        }
+                    for (int i = 0; i < n; ++i) {
+                        const uint32_t v = native.At(s + static_cast<size_t>(i));
+                        const uint32_t inv = 256 - (v >> 24) * ca / 255;
+                        const uint32_t w = d[i * Step];
+                        d[i * Step] = (((((w & kRB) * inv) + ((v & kRB) * k)) >> 8) & kRB) +
+                                      (((((w & kG) * inv) + ((v & kG) * k)) >> 8) & kG);
+                    }
+                }
+            } else {
+                const auto channel = [](uint32_t v, uint32_t w, uint32_t inv, uint32_t mask, uint32_t factor) {
+                    return ((((w & mask) * inv) + ((v & mask) * factor)) >> 8) & mask;
+                };
+                if (firstAlpha == 255 && ca == 255) {
+                    for (int i = 0; i < n; ++i) {
+                        const uint32_t v = native.At(s + static_cast<size_t>(i));
+                        d[i * Step] = ((((v & 0x00FF0000u) * kr) >> 8) & 0x00FF0000u) +
+                                      ((((v & 0x0000FF00u) * kg) >> 8) & 0x0000FF00u) +
+                                      ((((v & 0x000000FFu) * kb) >> 8) & 0x000000FFu);
+                    }
+                } else {
+                    for (int i = 0; i < n; ++i) {
+                        const uint32_t v = native.At(s + static_cast<size_t>(i));
+                        const uint32_t inv = 256 - (v >> 24) * ca / 255;
+                        const uint32_t w = d[i * Step];
+                        d[i * Step] = channel(v, w, inv, 0x00FF0000u, kr) + channel(v, w, inv, 0x0000FF00u, kg) +
+                                      channel(v, w, inv, 0x000000FFu, kb) + 0xFF000000u;
                     }
                 }
             }
-            d += n * Step;
-            s += static_cast<size_t>(n);
-            left -= n;
         }
-    }
+    };
+    WalkRuns<Step>(walk.mDestRow, walk.mDestPitch, walk.mSrcIndex, walk.mSrcWidth, walk.mWidth, walk.mHeight, runs,
+                   run);
 }
 
 // Straight from the source's words, for sources that change too often to

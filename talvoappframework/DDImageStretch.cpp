@@ -147,25 +147,12 @@ void AdditiveRows(uint32_t* destRow, ptrdiff_t pitch, const SourceWords& words, 
                   size_t first, int srcWidth, int width, int height, const Compositor& compositor)
 {
     const auto word = [&](size_t i) { return Palette ? words.mWords[words.mIndices[i]] : words.mWords[i]; };
-    for (int row = 0; row < height; ++row, destRow += pitch, first += static_cast<size_t>(srcWidth)) {
-        uint32_t* d = destRow;
-        size_t s = first;
-        int left = width;
-        while (left > 0) {
-            int n = runs[s];
-            if (n > left)
-                n = left;
-            if (n <= 0)
-                n = 1;  // a damaged table must not stall the walk
-            if ((word(s) & 0x00FFFFFFu) != 0) {
-                for (int i = 0; i < n; ++i)
-                    compositor.AddNoSkip<B>(d + i * Step, word(s + static_cast<size_t>(i)));
-            }
-            d += n * Step;
-            s += static_cast<size_t>(n);
-            left -= n;
+    WalkRuns<Step>(destRow, pitch, first, srcWidth, width, height, runs, [&](uint32_t* d, size_t s, int n) {
+        if ((word(s) & 0x00FFFFFFu) != 0) {
+            for (int i = 0; i < n; ++i)
+                compositor.AddNoSkip<B>(d + i * Step, word(s + static_cast<size_t>(i)));
         }
-    }
+    });
 }
 
 template <int Step>

@@ -60,5 +60,32 @@ inline bool RectsInside(const MemoryImage& src, const MemoryImage& dest, int x, 
            inside(x, srcRect.mWidth, dest.mWidth) && inside(y, srcRect.mHeight, dest.mHeight);
 }
 
+/// Walks a source's run-length table over height rows of width pixels:
+/// calls run(d, s, n) for each run of n pixels starting at source index s,
+/// d its first destination pixel; Step is +1, or -1 for a mirrored draw.
+/// A run is cut at the row's end, and a damaged entry of 0 counts as 1 so
+/// that it cannot stall the walk.
+template <int Step, typename Run>
+void WalkRuns(uint32_t* destRow, ptrdiff_t pitch, size_t first, int srcWidth, int width, int height,
+              const unsigned char* runs, Run run)
+{
+    for (int row = 0; row < height; ++row, destRow += pitch, first += static_cast<size_t>(srcWidth)) {
+        uint32_t* d = destRow;
+        size_t s = first;
+        int left = width;
+        while (left > 0) {
+            int n = runs[s];
+            if (n > left)
+                n = left;
+            if (n <= 0)
+                n = 1;
+            run(d, s, n);
+            d += n * Step;
+            s += static_cast<size_t>(n);
+            left -= n;
+        }
+    }
+}
+
 } // namespace SurfaceBlitHelpers
 } // namespace Talvo

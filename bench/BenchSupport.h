@@ -18,6 +18,10 @@
 
 namespace TalvoBench {
 
+// Every benchmark draws on a buffer of the game's screen size.
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
 // 64 × 64 sprites tiled over the whole buffer: runs of transparent, soft and
 // opaque pixels as in the game's sprite sheets.
 inline std::vector<uint32_t> SpriteSheet(int width, int height)
@@ -111,8 +115,10 @@ struct Pair {
 inline void RunPairs(int& argc, char** argv, const std::vector<Pair>& pairs, const char* title)
 {
     for (const Pair& p : pairs) {
-        benchmark::RegisterBenchmark((p.name + "/ours").c_str(), p.ours)->Unit(benchmark::kMicrosecond)->MinWarmUpTime(0.2);
-        benchmark::RegisterBenchmark((p.name + "/pixman").c_str(), p.pixman)->Unit(benchmark::kMicrosecond)->MinWarmUpTime(0.2);
+        for (const auto& [suffix, run] : {std::pair{"/ours", &p.ours}, std::pair{"/pixman", &p.pixman}})
+            benchmark::RegisterBenchmark((p.name + suffix).c_str(), *run)
+                ->Unit(benchmark::kMicrosecond)
+                ->MinWarmUpTime(0.2);
     }
 
     benchmark::Initialize(&argc, argv);

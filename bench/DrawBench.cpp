@@ -18,14 +18,7 @@ namespace {
 using Talvo::Color;
 using Talvo::MemoryImage;
 using Talvo::TRect;
-using TalvoBench::OpaqueNoise;
-using TalvoBench::PixmanImage;
-using TalvoBench::Premultiplied;
-using TalvoBench::SetCounters;
-using TalvoBench::SpriteSheet;
-
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+using namespace TalvoBench;
 
 // Everything a pair of benchmarks draws; made once.
 struct Scene {
@@ -151,11 +144,6 @@ pixman_transform_t ScaleTransform()
 
 constexpr double kAngle = 0.5;
 
-pixman_transform_t RotateTransform()
-{
-    return TalvoBench::RotateTransform(kWidth, kHeight, kAngle);
-}
-
 void OursRotated(benchmark::State& state)
 {
     Scene& s = GetScene();
@@ -176,7 +164,7 @@ int main(int argc, char** argv)
     TalvoTest::DrawTestApp app;
     Scene& s = GetScene();
 
-    const std::vector<TalvoBench::Pair> pairs = {
+    const std::vector<Pair> pairs = {
         {"SpriteOverOpaque", [](benchmark::State& st) { OursBlt(st, true, 0); },
          [](benchmark::State& st) { PixmanComposite(st, true, PIXMAN_OP_OVER); }},
         {"SpriteOverTranslucent", [](benchmark::State& st) { OursBlt(st, false, 0); },
@@ -198,13 +186,15 @@ int main(int argc, char** argv)
         // Our rotated blit is always bilinear: against both pixman filters.
         {"RotateVsNearest", [](benchmark::State& st) { OursRotated(st); },
          [&s](benchmark::State& st) {
-             PixmanTransformed(st, RotateTransform(), PIXMAN_FILTER_NEAREST, s.mSheet, kWidth, kHeight);
+             PixmanTransformed(st, RotateTransform(kWidth, kHeight, kAngle), PIXMAN_FILTER_NEAREST, s.mSheet, kWidth,
+                               kHeight);
          }},
         {"RotateVsBilinear", [](benchmark::State& st) { OursRotated(st); },
          [&s](benchmark::State& st) {
-             PixmanTransformed(st, RotateTransform(), PIXMAN_FILTER_BILINEAR, s.mSheet, kWidth, kHeight);
+             PixmanTransformed(st, RotateTransform(kWidth, kHeight, kAngle), PIXMAN_FILTER_BILINEAR, s.mSheet, kWidth,
+                               kHeight);
          }},
     };
-    TalvoBench::RunPairs(argc, argv, pairs, "draw (800 x 600)");
+    RunPairs(argc, argv, pairs, "draw (800 x 600)");
     return 0;
 }

@@ -21,35 +21,17 @@ namespace {
 
 using Talvo::Color;
 using Talvo::TRect;
-using TalvoBench::PixmanImage;
-using TalvoBench::Premultiplied;
+using namespace TalvoBench;
 
-constexpr int    kWidth = 800;
-constexpr int    kHeight = 600;
 constexpr double kAngle = 0.5;
-
-std::vector<uint32_t> SpriteSheet()
-{
-    return TalvoBench::SpriteSheet(kWidth, kHeight);
-}
-
-std::vector<uint32_t> OpaqueNoise()
-{
-    return TalvoBench::OpaqueNoise(kWidth, kHeight);
-}
-
-void SetCounters(benchmark::State& state)
-{
-    TalvoBench::SetCounters(state, kWidth * kHeight);
-}
 
 void OursOnSurface(benchmark::State& state, int mode)
 {
     Talvo::DDInterface* display = Talvo::gTalvoAppBase->mDDInterface;
     Talvo::MemoryImage source(Talvo::gTalvoAppBase);
-    source.SetBits(SpriteSheet().data(), kWidth, kHeight, true);
+    source.SetBits(SpriteSheet(kWidth, kHeight).data(), kWidth, kHeight, true);
     Talvo::DDImage dest(display);
-    const std::vector<uint32_t> noise = OpaqueNoise();
+    const std::vector<uint32_t> noise = OpaqueNoise(kWidth, kHeight);
     dest.SetBits(noise.data(), kWidth, kHeight, true);
     if (dest.GetSurface() == nullptr) {
         state.SkipWithError("no surface");
@@ -60,21 +42,21 @@ void OursOnSurface(benchmark::State& state, int mode)
         dest.BltRotated(&source, 0, 0, whole, whole, Color::White, mode, kAngle, kWidth / 2.0f, kHeight / 2.0f);
         benchmark::ClobberMemory();
     }
-    SetCounters(state);
+    SetCounters(state, kWidth * kHeight);
 }
 
 void PixmanRotated(benchmark::State& state, pixman_op_t op, pixman_filter_t filter)
 {
-    PixmanImage src(Premultiplied(SpriteSheet()), kWidth, kHeight);
-    PixmanImage dest(OpaqueNoise(), kWidth, kHeight);
-    const pixman_transform_t transform = TalvoBench::RotateTransform(kWidth, kHeight, kAngle);
+    PixmanImage src(Premultiplied(SpriteSheet(kWidth, kHeight)), kWidth, kHeight);
+    PixmanImage dest(OpaqueNoise(kWidth, kHeight), kWidth, kHeight);
+    const pixman_transform_t transform = RotateTransform(kWidth, kHeight, kAngle);
     pixman_image_set_transform(src.mImage, &transform);
     pixman_image_set_filter(src.mImage, filter, nullptr, 0);
     for (auto _ : state) {
         pixman_image_composite32(op, src.mImage, nullptr, dest.mImage, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
         benchmark::ClobberMemory();
     }
-    SetCounters(state);
+    SetCounters(state, kWidth * kHeight);
 }
 
 } // namespace
@@ -88,7 +70,7 @@ int main(int argc, char** argv)
     app.mDDInterface->mIs3D = false;
 
     // Our rotated blit is always bilinear: against both pixman filters.
-    const std::vector<TalvoBench::Pair> pairs = {
+    const std::vector<Pair> pairs = {
         {"RotateVsNearest", [](benchmark::State& st) { OursOnSurface(st, 0); },
          [](benchmark::State& st) { PixmanRotated(st, PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST); }},
         {"RotateVsBilinear", [](benchmark::State& st) { OursOnSurface(st, 0); },
@@ -96,6 +78,6 @@ int main(int argc, char** argv)
         {"RotateAddVsBilinear", [](benchmark::State& st) { OursOnSurface(st, 1); },
          [](benchmark::State& st) { PixmanRotated(st, PIXMAN_OP_ADD, PIXMAN_FILTER_BILINEAR); }},
     };
-    TalvoBench::RunPairs(argc, argv, pairs, "surface draw (800 x 600)");
+    RunPairs(argc, argv, pairs, "surface draw (800 x 600)");
     return 0;
 }

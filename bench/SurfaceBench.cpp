@@ -23,14 +23,7 @@ using Talvo::Color;
 using Talvo::DDImage;
 using Talvo::MemoryImage;
 using Talvo::TRect;
-using TalvoBench::OpaqueNoise;
-using TalvoBench::PixmanImage;
-using TalvoBench::Premultiplied;
-using TalvoBench::SetCounters;
-using TalvoBench::SpriteSheet;
-
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+using namespace TalvoBench;
 
 // --- Additive surface blit ------------------------------------------------------
 
@@ -81,9 +74,9 @@ int main(int argc, char** argv)
             (*table)[static_cast<size_t>(i)] = std::min(i, 255);
     }
 
-    const std::vector<TalvoBench::Pair> pairs = {
+    const std::vector<Pair> pairs = {
         {"SurfaceAdd", OursAdditiveBlt, PixmanAdd},
     };
-    TalvoBench::RunPairs(argc, argv, pairs, "surface draw (800 x 600)");
+    RunPairs(argc, argv, pairs, "surface draw (800 x 600)");
     return 0;
 }

@@ -27,11 +27,8 @@ using Talvo::Color;
 using Talvo::MemoryImage;
 using Talvo::TriVertex;
 using Talvo::TRect;
-using TalvoBench::PixmanImage;
-using TalvoBench::Premultiplied;
+using namespace TalvoBench;
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
 constexpr int kTriangles = 1000;
 constexpr int kSprite = 16;
 const Color kParticleColor(255, 200, 120, 200);
@@ -41,7 +38,7 @@ const Color kParticleColor(255, 200, 120, 200);
 struct Scene {
     Scene()
         : mSprite(TalvoTest::SpritePixels(kSprite, kSprite, 11)),
-          mOpaqueDest(TalvoBench::OpaqueNoise(kWidth, kHeight))
+          mOpaqueDest(OpaqueNoise(kWidth, kHeight))
     {
         std::mt19937 rng(7);
         std::uniform_real_distribution<float> px(-8.0f, kWidth + 8.0f);
@@ -146,7 +143,7 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMicrosecond);
 
     benchmark::Initialize(&argc, argv);
-    TalvoBench::RatioReporter reporter;
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

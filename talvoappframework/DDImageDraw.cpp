@@ -19,9 +19,8 @@ namespace Talvo {
 
 namespace {
 
+using namespace DrawHelpers;
 using namespace SurfaceBlitHelpers;
-using DrawHelpers::StepLine;
-using DrawHelpers::StepLineAA;
 
 constexpr uint32_t kRB = 0x00FF00FF;
 constexpr uint32_t kG = 0x0000FF00;

@@ -16,13 +16,8 @@ namespace Talvo {
 
 namespace {
 
+using namespace DrawHelpers;
 using namespace SurfaceBlitHelpers;
-using DrawHelpers::ClampToInt;
-using DrawHelpers::DirectTexels;
-using DrawHelpers::LimitRotatedRow;
-using DrawHelpers::PaletteTexels;
-using DrawHelpers::SampleBilinear;
-using DrawHelpers::SaturatedInt;
 
 enum class Blend { White, Tinted, Additive };
 

@@ -18,8 +18,7 @@ namespace Talvo {
 
 namespace {
 
-using DrawHelpers::StepLine;
-using DrawHelpers::StepLineAA;
+using namespace DrawHelpers;
 
 constexpr uint32_t RB(uint32_t x) { return x & 0x00FF00FF; }
 constexpr uint32_t G(uint32_t x) { return x & 0x0000FF00; }

@@ -12,12 +12,7 @@ namespace Talvo {
 
 namespace {
 
-using DrawHelpers::ClampToInt;
-using DrawHelpers::DirectTexels;
-using DrawHelpers::LimitRotatedRow;
-using DrawHelpers::PaletteTexels;
-using DrawHelpers::SampleBilinear;
-using DrawHelpers::SaturatedInt;
+using namespace DrawHelpers;
 
 struct RotatedPixelParams {
     int                  mDu;

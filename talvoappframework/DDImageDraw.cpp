@@ -46,12 +46,6 @@ uint32_t SurfaceWord(const Channels& c)
     return (((c.r * 255) >> 8) << 16) | (((c.g * 255) >> 8) << 8) | ((c.b * 255) >> 8);
 }
 
-// floor((255 × C + 127) / 256) per channel, the lines' rounding.
-uint32_t LineWord(uint32_t r, uint32_t g, uint32_t b)
-{
-    return (((255 * r + 127) >> 8) << 16) | (((255 * g + 127) >> 8) << 8) | ((255 * b + 127) >> 8);
-}
-
 // The additive amount of one channel, brought down to the channel's width.
 uint32_t AddAmount(uint32_t c, uint32_t a, int bits)
 {
@@ -190,23 +184,20 @@ void DDImage::NormalDrawLine(double startX, double startY, double endX, double e
     if (RowsOf(mLockedDesc, mWidth, mHeight, rows) && LineInRange(startX, startY, endX, endY)) {
         const Channels c = ChannelsOf(color);
         if (c.a == 255) {
-            const uint32_t value = LineWord(c.r, c.g, c.b);
+            const uint32_t value = LineColour(c.r, c.g, c.b);
             StepLine(startX, startY, endX, endY, true, [&](int x, int y) {
                 if (rows.Inside(x, y))
                     *rows.At(x, y) = value;
             });
         } else {
             const uint32_t add =
-                LineWord((c.r * c.a + 128) >> 8, (c.g * c.a + 128) >> 8, (c.b * c.a + 128) >> 8);
+                LineColour((c.r * c.a + 128) >> 8, (c.g * c.a + 128) >> 8, (c.b * c.a + 128) >> 8);
             const uint32_t inv = 256 - c.a;
             StepLine(startX, startY, endX, endY, true, [&](int x, int y) {
                 if (!rows.Inside(x, y))
                     return;
                 uint32_t* d = rows.At(x, y);
-                const uint32_t r = (((*d >> 16) & 0xFF) * inv + 127) >> 8;
-                const uint32_t g = (((*d >> 8) & 0xFF) * inv + 127) >> 8;
-                const uint32_t b = ((*d & 0xFF) * inv + 127) >> 8;
-                *d = ((r << 16) | (g << 8) | b) + add;
+                *d = FadeForLine(*d, inv) + add;
             });
         }
     }

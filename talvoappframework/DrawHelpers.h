@@ -25,6 +25,22 @@ inline uint32_t ToUnsigned(double v)
     return static_cast<uint32_t>(v);
 }
 
+/// The lines' rounding, floor((255 × v + 127) / 256) per channel in place:
+/// 255 gives 254. The top byte is left 0 for the caller's alpha.
+inline uint32_t LineColour(uint32_t r, uint32_t g, uint32_t b)
+{
+    return (((r * 0xFF0000 + 0x7F8000) >> 8) & 0xFF0000) | (((g * 0xFF00 + 0x7F80) >> 8) & 0xFF00) |
+           (((b * 0xFF + 0x7F) >> 8) & 0xFF);
+}
+
+/// Each colour channel of w times inv / 256 (inv at most 256), rounded as
+/// the lines round; the top byte comes out 0.
+inline uint32_t FadeForLine(uint32_t w, uint32_t inv)
+{
+    return (((inv * (w & 0xFF0000) + 0x7F8000) >> 8) & 0xFF0000) + (((inv * (w & 0xFF00) + 0x7F80) >> 8) & 0xFF00) +
+           (((inv * (w & 0xFF) + 0x7F) >> 8) & 0xFF);
+}
+
 namespace Detail {
 
 // One walk of StepLine along its major axis a (x when Flat, else y), the

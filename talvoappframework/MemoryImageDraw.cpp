@@ -23,13 +23,6 @@ using namespace DrawHelpers;
 constexpr uint32_t RB(uint32_t x) { return x & 0x00FF00FF; }
 constexpr uint32_t G(uint32_t x) { return x & 0x0000FF00; }
 
-// (v × 255 + 127) >> 8 per channel, in place: 255 gives 254.
-uint32_t LineColour(uint32_t r, uint32_t g, uint32_t b)
-{
-    return (((r * 0xFF0000 + 0x7F8000) >> 8) & 0xFF0000) | (((g * 0xFF00 + 0x7F80) >> 8) & 0xFF00) |
-           (((b * 0xFF + 0x7F) >> 8) & 0xFF);
-}
-
 // One row of one value; the hot part of opaque fills. Four 16-byte stores
 // per step, as plain vectorised code issued only one.
 void FillRow(uint32_t* row, int count, uint32_t value)
@@ -174,8 +167,7 @@ void MemoryImage::NormalDrawLine(double startX, double startY, double endX, doub
     const uint32_t ia = 256 - ca;
     StepLine(startX, startY, endX, endY, true, [&](int x, int y) {
         uint32_t& d = bits[static_cast<ptrdiff_t>(y) * stride + x];
-        d = 0xFF000000 | ((((ia * (d & 0xFF0000) + 0x7F8000) >> 8) & 0xFF0000) +
-                          (((ia * (d & 0xFF00) + 0x7F80) >> 8) & 0xFF00) + (((ia * (d & 0xFF) + 0x7F) >> 8) & 0xFF) + p);
+        d = 0xFF000000 | (FadeForLine(d, ia) + p);
     });
 }
 

@@ -1,12 +1,13 @@
 // Arithmetic the software draws of MemoryImage and the surface draws of
-// DDImage share to the bit: line stepping and the rotated blit's
-// fixed-point set-up. What the two paths round differently
-// (the surface's pinned 254 for 255) stays in each path's own file.
+// DDImage share to the bit: the lines' stepping and colour rounding, the
+// rotated blits' fixed-point set-up and bilinear sample. What the two paths
+// do differently on purpose (the surface fills' floor(C × 255 / 256), the
+// software path's destination alpha) stays in each path's own file.
 #pragma once
 #include <algorithm>
 #include <climits>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>

@@ -2,6 +2,7 @@
 // blitters and through pixman, in one run; prints ours / pixman per pair.
 // pixman composes premultiplied pixels and we straight ones, so each side
 // gets the source in its own form; the pixels differ, the work does not.
+#include "bench/BenchSupport.h"
 #include "talvoappframework/Color.h"
 #include "talvoappframework/MemoryImage.h"
 #include "tests/support/DrawTestApp.h"
@@ -9,12 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
-#include <cmath>
-#include <cstdio>
-#include <functional>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -22,56 +18,15 @@ namespace {
 using Talvo::Color;
 using Talvo::MemoryImage;
 using Talvo::TRect;
-
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-
-// 64 × 64 sprites tiled over the whole buffer: runs of transparent, soft
-// and opaque pixels as in the game's sprite sheets.
-std::vector<uint32_t> SpriteSheet(int width, int height)
-{
-    const std::vector<uint32_t> tile = TalvoTest::SpritePixels(64, 64, 3);
-    std::vector<uint32_t> sheet(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            sheet[static_cast<size_t>(y) * width + x] = tile[static_cast<size_t>(y % 64) * 64 + (x % 64)];
-    return sheet;
-}
-
-std::vector<uint32_t> Premultiplied(const std::vector<uint32_t>& pixels)
-{
-    std::vector<uint32_t> out(pixels.size());
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        const uint32_t p = pixels[i];
-        const uint32_t a = p >> 24;
-        const auto c = [&](int shift) { return ((((p >> shift) & 0xFF) * a + 127) / 255) << shift; };
-        out[i] = (a << 24) | c(16) | c(8) | c(0);
-    }
-    return out;
-}
-
-struct PixmanImage {
-    PixmanImage(std::vector<uint32_t> pixels, int width, int height) : mPixels(std::move(pixels))
-    {
-        mImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, mPixels.data(), width * 4);
-    }
-    ~PixmanImage() { pixman_image_unref(mImage); }
-    PixmanImage(const PixmanImage&) = delete;
-    PixmanImage& operator=(const PixmanImage&) = delete;
-
-    std::vector<uint32_t> mPixels;
-    pixman_image_t*       mImage;
-};
+using namespace TalvoBench;
 
 // Everything a pair of benchmarks draws; made once.
 struct Scene {
     Scene()
         : mSheet(SpriteSheet(kWidth, kHeight)),
           mHalfSheet(SpriteSheet(kWidth / 2, kHeight / 2)),
-          mOpaqueDest(TalvoTest::NoisePixels(kWidth, kHeight, 9))
+          mOpaqueDest(OpaqueNoise(kWidth, kHeight))
     {
-        for (uint32_t& p : mOpaqueDest)
-            p |= 0xFF000000;
         mTranslucentDest = TalvoTest::NoisePixels(kWidth, kHeight, 13);
     }
 
@@ -92,11 +47,6 @@ std::unique_ptr<MemoryImage> Ours(const std::vector<uint32_t>& pixels, int width
     auto image = std::make_unique<MemoryImage>();
     image->SetBits(pixels.data(), width, height, true);
     return image;
-}
-
-void SetCounters(benchmark::State& state, int pixels)
-{
-    state.SetItemsProcessed(state.iterations() * pixels);
 }
 
 // --- Plain blits -----------------------------------------------------------
@@ -194,17 +144,6 @@ pixman_transform_t ScaleTransform()
 
 constexpr double kAngle = 0.5;
 
-pixman_transform_t RotateTransform()
-{
-    // Destination to source: turn about the buffer's centre.
-    pixman_transform_t t;
-    pixman_transform_init_translate(&t, pixman_int_to_fixed(-kWidth / 2), pixman_int_to_fixed(-kHeight / 2));
-    pixman_transform_rotate(&t, nullptr, pixman_double_to_fixed(std::cos(kAngle)),
-                            pixman_double_to_fixed(-std::sin(kAngle)));
-    pixman_transform_translate(&t, nullptr, pixman_int_to_fixed(kWidth / 2), pixman_int_to_fixed(kHeight / 2));
-    return t;
-}
-
 void OursRotated(benchmark::State& state)
 {
     Scene& s = GetScene();
@@ -218,20 +157,6 @@ void OursRotated(benchmark::State& state)
     SetCounters(state, kWidth * kHeight);
 }
 
-// Keeps every run's time per iteration so the ratios can be printed last.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-                mTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> mTimes;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -239,12 +164,6 @@ int main(int argc, char** argv)
     TalvoTest::DrawTestApp app;
     Scene& s = GetScene();
 
-    // Pairs: name, ours, pixman.
-    struct Pair {
-        std::string                             name;
-        std::function<void(benchmark::State&)> ours;
-        std::function<void(benchmark::State&)> pixman;
-    };
     const std::vector<Pair> pairs = {
         {"SpriteOverOpaque", [](benchmark::State& st) { OursBlt(st, true, 0); },
          [](benchmark::State& st) { PixmanComposite(st, true, PIXMAN_OP_OVER); }},
@@ -267,29 +186,15 @@ int main(int argc, char** argv)
         // Our rotated blit is always bilinear: against both pixman filters.
         {"RotateVsNearest", [](benchmark::State& st) { OursRotated(st); },
          [&s](benchmark::State& st) {
-             PixmanTransformed(st, RotateTransform(), PIXMAN_FILTER_NEAREST, s.mSheet, kWidth, kHeight);
+             PixmanTransformed(st, RotateTransform(kWidth, kHeight, kAngle), PIXMAN_FILTER_NEAREST, s.mSheet, kWidth,
+                               kHeight);
          }},
         {"RotateVsBilinear", [](benchmark::State& st) { OursRotated(st); },
          [&s](benchmark::State& st) {
-             PixmanTransformed(st, RotateTransform(), PIXMAN_FILTER_BILINEAR, s.mSheet, kWidth, kHeight);
+             PixmanTransformed(st, RotateTransform(kWidth, kHeight, kAngle), PIXMAN_FILTER_BILINEAR, s.mSheet, kWidth,
+                               kHeight);
          }},
     };
-    for (const Pair& p : pairs) {
-        benchmark::RegisterBenchmark((p.name + "/ours").c_str(), p.ours)->Unit(benchmark::kMicrosecond)->MinWarmUpTime(0.2);
-        benchmark::RegisterBenchmark((p.name + "/pixman").c_str(), p.pixman)->Unit(benchmark::kMicrosecond)->MinWarmUpTime(0.2);
-    }
-
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::printf("\n%-24s %12s\n", "draw (800 x 600)", "ours/pixman");
-    for (const Pair& p : pairs) {
-        const auto ours = reporter.mTimes.find(p.name + "/ours");
-        const auto theirs = reporter.mTimes.find(p.name + "/pixman");
-        if (ours != reporter.mTimes.end() && theirs != reporter.mTimes.end() && theirs->second > 0)
-            std::printf("%-24s %12.2f\n", p.name.c_str(), ours->second / theirs->second);
-    }
+    RunPairs(argc, argv, pairs, "draw (800 x 600)");
     return 0;
 }

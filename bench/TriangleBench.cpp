@@ -4,6 +4,7 @@
 // source. pixman composes premultiplied pixels through a coverage mask and
 // does not map texture coordinates per triangle, so the pixels differ;
 // the covered area and the blending work are the same.
+#include "bench/BenchSupport.h"
 #include "talvoappframework/Color.h"
 #include "talvoappframework/MemoryImage.h"
 #include "talvoappframework/SWTri.h"
@@ -15,7 +16,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -27,47 +27,19 @@ using Talvo::Color;
 using Talvo::MemoryImage;
 using Talvo::TriVertex;
 using Talvo::TRect;
+using namespace TalvoBench;
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
 constexpr int kTriangles = 1000;
 constexpr int kSprite = 16;
 const Color kParticleColor(255, 200, 120, 200);
-
-std::vector<uint32_t> Premultiplied(const std::vector<uint32_t>& pixels)
-{
-    std::vector<uint32_t> out(pixels.size());
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        const uint32_t p = pixels[i];
-        const uint32_t a = p >> 24;
-        const auto c = [&](int shift) { return ((((p >> shift) & 0xFF) * a + 127) / 255) << shift; };
-        out[i] = (a << 24) | c(16) | c(8) | c(0);
-    }
-    return out;
-}
-
-struct PixmanImage {
-    PixmanImage(std::vector<uint32_t> pixels, int width, int height) : mPixels(std::move(pixels))
-    {
-        mImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, mPixels.data(), width * 4);
-    }
-    ~PixmanImage() { pixman_image_unref(mImage); }
-    PixmanImage(const PixmanImage&) = delete;
-    PixmanImage& operator=(const PixmanImage&) = delete;
-
-    std::vector<uint32_t> mPixels;
-    pixman_image_t*       mImage;
-};
 
 // Particle quads as the emitter makes them: two triangles of a turned
 // square of 8 to 16 pixels each, spread over the screen from a fixed seed.
 struct Scene {
     Scene()
         : mSprite(TalvoTest::SpritePixels(kSprite, kSprite, 11)),
-          mOpaqueDest(TalvoTest::NoisePixels(kWidth, kHeight, 9))
+          mOpaqueDest(OpaqueNoise(kWidth, kHeight))
     {
-        for (uint32_t& p : mOpaqueDest)
-            p |= 0xFF000000;
         std::mt19937 rng(7);
         std::uniform_real_distribution<float> px(-8.0f, kWidth + 8.0f);
         std::uniform_real_distribution<float> py(-8.0f, kHeight + 8.0f);
@@ -151,20 +123,6 @@ void Pixman(benchmark::State& state, bool perTriangle)
     }
     state.SetItemsProcessed(state.iterations() * kTriangles);
 }
-
-// Keeps every run's time so the ratios can be printed last.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-                mTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> mTimes;
-};
 
 } // namespace
 

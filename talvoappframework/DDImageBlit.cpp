@@ -4,6 +4,7 @@
 
 #include "talvoappframework/Color.h"
 #include "talvoappframework/DDInterface.h"
+#include "talvoappframework/SurfaceBlitHelpers.h"
 #include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
 
 #include <cstddef>
@@ -13,38 +14,11 @@ namespace Talvo {
 
 namespace {
 
+using namespace SurfaceBlitHelpers;
+
 // Red and blue are blended together in one word, green on its own.
 constexpr uint32_t kRB = 0x00FF00FFu;
 constexpr uint32_t kG = 0x0000FF00u;
-
-/// The pixel words of a source: one per pixel, or a 256-word table read
-/// through the index bytes of a palettised source.
-struct SourceWords {
-    const uint32_t*      mWords;
-    const unsigned char* mIndices;  // null for one word per pixel
-
-    uint32_t At(size_t i) const { return mIndices != nullptr ? mWords[mIndices[i]] : mWords[i]; }
-};
-
-SourceWords NativeWords(MemoryImage* src, NativeDisplay* display)
-{
-    const uint32_t* native = src->GetNativeAlphaData(display);
-    return SourceWords{native, src->mColorTable != nullptr ? src->mColorIndices : nullptr};
-}
-
-/// The source rectangle lies in the source and the drawn area in the
-/// destination; the blits do not clip, so a call that breaks this draws
-/// nothing rather than reading or writing outside.
-bool RectsInside(const MemoryImage& src, const DDImage& dest, int x, int y, const TRect<int>& srcRect)
-{
-    if (srcRect.mWidth <= 0 || srcRect.mHeight <= 0)
-        return false;
-    const auto inside = [](int pos, int size, int limit) {
-        return pos >= 0 && size <= limit && pos <= limit - size;
-    };
-    return inside(srcRect.mX, srcRect.mWidth, src.mWidth) && inside(srcRect.mY, srcRect.mHeight, src.mHeight) &&
-           inside(x, srcRect.mWidth, dest.mWidth) && inside(y, srcRect.mHeight, dest.mHeight);
-}
 
 /// Everything one row walk needs; the destination row starts at the first
 /// pixel written (the rightmost one when mirrored).
@@ -70,75 +44,62 @@ void AlphaBlend(const RowWalk& walk, const SourceWords& native, const unsigned c
     const bool grey = kr == kg && kg == kb;
     const uint32_t k = kr;
 
-    uint32_t* destRow = walk.mDestRow;
-    size_t srcRow = walk.mSrcIndex;
-    for (int row = 0; row < walk.mHeight; ++row, destRow += walk.mDestPitch, srcRow += walk.mSrcWidth) {
-        uint32_t* d = destRow;
-        size_t s = srcRow;
-        int left = walk.mWidth;
-        while (left > 0) {
-            int n = runs[s];
-            if (n > left)
-                n = left;
-            if (n <= 0)
-                n = 1;  // a damaged table must not stall the walk
-            const uint32_t first = native.At(s);
-            const uint32_t firstAlpha = first >> 24;
-            if (firstAlpha != 0) {
-                if (white) {
-                    if (firstAlpha == 255) {
-                        for (int i = 0; i < n; ++i)
-                            d[i * Step] = native.At(s + static_cast<size_t>(i));
-                    } else {
-                        for (int i = 0; i < n; ++i) {
-                            const uint32_t v = native.At(s + static_cast<size_t>(i));
-                            const uint32_t inv = 256 - (v >> 24);
-                            const uint32_t w = d[i * Step];
-                            d[i * Step] = v + ((((w & kRB) * inv) >> 8) & kRB) + ((((w & kG) * inv) >> 8) & kG);
-                        }
+    const auto run = [&](uint32_t* d, size_t s, int n) {
+        const uint32_t first = native.At(s);
+        const uint32_t firstAlpha = first >> 24;
+        if (firstAlpha != 0) {
+            if (white) {
+                if (firstAlpha == 255) {
+                    for (int i = 0; i < n; ++i)
+                        d[i * Step] = native.At(s + static_cast<size_t>(i));
+                } else {
+                    for (int i = 0; i < n; ++i) {
+                        const uint32_t v = native.At(s + static_cast<size_t>(i));
+                        const uint32_t inv = 256 - (v >> 24);
+                        const uint32_t w = d[i * Step];
+                        d[i * Step] = v + ((((w & kRB) * inv) >> 8) & kRB) + ((((w & kG) * inv) >> 8) & kG);
                     }
-                } else if (grey) {
-                    if (firstAlpha == 255 && ca == 255) {
-                        for (int i = 0; i < n; ++i) {
-                            const uint32_t v = native.At(s + static_cast<size_t>(i));
-                            d[i * Step] = ((((v & kRB) * k) >> 8) & kRB) + ((((v & kG) * k) >> 8) & kG) + 0xFF000000u;
-                        }
-                    } else {
-                        for (int i = 0; i < n; ++i) {
-                            const uint32_t v = native.At(s + static_cast<size_t>(i));
-                            const uint32_t inv = 256 - (v >> 24) * ca / 255;
-                            const uint32_t w = d[i * Step];
-                            d[i * Step] = (((((w & kRB) * inv) + ((v & kRB) * k)) >> 8) & kRB) +
-                                          (((((w & kG) * inv) + ((v & kG) * k)) >> 8) & kG);
-                        }
+                }
+            } else if (grey) {
+                if (firstAlpha == 255 && ca == 255) {
+                    for (int i = 0; i < n; ++i) {
+                        const uint32_t v = native.At(s + static_cast<size_t>(i));
+                        d[i * Step] = ((((v & kRB) * k) >> 8) & kRB) + ((((v & kG) * k) >> 8) & kG) + 0xFF000000u;
                     }
                 } else {
-                    const auto channel = [](uint32_t v, uint32_t w, uint32_t inv, uint32_t mask, uint32_t factor) {
-                        return ((((w & mask) * inv) + ((v & mask) * factor)) >> 8) & mask;
-                    };
-                    if (firstAlpha == 255 && ca == 255) {
-                        for (int i = 0; i < n; ++i) {
-                            const uint32_t v = native.At(s + static_cast<size_t>(i));
-                            d[i * Step] = ((((v & 0x00FF0000u) * kr) >> 8) & 0x00FF0000u) +
-                                          ((((v & 0x0000FF00u) * kg) >> 8) & 0x0000FF00u) +
-                                          ((((v & 0x000000FFu) * kb) >> 8) & 0x000000FFu);
-                        }
-                    } else {
-                        for (int i = 0; i < n; ++i) {
-                            const uint32_t v = native.At(s + static_cast<size_t>(i));
-                            const uint32_t inv = 256 - (v >> 24) * ca / 255;
-                            const uint32_t w = d[i * Step];
-                            d[i * Step] = channel(v, w, inv, 0x00FF0000u, kr) + channel(v, w, inv, 0x0000FF00u, kg) +
-                                          channel(v, w, inv, 0x000000FFu, kb) + 0xFF000000u;
-                        }
+                    for (int i = 0; i < n; ++i) {
+                        const uint32_t v = native.At(s + static_cast<size_t>(i));
+                        const uint32_t inv = 256 - (v >> 24) * ca / 255;
+                        const uint32_t w = d[i * Step];
+                        d[i * Step] = (((((w & kRB) * inv) + ((v & kRB) * k)) >> 8) & kRB) +
+                                      (((((w & kG) * inv) + ((v & kG) * k)) >> 8) & kG);
+                    }
+                }
+            } else {
+                const auto channel = [](uint32_t v, uint32_t w, uint32_t inv, uint32_t mask, uint32_t factor) {
+                    return ((((w & mask) * inv) + ((v & mask) * factor)) >> 8) & mask;
+                };
+                if (firstAlpha == 255 && ca == 255) {
+                    for (int i = 0; i < n; ++i) {
+                        const uint32_t v = native.At(s + static_cast<size_t>(i));
+                        d[i * Step] = ((((v & 0x00FF0000u) * kr) >> 8) & 0x00FF0000u) +
+                                      ((((v & 0x0000FF00u) * kg) >> 8) & 0x0000FF00u) +
+                                      ((((v & 0x000000FFu) * kb) >> 8) & 0x000000FFu);
+                    }
+                } else {
+                    for (int i = 0; i < n; ++i) {
+                        const uint32_t v = native.At(s + static_cast<size_t>(i));
+                        const uint32_t inv = 256 - (v >> 24) * ca / 255;
+                        const uint32_t w = d[i * Step];
+                        d[i * Step] = channel(v, w, inv, 0x00FF0000u, kr) + channel(v, w, inv, 0x0000FF00u, kg) +
+                                      channel(v, w, inv, 0x000000FFu, kb) + 0xFF000000u;
                     }
                 }
             }
-            d += n * Step;
-            s += static_cast<size_t>(n);
-            left -= n;
         }
-    }
+    };
+    WalkRuns<Step>(walk.mDestRow, walk.mDestPitch, walk.mSrcIndex, walk.mSrcWidth, walk.mWidth, walk.mHeight, runs,
+                   run);
 }
 
 // Straight from the source's words, for sources that change too often to
@@ -187,6 +148,21 @@ RowWalk MakeWalk(const DDImage& dest, const MemoryImage& src, int x, int y, cons
                    srcRect.mHeight};
 }
 
+/// The plain blits' source, marked drawn and committed; null when it is
+/// not a memory image or the rectangles do not lie inside, as then
+/// nothing is drawn.
+MemoryImage* InsideSource(Image* image, const DDImage& dest, int x, int y, const TRect<int>& srcRect)
+{
+    if (image == nullptr)
+        return nullptr;
+    image->mDrawn = true;
+    MemoryImage* src = dynamic_cast<MemoryImage*>(image);
+    if (src == nullptr)
+        return nullptr;
+    src->CommitBits();
+    return RectsInside(*src, dest, x, y, srcRect) ? src : nullptr;
+}
+
 } // namespace
 
 bool DDImage::NormalBltCopiesSurface(Image* image, const Color& color)
@@ -209,14 +185,8 @@ bool DDImage::NormalBltCopiesSurface(Image* image, const Color& color)
 
 void DDImage::NormalBlt(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color)
 {
-    if (image == nullptr)
-        return;
-    image->mDrawn = true;
-    MemoryImage* src = dynamic_cast<MemoryImage*>(image);
+    MemoryImage* src = InsideSource(image, *this, x, y, srcRect);
     if (src == nullptr)
-        return;
-    src->CommitBits();
-    if (!RectsInside(*src, *this, x, y, srcRect))
         return;
 
     DDImage* srcSurfaceImage = dynamic_cast<DDImage*>(src);
@@ -265,14 +235,8 @@ void DDImage::NormalBlt(Image* image, int x, int y, const TRect<int>& srcRect, c
 
 void DDImage::NormalBltMirror(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color)
 {
-    if (image == nullptr)
-        return;
-    image->mDrawn = true;
-    MemoryImage* src = dynamic_cast<MemoryImage*>(image);
-    if (src == nullptr)
-        return;
-    src->CommitBits();
-    if (!RectsInside(*src, *this, x, y, srcRect) || mLockDisabled)
+    MemoryImage* src = InsideSource(image, *this, x, y, srcRect);
+    if (src == nullptr || mLockDisabled)
         return;
     GetSurface();
     if (!LockSurface())

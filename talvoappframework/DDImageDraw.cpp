@@ -4,6 +4,8 @@
 
 #include "talvoappframework/Color.h"
 #include "talvoappframework/DDInterface.h"
+#include "talvoappframework/DrawHelpers.h"
+#include "talvoappframework/SurfaceBlitHelpers.h"
 #include "talvoappframework/Span.h"
 
 #include <algorithm>
@@ -16,6 +18,9 @@
 namespace Talvo {
 
 namespace {
+
+using namespace DrawHelpers;
+using namespace SurfaceBlitHelpers;
 
 constexpr uint32_t kRB = 0x00FF00FF;
 constexpr uint32_t kG = 0x0000FF00;
@@ -41,25 +46,6 @@ uint32_t SurfaceWord(const Channels& c)
     return (((c.r * 255) >> 8) << 16) | (((c.g * 255) >> 8) << 8) | ((c.b * 255) >> 8);
 }
 
-// floor((255 × C + 127) / 256) per channel, the lines' rounding.
-uint32_t LineWord(uint32_t r, uint32_t g, uint32_t b)
-{
-    return (((255 * r + 127) >> 8) << 16) | (((255 * g + 127) >> 8) << 8) | ((255 * b + 127) >> 8);
-}
-
-// The display's saturating-add table when it has been made (by the display's
-// Init), else the same values from here: entry i is min(i, 255).
-const int* AddClamp(const std::vector<int>& table)
-{
-    static const std::vector<int> fallback = [] {
-        std::vector<int> t(511);
-        for (int i = 0; i < 511; ++i)
-            t[static_cast<size_t>(i)] = std::min(i, 255);
-        return t;
-    }();
-    return table.size() >= 511 ? table.data() : fallback.data();
-}
-
 // The additive amount of one channel, brought down to the channel's width.
 uint32_t AddAmount(uint32_t c, uint32_t a, int bits)
 {
@@ -67,22 +53,40 @@ uint32_t AddAmount(uint32_t c, uint32_t a, int bits)
     return ((c * a) / 255) >> shift;
 }
 
+// A colour added with saturation onto surface words, as the additive fill
+// and line add it: colour × alpha per channel, through the display's tables.
+class AddedColor {
+public:
+    AddedColor(const Channels& c, const DDInterface& display)
+        : mAddR(AddAmount(c.r, c.a, display.mRedBits)),
+          mAddG(AddAmount(c.g, c.a, display.mGreenBits)),
+          mAddB(AddAmount(c.b, c.a, display.mBlueBits)),
+          mClampR(AddClampTable(display.mRedAddClamp)),
+          mClampG(AddClampTable(display.mGreenAddClamp)),
+          mClampB(AddClampTable(display.mBlueAddClamp))
+    {
+    }
+
+    uint32_t Onto(uint32_t w) const
+    {
+        return (static_cast<uint32_t>(mClampR[((w >> 16) & 0xFF) + mAddR]) << 16) |
+               (static_cast<uint32_t>(mClampG[((w >> 8) & 0xFF) + mAddG]) << 8) |
+               static_cast<uint32_t>(mClampB[(w & 0xFF) + mAddB]);
+    }
+
+private:
+    uint32_t   mAddR, mAddG, mAddB;
+    const int* mClampR;
+    const int* mClampG;
+    const int* mClampB;
+};
+
 bool LineInRange(double startX, double startY, double endX, double endY)
 {
     for (double v : {startX, startY, endX, endY})
         if (!(std::fabs(v) <= kMaxLineCoord))
             return false;
     return true;
-}
-
-// A real to unsigned 32 bits after clamping to 0 .. 4294967295 (NaN gives 0).
-uint32_t ToUnsigned(double v)
-{
-    if (!(v > 0.0))
-        return 0;
-    if (v >= 4294967295.0)
-        return 0xFFFFFFFFu;
-    return static_cast<uint32_t>(v);
 }
 
 // The locked surface as rows of words; writes outside it are dropped.
@@ -118,83 +122,6 @@ bool ClipToRows(const TRect<int>& rect, const SurfaceRows& rows, int& x0, int& y
     x1 = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(rect.mX) + rect.mWidth, rows.mWidth));
     y1 = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(rect.mY) + rect.mHeight, rows.mHeight));
     return x0 < x1 && y0 < y1;
-}
-
-// The walk of the plain lines, on doubles as the callers give them. Plots
-// every pixel of the walk; the caller drops those outside the surface.
-// subPixel starts the decision value from the start point's fraction.
-template <typename Plot>
-void WalkLine(double startX, double startY, double endX, double endY, bool subPixel, Plot plot)
-{
-    const double minX = std::min(startX, endX);
-    const double maxX = std::max(startX, endX);
-    const double minY = std::min(startY, endY);
-    const double maxY = std::max(startY, endY);
-    double dx = endX - startX;
-    double dy = endY - startY;
-    const auto leftBox = [&](int x, int y) { return minX > x || minY > y || x > maxX || y > maxY; };
-
-    if (std::abs(static_cast<int>(dx)) > std::abs(static_cast<int>(dy))) {
-        if (dx < 0) {
-            std::swap(startX, endX);
-            std::swap(startY, endY);
-            dx = -dx;
-            dy = -dy;
-        }
-        int rowStep = 1;
-        if (dy < 0) {
-            dy = -dy;
-            rowStep = -1;
-        }
-        plot(static_cast<int>(startX), static_cast<int>(startY));
-        int y = static_cast<int>(startY);
-        int e = static_cast<int>(2 * dy - dx);
-        const int eStep = static_cast<int>((dy - dx) * 2);
-        const int eStay = static_cast<int>(2 * dy);
-        if (subPixel)
-            e = static_cast<int>((startY - static_cast<int>(startY)) * eStay + e);
-        for (int x = static_cast<int>(startX + 1.0); x <= endX; ++x) {
-            if (e > 0) {
-                e += eStep;
-                y += rowStep;
-                if (leftBox(x, y))
-                    return;
-            } else {
-                e += eStay;
-            }
-            plot(x, y);
-        }
-    } else {
-        if (dy < 0) {
-            std::swap(startX, endX);
-            std::swap(startY, endY);
-            dx = -dx;
-            dy = -dy;
-        }
-        int colStep = 1;
-        if (dx < 0) {
-            dx = -dx;
-            colStep = -1;
-        }
-        plot(static_cast<int>(startX), static_cast<int>(startY));
-        int x = static_cast<int>(startX);
-        int e = static_cast<int>(2 * dx - dy);
-        const int eStep = static_cast<int>((dx - dy) * 2);
-        const int eStay = static_cast<int>(2 * dx);
-        if (subPixel)
-            e = static_cast<int>((startX - static_cast<int>(startX)) * eStay + e);
-        for (int y = static_cast<int>(startY + 1.0); y <= endY; ++y) {
-            if (e > 0) {
-                e += eStep;
-                x += colStep;
-                if (leftBox(x, y))
-                    return;
-            } else {
-                e += eStay;
-            }
-            plot(x, y);
-        }
-    }
 }
 
 } // namespace
@@ -241,21 +168,10 @@ void DDImage::AdditiveFillRect(const TRect<int>& rect, const Color& color)
     SurfaceRows rows{};
     int x0, y0, x1, y1;
     if (RowsOf(mLockedDesc, mWidth, mHeight, rows) && ClipToRows(rect, rows, x0, y0, x1, y1)) {
-        const Channels c = ChannelsOf(color);
-        const uint32_t addR = AddAmount(c.r, c.a, mDDInterface->mRedBits);
-        const uint32_t addG = AddAmount(c.g, c.a, mDDInterface->mGreenBits);
-        const uint32_t addB = AddAmount(c.b, c.a, mDDInterface->mBlueBits);
-        const int* clampR = AddClamp(mDDInterface->mRedAddClamp);
-        const int* clampG = AddClamp(mDDInterface->mGreenAddClamp);
-        const int* clampB = AddClamp(mDDInterface->mBlueAddClamp);
-        for (int y = y0; y < y1; ++y) {
-            for (uint32_t* d = rows.At(x0, y); d != rows.At(x1, y); ++d) {
-                const uint32_t w = *d;
-                *d = (static_cast<uint32_t>(clampR[((w >> 16) & 0xFF) + addR]) << 16) |
-                     (static_cast<uint32_t>(clampG[((w >> 8) & 0xFF) + addG]) << 8) |
-                     static_cast<uint32_t>(clampB[(w & 0xFF) + addB]);
-            }
-        }
+        const AddedColor added(ChannelsOf(color), *mDDInterface);
+        for (int y = y0; y < y1; ++y)
+            for (uint32_t* d = rows.At(x0, y); d != rows.At(x1, y); ++d)
+                *d = added.Onto(*d);
     }
     UnlockSurface();
 }
@@ -268,23 +184,20 @@ void DDImage::NormalDrawLine(double startX, double startY, double endX, double e
     if (RowsOf(mLockedDesc, mWidth, mHeight, rows) && LineInRange(startX, startY, endX, endY)) {
         const Channels c = ChannelsOf(color);
         if (c.a == 255) {
-            const uint32_t value = LineWord(c.r, c.g, c.b);
-            WalkLine(startX, startY, endX, endY, true, [&](int x, int y) {
+            const uint32_t value = LineColour(c.r, c.g, c.b);
+            StepLine(startX, startY, endX, endY, true, [&](int x, int y) {
                 if (rows.Inside(x, y))
                     *rows.At(x, y) = value;
             });
         } else {
             const uint32_t add =
-                LineWord((c.r * c.a + 128) >> 8, (c.g * c.a + 128) >> 8, (c.b * c.a + 128) >> 8);
+                LineColour((c.r * c.a + 128) >> 8, (c.g * c.a + 128) >> 8, (c.b * c.a + 128) >> 8);
             const uint32_t inv = 256 - c.a;
-            WalkLine(startX, startY, endX, endY, true, [&](int x, int y) {
+            StepLine(startX, startY, endX, endY, true, [&](int x, int y) {
                 if (!rows.Inside(x, y))
                     return;
                 uint32_t* d = rows.At(x, y);
-                const uint32_t r = (((*d >> 16) & 0xFF) * inv + 127) >> 8;
-                const uint32_t g = (((*d >> 8) & 0xFF) * inv + 127) >> 8;
-                const uint32_t b = ((*d & 0xFF) * inv + 127) >> 8;
-                *d = ((r << 16) | (g << 8) | b) + add;
+                *d = FadeForLine(*d, inv) + add;
             });
         }
     }
@@ -297,21 +210,10 @@ void DDImage::AdditiveDrawLine(double startX, double startY, double endX, double
         return;
     SurfaceRows rows{};
     if (RowsOf(mLockedDesc, mWidth, mHeight, rows) && LineInRange(startX, startY, endX, endY)) {
-        const Channels c = ChannelsOf(color);
-        const uint32_t addR = AddAmount(c.r, c.a, mDDInterface->mRedBits);
-        const uint32_t addG = AddAmount(c.g, c.a, mDDInterface->mGreenBits);
-        const uint32_t addB = AddAmount(c.b, c.a, mDDInterface->mBlueBits);
-        const int* clampR = AddClamp(mDDInterface->mRedAddClamp);
-        const int* clampG = AddClamp(mDDInterface->mGreenAddClamp);
-        const int* clampB = AddClamp(mDDInterface->mBlueAddClamp);
-        WalkLine(startX, startY, endX, endY, false, [&](int x, int y) {
-            if (!rows.Inside(x, y))
-                return;
-            uint32_t* d = rows.At(x, y);
-            const uint32_t w = *d;
-            *d = (static_cast<uint32_t>(clampR[((w >> 16) & 0xFF) + addR]) << 16) |
-                 (static_cast<uint32_t>(clampG[((w >> 8) & 0xFF) + addG]) << 8) |
-                 static_cast<uint32_t>(clampB[(w & 0xFF) + addB]);
+        const AddedColor added(ChannelsOf(color), *mDDInterface);
+        StepLine(startX, startY, endX, endY, false, [&](int x, int y) {
+            if (rows.Inside(x, y))
+                *rows.At(x, y) = added.Onto(*rows.At(x, y));
         });
     }
     UnlockSurface();
@@ -335,61 +237,7 @@ void DDImage::NormalDrawLineAA(double startX, double startY, double endX, double
             *d = rb | g;
         };
 
-        int ix1 = static_cast<int>(startX), iy1 = static_cast<int>(startY);
-        int ix2 = static_cast<int>(endX), iy2 = static_cast<int>(endY);
-        if (iy1 > iy2) {
-            std::swap(ix1, ix2);
-            std::swap(iy1, iy2);
-            std::swap(startX, endX);
-            std::swap(startY, endY);
-        }
-        int idx = ix2 - ix1;
-        const int idy = iy2 - iy1;
-        double ddx = endX - startX;
-        const double ddy = endY - startY;
-        int colStep = 1;
-        if (idx < 0) {
-            idx = -idx;
-            ddx = -ddx;
-            colStep = -1;
-        }
-        uint32_t acc = ToUnsigned(std::fabs(startX - ix1) * std::fabs(startY - iy1) * 65536.0);
-        const auto mainWeight = [&] { return 255 - ((acc >> 8) & 255); };
-        const auto sideWeight = [&] { return (acc >> 8) & 255; };
-
-        blend(ix1, iy1, mainWeight());
-        int ix = ix1;
-        int iy = iy1;
-        // Signed counts: a line inside one pixel repeats -1 times, not 2^32.
-        if (idx >= idy) {
-            const uint32_t adj = ToUnsigned(ddy / ddx * 65536.0);
-            for (int i = idx - 1; i > 0; --i) {
-                acc += adj;
-                if (acc > 0xFFFF) {
-                    acc &= 0xFFFF;
-                    ++iy;
-                }
-                ix += colStep;
-                blend(ix, iy, mainWeight());
-                if (iy < rows.mHeight - 1)
-                    blend(ix, iy + 1, sideWeight());
-            }
-        } else {
-            const uint32_t adj = ToUnsigned(ddx / ddy * 65536.0);
-            for (int i = idy - 1; i > 0; --i) {
-                acc += adj;
-                if (acc > 0xFFFF) {
-                    acc &= 0xFFFF;
-                    ix += colStep;
-                }
-                ++iy;
-                blend(ix, iy, mainWeight());
-                // The neighbour stays in the row at either edge.
-                if (ix + colStep >= 0 && ix + colStep < rows.mWidth)
-                    blend(ix + colStep, iy, sideWeight());
-            }
-        }
-        blend(ix2, iy2, mainWeight());
+        StepLineAA(startX, startY, endX, endY, rows.mWidth, rows.mHeight, blend);
     }
     UnlockSurface();
 }

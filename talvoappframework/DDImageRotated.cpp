@@ -4,9 +4,10 @@
 
 #include "talvoappframework/Color.h"
 #include "talvoappframework/DDInterface.h"
+#include "talvoappframework/DrawHelpers.h"
+#include "talvoappframework/SurfaceBlitHelpers.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -15,34 +16,8 @@ namespace Talvo {
 
 namespace {
 
-// Real to int, truncating, saturated at the int range: a far-off position
-// must not make the conversion undefined.
-int SaturatedInt(double v)
-{
-    if (!(v > static_cast<double>(INT_MIN)))
-        return INT_MIN;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(v);
-}
-
-int ClampToInt(int64_t v)
-{
-    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
-}
-
-struct DirectTexels {
-    const uint32_t* mBits;  // at the source rectangle's top-left texel
-    ptrdiff_t       mStride;
-    uint32_t At(int col, int row) const { return mBits[row * mStride + col]; }
-};
-
-struct IndexedTexels {
-    const unsigned char* mIndices;
-    const uint32_t*      mTable;
-    ptrdiff_t            mStride;
-    uint32_t At(int col, int row) const { return mTable[mIndices[row * mStride + col]]; }
-};
+using namespace DrawHelpers;
+using namespace SurfaceBlitHelpers;
 
 enum class Blend { White, Tinted, Additive };
 
@@ -64,22 +39,7 @@ template <Blend Mode, typename Texels>
 void RotatedRow(uint32_t* d, int count, int32_t sx, int32_t sy, const Texels& src, const PixelParams& p)
 {
     for (int i = 0; i < count; ++i, ++d, sx += p.mCosL, sy += p.mSinL) {
-        const int px = sx >> 16;
-        const int py = sy >> 16;
-        const uint32_t p00 = src.At(px, py);
-        const uint32_t p10 = src.At(px + 1, py);
-        const uint32_t p01 = src.At(px, py + 1);
-        const uint32_t p11 = src.At(px + 1, py + 1);
-        const uint32_t fx = (static_cast<uint32_t>(sx) & 0xFFFE) + 1;
-        const uint32_t fy = (static_cast<uint32_t>(sy) & 0xFFFE) + 1;
-        const uint32_t w00 = ((65536 - fx) * (65536 - fy)) >> 16;
-        const uint32_t w10 = ((65536 - fy) * fx) >> 16;
-        const uint32_t w01 = ((65536 - fx) * fy) >> 16;
-        const uint32_t w11 = (fx * fy) >> 16;
-        uint32_t a00 = (w00 * (p00 >> 24)) >> 16;
-        uint32_t a10 = (w10 * (p10 >> 24)) >> 16;
-        uint32_t a01 = (w01 * (p01 >> 24)) >> 16;
-        uint32_t a11 = (w11 * (p11 >> 24)) >> 16;
+        auto [p00, p10, p01, p11, a00, a10, a01, a11] = SampleBilinear(src, sx, sy);
         if constexpr (Mode == Blend::Tinted) {
             a00 = (a00 * p.mA) >> 8;
             a10 = (a10 * p.mA) >> 8;
@@ -148,43 +108,6 @@ RowFn PickRow(Blend mode)
     }
 }
 
-// Narrows the row's [left, right] so that every neighbourhood stays inside
-// a source extent of size texels along one axis; false skips the row.
-// farMargin is what the decreasing direction keeps at its far end.
-bool LimitRow(int32_t pos, int32_t delta, int size, int64_t farMargin, int& left, int& right)
-{
-    const int64_t extent = static_cast<int64_t>(size) << 16;
-    if (delta < 0) {
-        if ((pos >> 16) < 0)
-            return false;
-        left = std::max(left, ClampToInt((extent - pos - 0x27FFF) / delta));
-        right = std::min(right, ClampToInt((farMargin - pos) / delta));
-    } else if (delta > 0) {
-        if ((pos >> 16) >= size - 1)
-            return false;
-        // The first pixel whose position is at 0 or past it. Written as
-        // (0x10000 - pos) / delta it also dropped a pixel that lands exactly
-        // on a texel, so every whole-pixel draw lost its first column; the
-        // memory-image blit starts there too.
-        left = std::max(left, ClampToInt((0xFFFF - static_cast<int64_t>(pos)) / delta));
-        right = std::min(right, ClampToInt((extent - pos - 0x17FFF) / delta));
-    } else if (pos < 0 || static_cast<int64_t>(pos) >= (static_cast<int64_t>(size) - 1) << 16) {
-        return false;
-    }
-    return true;
-}
-
-const int* AddClampOf(const std::vector<int>& table)
-{
-    static const std::vector<int> fallback = [] {
-        std::vector<int> t(511);
-        for (int i = 0; i < 511; ++i)
-            t[static_cast<size_t>(i)] = std::min(i, 255);
-        return t;
-    }();
-    return table.size() >= 511 ? table.data() : fallback.data();
-}
-
 } // namespace
 
 void DDImage::DirectBltRotated(Image* image, float x, float y, const TRect<int>& srcRect, const TRect<int>& clipRect,
@@ -225,9 +148,9 @@ void DDImage::DirectBltRotated(Image* image, float x, float y, const TRect<int>&
     params.mRedShift = mDDInterface->mRedShift;
     params.mGreenShift = mDDInterface->mGreenShift;
     params.mBlueShift = mDDInterface->mBlueShift;
-    params.mClampR = AddClampOf(mDDInterface->mRedAddClamp);
-    params.mClampG = AddClampOf(mDDInterface->mGreenAddClamp);
-    params.mClampB = AddClampOf(mDDInterface->mBlueAddClamp);
+    params.mClampR = AddClampTable(mDDInterface->mRedAddClamp);
+    params.mClampG = AddClampTable(mDDInterface->mGreenAddClamp);
+    params.mClampB = AddClampTable(mDDInterface->mBlueAddClamp);
     if (!params.mFast && params.mRedShift == 0 && params.mGreenShift == 0 && params.mBlueShift == 0) {
         // A display whose format was never read: the surfaces' own layout.
         params.mRedShift = 16;
@@ -236,13 +159,13 @@ void DDImage::DirectBltRotated(Image* image, float x, float y, const TRect<int>&
 
     const ptrdiff_t first = static_cast<ptrdiff_t>(srcRect.mY) * src->mWidth + srcRect.mX;
     DirectTexels direct{};
-    IndexedTexels indexed{};
+    PaletteTexels indexed{};
     const void* texels = nullptr;
     RowFn row = nullptr;
     if (src->mColorTable != nullptr && src->mColorIndices != nullptr) {
-        indexed = IndexedTexels{src->mColorIndices + first, src->mColorTable, src->mWidth};
+        indexed = PaletteTexels{src->mColorIndices + first, src->mColorTable, src->mWidth};
         texels = &indexed;
-        row = PickRow<IndexedTexels>(blend);
+        row = PickRow<PaletteTexels>(blend);
     } else if (const uint32_t* bits = src->GetBits(); bits != nullptr) {
         direct = DirectTexels{bits + first, src->mWidth};
         texels = &direct;
@@ -278,9 +201,9 @@ void DDImage::DirectBltRotated(Image* image, float x, float y, const TRect<int>&
             int right = lastColumn;
             // The x rules first, then the y rules. Decreasing x keeps 0x7FFF
             // of margin at the far end, decreasing y none.
-            if (!LimitRow(sx, params.mCosL, W, 0x7FFF, left, right))
+            if (!LimitRotatedRow(sx, params.mCosL, W, 0x7FFF, left, right))
                 continue;
-            if (!LimitRow(sy, params.mSinL, H, 0, left, right))
+            if (!LimitRotatedRow(sy, params.mSinL, H, 0, left, right))
                 continue;
             left = ClampToInt(std::max<int64_t>(left, -static_cast<int64_t>(dx0)));
             right = ClampToInt(std::min<int64_t>(right, surfaceWidth - 1 - dx0));

@@ -5,6 +5,7 @@
 #include "talvoappframework/Color.h"
 #include "talvoappframework/D3DInterface.h"
 #include "talvoappframework/DDInterface.h"
+#include "talvoappframework/SurfaceBlitHelpers.h"
 #include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
 
 #include <array>
@@ -16,18 +17,7 @@ namespace Talvo {
 
 namespace {
 
-/// A display that was never set up has no saturation tables yet; adding
-/// then saturates through this one instead of reading past an empty table.
-const int* SatTable(const std::vector<int>& table)
-{
-    static const std::array<int, 511> kFallback = [] {
-        std::array<int, 511> t{};
-        for (int i = 0; i < 511; ++i)
-            t[static_cast<size_t>(i)] = i < 255 ? i : 255;
-        return t;
-    }();
-    return table.size() >= kFallback.size() ? table.data() : kFallback.data();
-}
+using namespace SurfaceBlitHelpers;
 
 enum class Blend { NormalWhite, NormalColor, AddWhite, AddColor };
 
@@ -41,8 +31,9 @@ public:
         const NativeDisplay& display = *dest.mDDInterface;
         mMask = {format.dwRBitMask, format.dwGBitMask, format.dwBBitMask};
         mShift = {display.mRedShift, display.mGreenShift, display.mBlueShift};
-        mSat = {SatTable(dest.mDDInterface->mRedAddClamp), SatTable(dest.mDDInterface->mGreenAddClamp),
-                SatTable(dest.mDDInterface->mBlueAddClamp)};
+        const DDInterface& tables = *dest.mDDInterface;
+        mSat = {AddClampTable(tables.mRedAddClamp), AddClampTable(tables.mGreenAddClamp),
+                AddClampTable(tables.mBlueAddClamp)};
         const bool white = color == Color::White;
         mColorAlpha = static_cast<uint32_t>(color.mAlpha);
         mFactor = {static_cast<uint32_t>(color.mRed) * mColorAlpha / 255,
@@ -113,21 +104,6 @@ private:
     uint32_t                   mColorAlpha = 255;
 };
 
-/// The words of a source: one per pixel, or a 256-word table read through
-/// the index bytes of a palettised source.
-struct SourceWords {
-    const uint32_t*      mWords;
-    const unsigned char* mIndices;
-
-    uint32_t At(size_t i) const { return mIndices != nullptr ? mWords[mIndices[i]] : mWords[i]; }
-};
-
-SourceWords NativeWords(MemoryImage* src, NativeDisplay* display)
-{
-    const uint32_t* native = src->GetNativeAlphaData(display);
-    return SourceWords{native, src->mColorTable != nullptr ? src->mColorIndices : nullptr};
-}
-
 struct StretchWalk {
     uint32_t* mPixels;
     ptrdiff_t mPitch;      // in words
@@ -171,25 +147,12 @@ void AdditiveRows(uint32_t* destRow, ptrdiff_t pitch, const SourceWords& words, 
                   size_t first, int srcWidth, int width, int height, const Compositor& compositor)
 {
     const auto word = [&](size_t i) { return Palette ? words.mWords[words.mIndices[i]] : words.mWords[i]; };
-    for (int row = 0; row < height; ++row, destRow += pitch, first += static_cast<size_t>(srcWidth)) {
-        uint32_t* d = destRow;
-        size_t s = first;
-        int left = width;
-        while (left > 0) {
-            int n = runs[s];
-            if (n > left)
-                n = left;
-            if (n <= 0)
-                n = 1;  // a damaged table must not stall the walk
-            if ((word(s) & 0x00FFFFFFu) != 0) {
-                for (int i = 0; i < n; ++i)
-                    compositor.AddNoSkip<B>(d + i * Step, word(s + static_cast<size_t>(i)));
-            }
-            d += n * Step;
-            s += static_cast<size_t>(n);
-            left -= n;
+    WalkRuns<Step>(destRow, pitch, first, srcWidth, width, height, runs, [&](uint32_t* d, size_t s, int n) {
+        if ((word(s) & 0x00FFFFFFu) != 0) {
+            for (int i = 0; i < n; ++i)
+                compositor.AddNoSkip<B>(d + i * Step, word(s + static_cast<size_t>(i)));
         }
-    }
+    });
 }
 
 template <int Step>
@@ -213,84 +176,52 @@ void AdditiveRows(uint32_t* destRow, ptrdiff_t pitch, const SourceWords& words, 
     }
 }
 
-/// The source rectangle lies in the source and the drawn area in the
-/// destination: the additive blits do not clip, so a call that breaks this
-/// draws nothing rather than reading or writing outside.
-bool RectsInside(const MemoryImage& src, const DDImage& dest, int x, int y, const TRect<int>& srcRect)
+/// The additive blit and its mirror: Step is +1, or -1 to write each row
+/// right to left from the drawn area's last column.
+template <int Step>
+void AdditiveBltInto(DDImage& dest, Image* image, int x, int y, const TRect<int>& srcRect, const Color& color)
 {
-    if (srcRect.mWidth <= 0 || srcRect.mHeight <= 0)
-        return false;
-    const auto inside = [](int pos, int size, int limit) {
-        return pos >= 0 && size <= limit && pos <= limit - size;
-    };
-    return inside(srcRect.mX, srcRect.mWidth, src.mWidth) && inside(srcRect.mY, srcRect.mHeight, src.mHeight) &&
-           inside(x, srcRect.mWidth, dest.mWidth) && inside(y, srcRect.mHeight, dest.mHeight);
+    if (image == nullptr)
+        return;
+    image->mDrawn = true;
+    MemoryImage* src = dynamic_cast<MemoryImage*>(image);
+    if (src == nullptr || dest.mLockDisabled || !RectsInside(*src, dest, x, y, srcRect))
+        return;
+    if (!dest.LockSurface())
+        return;
+    const SourceWords words = NativeWords(src, dest.mDDInterface);
+    src->CommitBits();
+    // A second level, as the direct blitters nest their locks.
+    if (!dest.LockSurface()) {
+        dest.UnlockSurface();
+        return;
+    }
+    const unsigned char* runs = src->GetRLAdditiveData(dest.mDDInterface);
+    uint32_t* pixels = static_cast<uint32_t*>(dest.mLockedDesc.lpSurface);
+    if (pixels != nullptr) {
+        const ptrdiff_t pitch = dest.mLockedDesc.lPitch / 4;
+        const size_t first =
+            static_cast<size_t>(srcRect.mY) * static_cast<size_t>(src->mWidth) + static_cast<size_t>(srcRect.mX);
+        const Compositor compositor(dest, color, 1);
+        const int firstColumn = Step > 0 ? x : x + srcRect.mWidth - 1;
+        uint32_t* destRow = pixels + static_cast<ptrdiff_t>(y) * pitch + firstColumn;
+        AdditiveRows<Step>(destRow, pitch, words, runs, first, src->mWidth, srcRect.mWidth, srcRect.mHeight,
+                           compositor);
+    }
+    dest.UnlockSurface();
+    dest.UnlockSurface();
 }
 
 } // namespace
 
 void DDImage::AdditiveBlt(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color)
 {
-    if (image == nullptr)
-        return;
-    image->mDrawn = true;
-    MemoryImage* src = dynamic_cast<MemoryImage*>(image);
-    if (src == nullptr || mLockDisabled || !RectsInside(*src, *this, x, y, srcRect))
-        return;
-    if (!LockSurface())
-        return;
-    const SourceWords words = NativeWords(src, mDDInterface);
-    src->CommitBits();
-    // A second level, as the direct blitters nest their locks.
-    if (!LockSurface()) {
-        UnlockSurface();
-        return;
-    }
-    const unsigned char* runs = src->GetRLAdditiveData(mDDInterface);
-    uint32_t* pixels = static_cast<uint32_t*>(mLockedDesc.lpSurface);
-    if (pixels != nullptr) {
-        const ptrdiff_t pitch = mLockedDesc.lPitch / 4;
-        const size_t first =
-            static_cast<size_t>(srcRect.mY) * static_cast<size_t>(src->mWidth) + static_cast<size_t>(srcRect.mX);
-        const Compositor compositor(*this, color, 1);
-        uint32_t* destRow = pixels + static_cast<ptrdiff_t>(y) * pitch + x;
-        AdditiveRows<1>(destRow, pitch, words, runs, first, src->mWidth, srcRect.mWidth, srcRect.mHeight,
-                        compositor);
-    }
-    UnlockSurface();
-    UnlockSurface();
+    AdditiveBltInto<1>(*this, image, x, y, srcRect, color);
 }
 
 void DDImage::AdditiveBltMirror(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color)
 {
-    if (image == nullptr)
-        return;
-    image->mDrawn = true;
-    MemoryImage* src = dynamic_cast<MemoryImage*>(image);
-    if (src == nullptr || mLockDisabled || !RectsInside(*src, *this, x, y, srcRect))
-        return;
-    const int right = x + srcRect.mWidth - 1;
-    if (!LockSurface())
-        return;
-    const SourceWords words = NativeWords(src, mDDInterface);
-    src->CommitBits();
-    if (!LockSurface()) {
-        UnlockSurface();
-        return;
-    }
-    const unsigned char* runs = src->GetRLAdditiveData(mDDInterface);
-    uint32_t* pixels = static_cast<uint32_t*>(mLockedDesc.lpSurface);
-    if (pixels != nullptr) {
-        const ptrdiff_t pitch = mLockedDesc.lPitch / 4;
-        const size_t first =
-            static_cast<size_t>(srcRect.mY) * static_cast<size_t>(src->mWidth) + static_cast<size_t>(srcRect.mX);
-        const Compositor compositor(*this, color, 1);
-        uint32_t* destRow = pixels + static_cast<ptrdiff_t>(y) * pitch + right;
-        AdditiveRows<-1>(destRow, pitch, words, runs, first, src->mWidth, srcRect.mWidth, srcRect.mHeight,
-                        compositor);
-    }
-    UnlockSurface();
-    UnlockSurface();
+    AdditiveBltInto<-1>(*this, image, x, y, srcRect, color);
 }
 
 void DDImage::DirectStretchBlt(Image* image, const TRect<int>& dest, const TRect<double>& src, const Color& color,

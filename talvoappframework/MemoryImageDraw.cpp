@@ -2,6 +2,7 @@
 #include "talvoappframework/MemoryImage.h"
 
 #include "talvoappframework/Color.h"
+#include "talvoappframework/DrawHelpers.h"
 #include "talvoappframework/Span.h"
 #include "talvoappframework/TalvoAppBase.h"
 
@@ -17,26 +18,10 @@ namespace Talvo {
 
 namespace {
 
+using namespace DrawHelpers;
+
 constexpr uint32_t RB(uint32_t x) { return x & 0x00FF00FF; }
 constexpr uint32_t G(uint32_t x) { return x & 0x0000FF00; }
-
-// A real to unsigned 32 bits, truncating; negatives (and NaN) give 0 and
-// values past the range saturate instead of being undefined.
-uint32_t ToUnsigned(double v)
-{
-    if (!(v > 0.0))
-        return 0;
-    if (v >= 4294967295.0)
-        return 0xFFFFFFFFu;
-    return static_cast<uint32_t>(v);
-}
-
-// (v × 255 + 127) >> 8 per channel, in place: 255 gives 254.
-uint32_t LineColour(uint32_t r, uint32_t g, uint32_t b)
-{
-    return (((r * 0xFF0000 + 0x7F8000) >> 8) & 0xFF0000) | (((g * 0xFF00 + 0x7F80) >> 8) & 0xFF00) |
-           (((b * 0xFF + 0x7F) >> 8) & 0xFF);
-}
 
 // One row of one value; the hot part of opaque fills. Four 16-byte stores
 // per step, as plain vectorised code issued only one.
@@ -164,86 +149,6 @@ void MemoryImage::DrawLineAA(double startX, double startY, double endX, double e
     BitsChanged();
 }
 
-namespace {
-
-// Bresenham-style stepping on real end points, shared by the normal and the
-// additive line; they differ in the first error term and the pixel written.
-template <typename Plot>
-void StepLine(double x0, double y0, double x1, double y1, bool subPixelError, Plot plot)
-{
-    const double minX = std::min(x0, x1);
-    const double maxX = std::max(x0, x1);
-    const double minY = std::min(y0, y1);
-    const double maxY = std::max(y0, y1);
-    double dx = x1 - x0;
-    double dy = y1 - y0;
-    const auto outside = [&](int x, int y) { return minX > x || minY > y || x > maxX || y > maxY; };
-
-    if (std::abs(static_cast<int>(dy)) < std::abs(static_cast<int>(dx))) {
-        if (dx < 0) {
-            std::swap(x0, x1);
-            std::swap(y0, y1);
-            dx = -dx;
-            dy = -dy;
-        }
-        int step = 1;
-        if (dy < 0) {
-            dy = -dy;
-            step = -1;
-        }
-        int y = static_cast<int>(y0);
-        plot(static_cast<int>(x0), y);
-        const int twoDy = static_cast<int>(2 * dy);
-        int err = subPixelError ? static_cast<int>((y0 - static_cast<int>(y0)) * twoDy + static_cast<int>(2 * dy - dx))
-                                : static_cast<int>(2 * dy - dx);
-        const int incStraight = twoDy;
-        const int incDiagonal = static_cast<int>(2 * (dy - dx));
-        for (int x = static_cast<int>(x0 + 1.0); x <= x1; ++x) {
-            if (err > 0) {
-                y += step;
-                err += incDiagonal;
-                if (outside(x, y))
-                    return;
-            } else {
-                err += incStraight;
-            }
-            plot(x, y);
-        }
-    } else {
-        if (dy < 0) {
-            std::swap(x0, x1);
-            std::swap(y0, y1);
-            dx = -dx;
-            dy = -dy;
-        }
-        int step = 1;
-        if (dx < 0) {
-            dx = -dx;
-            step = -1;
-        }
-        int x = static_cast<int>(x0);
-        plot(x, static_cast<int>(y0));
-        const int twoDx = static_cast<int>(2 * dx);
-        int err = subPixelError ? static_cast<int>((x0 - static_cast<int>(x0)) * twoDx + static_cast<int>(2 * dx - dy))
-                                : static_cast<int>(2 * dx - dy);
-        const int incStraight = twoDx;
-        const int incDiagonal = static_cast<int>(2 * (dx - dy));
-        for (int y = static_cast<int>(y0 + 1.0); y <= y1; ++y) {
-            if (err > 0) {
-                x += step;
-                err += incDiagonal;
-                if (outside(x, y))
-                    return;
-            } else {
-                err += incStraight;
-            }
-            plot(x, y);
-        }
-    }
-}
-
-} // namespace
-
 void MemoryImage::NormalDrawLine(double startX, double startY, double endX, double endY, const Color& color)
 {
     uint32_t* bits = GetBits();
@@ -262,8 +167,7 @@ void MemoryImage::NormalDrawLine(double startX, double startY, double endX, doub
     const uint32_t ia = 256 - ca;
     StepLine(startX, startY, endX, endY, true, [&](int x, int y) {
         uint32_t& d = bits[static_cast<ptrdiff_t>(y) * stride + x];
-        d = 0xFF000000 | ((((ia * (d & 0xFF0000) + 0x7F8000) >> 8) & 0xFF0000) +
-                          (((ia * (d & 0xFF00) + 0x7F80) >> 8) & 0xFF00) + (((ia * (d & 0xFF) + 0x7F) >> 8) & 0xFF) + p);
+        d = 0xFF000000 | (FadeForLine(d, ia) + p);
     });
 }
 
@@ -288,26 +192,6 @@ void MemoryImage::NormalDrawLineAA(double startX, double startY, double endX, do
     uint32_t* bits = GetBits();
     const uint32_t c = color.ToInt();
     const uint32_t ca = static_cast<uint32_t>(color.mAlpha);
-    double x0 = startX, y0 = startY, x1 = endX, y1 = endY;
-    int ix0 = static_cast<int>(x0), iy0 = static_cast<int>(y0);
-    int ix1 = static_cast<int>(x1), iy1 = static_cast<int>(y1);
-    if (iy1 < iy0) {
-        std::swap(x0, x1);
-        std::swap(y0, y1);
-        std::swap(ix0, ix1);
-        std::swap(iy0, iy1);
-    }
-    int idx = ix1 - ix0;
-    const int idy = iy1 - iy0;
-    double fdx = x1 - x0;
-    const double fdy = y1 - y0;
-    int step = 1;
-    if (idx < 0) {
-        idx = -idx;
-        fdx = -fdx;
-        step = -1;
-    }
-
     // The stepping can run one row or column past the end point's; pixels
     // outside the image are skipped rather than written past the array.
     const auto plot = [&](int x, int y, uint32_t w) {
@@ -325,42 +209,7 @@ void MemoryImage::NormalDrawLineAA(double startX, double startY, double endX, do
             out |= (((c & m) * f + (256 - f) * (d & m)) >> 8) & m;
         d = out;
     };
-    uint32_t acc = ToUnsigned(std::fabs(x0 - ix0) * std::fabs(y0 - iy0) * 65536.0);
-    const auto weight = [&]() { return 255 - ((acc >> 8) & 0xFF); };
-
-    int x = ix0;
-    int y = iy0;
-    plot(x, y, weight());
-    if (idx >= idy) {
-        const uint32_t gradient = ToUnsigned((fdy / fdx) * 65536.0);
-        for (int i = 0; i < idx - 1; ++i) {
-            acc += gradient;
-            if (acc > 0xFFFF) {
-                acc &= 0xFFFF;
-                ++y;
-            }
-            x += step;
-            const uint32_t w = weight();
-            plot(x, y, w);
-            if (y < mHeight - 1)
-                plot(x, y + 1, 255 - w);
-        }
-    } else {
-        const uint32_t gradient = ToUnsigned((fdx / fdy) * 65536.0);
-        for (int i = 0; i < idy - 1; ++i) {
-            acc += gradient;
-            if (acc > 0xFFFF) {
-                acc &= 0xFFFF;
-                x += step;
-            }
-            ++y;
-            const uint32_t w = weight();
-            plot(x, y, w);
-            if (x + step >= 0 && x + step < mWidth)
-                plot(x + step, y, 255 - w);
-        }
-    }
-    plot(ix1, iy1, weight());
+    StepLineAA(startX, startY, endX, endY, mWidth, mHeight, plot);
 }
 
 void MemoryImage::AdditiveDrawLineAA(double, double, double, double, const Color&)

@@ -2,47 +2,17 @@
 #include "talvoappframework/MemoryImage.h"
 
 #include "talvoappframework/Color.h"
+#include "talvoappframework/DrawHelpers.h"
 #include "talvoappframework/TalvoAppBase.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace Talvo {
 
 namespace {
 
-// Real to int, truncating, saturated at the int range so that a far-off
-// position cannot make the conversion undefined.
-int SaturatedInt(double v)
-{
-    if (!(v > static_cast<double>(INT_MIN)))
-        return INT_MIN;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(v);
-}
-
-int ClampToInt(int64_t v)
-{
-    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
-}
-
-struct DirectTexels {
-    const uint32_t* mBits;  // at the source rectangle's first texel
-    int             mStride;
-    uint32_t At(int col, int row) const { return mBits[static_cast<ptrdiff_t>(row) * mStride + col]; }
-};
-
-struct PaletteTexels {
-    const unsigned char* mIndices;
-    const uint32_t*      mTable;
-    int                  mStride;
-    uint32_t At(int col, int row) const
-    {
-        return mTable[mIndices[static_cast<ptrdiff_t>(row) * mStride + col]];
-    }
-};
+using namespace DrawHelpers;
 
 struct RotatedPixelParams {
     int                  mDu;
@@ -60,22 +30,7 @@ template <bool Additive, bool Modulated, typename Texels>
 void RotatedSpan(uint32_t* d, int count, int u, int v, const Texels& src, const RotatedPixelParams& p)
 {
     for (int i = 0; i < count; ++i, u += p.mDu, v += p.mDv) {
-        const int ui = u >> 16;
-        const int vi = v >> 16;
-        const uint32_t fu = (static_cast<uint32_t>(u) & 0xFFFE) + 1;
-        const uint32_t fv = (static_cast<uint32_t>(v) & 0xFFFE) + 1;
-        const uint32_t p00 = src.At(ui, vi);
-        const uint32_t p10 = src.At(ui + 1, vi);
-        const uint32_t p01 = src.At(ui, vi + 1);
-        const uint32_t p11 = src.At(ui + 1, vi + 1);
-        const uint32_t w00 = ((65536 - fu) * (65536 - fv)) >> 16;
-        const uint32_t w10 = ((65536 - fv) * fu) >> 16;
-        const uint32_t w01 = ((65536 - fu) * fv) >> 16;
-        const uint32_t w11 = (fu * fv) >> 16;
-        uint32_t a00 = (w00 * (p00 >> 24)) >> 16;
-        uint32_t a10 = (w10 * (p10 >> 24)) >> 16;
-        uint32_t a01 = (w01 * (p01 >> 24)) >> 16;
-        uint32_t a11 = (w11 * (p11 >> 24)) >> 16;
+        auto [p00, p10, p01, p11, a00, a10, a01, a11] = SampleBilinear(src, u, v);
         if constexpr (!Additive && Modulated) {
             a00 = (a00 * p.mColorAlpha) >> 8;
             a10 = (a10 * p.mColorAlpha) >> 8;
@@ -152,32 +107,6 @@ SpanFn PickSpan(bool additive, bool modulated)
     if (additive)
         return modulated ? &RotatedSpanErased<true, true, Texels> : &RotatedSpanErased<true, false, Texels>;
     return modulated ? &RotatedSpanErased<false, true, Texels> : &RotatedSpanErased<false, false, Texels>;
-}
-
-// Narrows [left, right] so that the four texels of every sample lie inside a
-// source extent of size (16.16 fixed point for pos); false skips the row.
-bool LimitSpan(int pos, int delta, int size, int& left, int& right, int64_t tailMargin)
-{
-    const int64_t extent = static_cast<int64_t>(size) << 16;
-    const int whole = pos >> 16;
-    if (delta < 0) {
-        if (whole < 0)
-            return false;
-        left = std::max(left, ClampToInt((extent - pos - 0x27FFF) / delta));
-        right = std::min(right, ClampToInt((tailMargin - pos) / delta));
-    } else if (delta > 0) {
-        if (whole >= size - 1)
-            return false;
-        // The first column whose sample is at 0 or beyond: a ceiling. The
-        // rule as first written, (0x10000 - pos) / delta, also skipped a
-        // column that starts exactly on a texel, losing the first column of
-        // every whole-pixel draw.
-        left = std::max(left, ClampToInt((0xFFFF - static_cast<int64_t>(pos)) / delta));
-        right = std::min(right, ClampToInt((extent - pos - 0x17FFF) / delta));
-    } else if (pos < 0 || static_cast<int64_t>(pos) >= (static_cast<int64_t>(size) - 1) << 16) {
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -275,9 +204,9 @@ void MemoryImage::BltRotated(Image* image, float x, float y, const TRect<int>& s
         int right = static_cast<int>(destRect.mWidth - 1.0);
         // The u rules, then the v rules. For decreasing u the far end keeps
         // 0x7FFF of margin; for decreasing v it keeps none.
-        if (!LimitSpan(u, params.mDu, W, left, right, 0x7FFF))
+        if (!LimitRotatedRow(u, params.mDu, W, 0x7FFF, left, right))
             continue;
-        if (!LimitSpan(v, params.mDv, H, left, right, 0))
+        if (!LimitRotatedRow(v, params.mDv, H, 0, left, right))
             continue;
         if (left > right)
             continue;

@@ -7,7 +7,7 @@
 #include "talvoappframework/DDInterface.h"
 #include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
 #include "tests/support/DrawTestApp.h"
-#include "tests/talvoappframework/DisplayFixture.h"
+#include "tests/talvoappframework/SurfaceDrawFixture.h"
 
 #include <memory>
 #include <string>
@@ -17,8 +17,9 @@
 namespace {
 
 using namespace Talvo;
-using TalvoTest::DisplayFixture;
+using TalvoTest::DepthImage;
 using TalvoTest::SameColor;
+using TalvoTest::SurfaceDrawFixture;
 
 using Route = std::pair<std::string, std::string>;
 
@@ -28,20 +29,6 @@ void RecordRoute(const DDImage*, const char* primitive, const char* path)
 {
     gRoutes.emplace_back(primitive, path);
 }
-
-/// Keeps the deepest lock count any LockSurface reached.
-class DepthImage : public DDImage {
-public:
-    using DDImage::DDImage;
-    bool LockSurface() override
-    {
-        const bool locked = DDImage::LockSurface();
-        if (mLockCount > mDeepest)
-            mDeepest = mLockCount;
-        return locked;
-    }
-    int mDeepest = 0;
-};
 
 /// An image that is not a software image: nothing can be read from it.
 class BareImage : public Image {
@@ -53,25 +40,15 @@ public:
     }
 };
 
-class DDImageBlitTest : public DisplayFixture {
+class DDImageBlitTest : public SurfaceDrawFixture {
 protected:
     void SetUp() override
     {
-        DisplayFixture::SetUp();
-        mApp = std::make_unique<TalvoTest::DrawTestApp>();
-        mApp->mWidth = kWidth;
-        mApp->mHeight = kHeight;
-        mDisplay = std::make_unique<DDInterface>(mApp.get());
+        SurfaceDrawFixture::SetUp();
         ASSERT_EQ(mDisplay->Init(mWindow, true), DDInterface::RESULT_OK);
+        // These tests compare routes as pairs: their own observer.
         gRoutes.clear();
         gDDImageRouteObserver = RecordRoute;
-    }
-    void TearDown() override
-    {
-        gDDImageRouteObserver = nullptr;
-        mDisplay.reset();
-        mApp.reset();
-        DisplayFixture::TearDown();
     }
 
     template <typename T = DDImage>
@@ -108,9 +85,6 @@ protected:
     }
     static TRect<int> Whole(const Image& image) { return TRect<int>(0, 0, image.mWidth, image.mHeight); }
     static Route Last() { return gRoutes.empty() ? Route() : gRoutes.back(); }
-
-    std::unique_ptr<TalvoTest::DrawTestApp> mApp;
-    std::unique_ptr<DDInterface>            mDisplay;
 };
 
 // ---- Routing ---------------------------------------------------------------

@@ -9,7 +9,7 @@
 #include "talvoappframework/TriVertex.h"
 #include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
 #include "tests/support/DrawTestApp.h"
-#include "tests/talvoappframework/DisplayFixture.h"
+#include "tests/talvoappframework/SurfaceDrawFixture.h"
 
 #include <memory>
 #include <string>
@@ -18,7 +18,7 @@
 namespace {
 
 using namespace Talvo;
-using TalvoTest::DisplayFixture;
+using TalvoTest::SurfaceDrawFixture;
 
 std::vector<std::string> gRoutes;
 
@@ -34,20 +34,17 @@ TalvoMatrix3 Identity()
     return m;
 }
 
-class DDImageMatrixTest : public DisplayFixture {
+class DDImageMatrixTest : public SurfaceDrawFixture {
 protected:
     void SetUp() override
     {
-        DisplayFixture::SetUp();
+        SurfaceDrawFixture::SetUp();
         SWTri_RegisterStandardFillers();
-        mApp = std::make_unique<TalvoTest::DrawTestApp>();
-        mApp->mWidth = kWidth;
-        mApp->mHeight = kHeight;
-        mDisplay = std::make_unique<DDInterface>(mApp.get());
         mDisplay->mIs3D = true;
         ASSERT_EQ(mDisplay->Init(mWindow, true), DDInterface::RESULT_OK);
         mTexturePtr = std::make_unique<MemoryImage>();
         TalvoTest::SetPixels(mTexture(), {0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFFA0B0C0u}, 2, 2);
+        // These tests compare routes as "primitive path": their own observer.
         gRoutes.clear();
         gDDImageRouteObserver = RecordRoute;
     }
@@ -59,7 +56,7 @@ protected:
         mTexturePtr.reset();
         mApp.reset();
         D3DInterface::mErrorString.clear();
-        DisplayFixture::TearDown();
+        SurfaceDrawFixture::TearDown();
     }
 
     std::unique_ptr<DDImage> MakeImage(const std::vector<uint32_t>& pixels, int width, int height)
@@ -69,9 +66,7 @@ protected:
         return image;
     }
 
-    std::unique_ptr<TalvoTest::DrawTestApp> mApp;
-    std::unique_ptr<DDInterface>            mDisplay;
-    std::unique_ptr<MemoryImage>            mTexturePtr;
+    std::unique_ptr<MemoryImage> mTexturePtr;
 
     MemoryImage& mTexture() { return *mTexturePtr; }
 };

@@ -11,8 +11,11 @@ namespace {
 std::string Args(std::initializer_list<int> values)
 {
     std::string text;
-    for (const int v : values)
-        text += (text.empty() ? "" : ",") + std::to_string(v);
+    for (const int v : values) {
+        if (!text.empty())
+            text += ',';
+        text += std::to_string(v);
+    }
     return text;
 }
 

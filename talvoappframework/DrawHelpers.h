@@ -250,9 +250,10 @@ struct BilinearSample {
 };
 
 /// The fraction's lowest bit is dropped and one added, so that no share
-/// reaches 65536 and the products stay in 32 bits.
+/// reaches 65536 and the products stay in 32 bits. Inlined by force: left
+/// a call, it made the rotated blits' inner loops a third slower.
 template <typename Texels>
-BilinearSample SampleBilinear(const Texels& src, int32_t sx, int32_t sy)
+[[gnu::always_inline]] inline BilinearSample SampleBilinear(const Texels& src, int32_t sx, int32_t sy)
 {
     const int px = sx >> 16;
     const int py = sy >> 16;

@@ -3,17 +3,15 @@
 #include "imagelib/Image.h"
 #include "imagelib/ImageLib.h"
 #include "tests/integration/scene/SceneScreen.h"
+#include "tests/support/SoundFixtures.h"
 
 #include <jpeglib.h>
-#include <vorbis/vorbisenc.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -81,102 +79,12 @@ bool WriteJpeg(const std::string& path, int width, int height, const Talvo::Colo
     return std::fclose(file) == 0;
 }
 
-std::string Le16(uint32_t v)
-{
-    return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
-}
-
-std::string Le32(uint32_t v)
-{
-    return Le16(v & 0xFFFF) + Le16(v >> 16);
-}
-
-std::vector<int16_t> Tone(int frames, int rate, double hz)
-{
-    std::vector<int16_t> samples(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i)
-        samples[static_cast<size_t>(i)] =
-            static_cast<int16_t>(12000.0 * std::sin(2.0 * std::numbers::pi * hz * i / rate));
-    return samples;
-}
-
 bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int rate)
 {
-    std::string data;
-    for (int16_t s : samples)
-        data += Le16(static_cast<uint16_t>(s));
-    const std::string fmt = Le16(1) + Le16(1) + Le32(static_cast<uint32_t>(rate)) +
-                            Le32(static_cast<uint32_t>(rate) * 2) + Le16(2) + Le16(16);
-    const std::string body = "WAVE" + std::string("fmt ") + Le32(static_cast<uint32_t>(fmt.size())) + fmt +
-                             "data" + Le32(static_cast<uint32_t>(data.size())) + data;
-    return WriteBytes(path, "RIFF" + Le32(static_cast<uint32_t>(body.size())) + body);
-}
-
-bool WriteOgg(const std::string& path, const std::vector<int16_t>& samples, int rate)
-{
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr)
-        return false;
-    vorbis_info info;
-    vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 1, rate, 0.4f) != 0) {
-        vorbis_info_clear(&info);
-        std::fclose(out);
-        return false;
-    }
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 77);
-
-    ogg_packet header, headerComment, headerCode;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &headerComment);
-    ogg_stream_packetin(&stream, &headerCode);
-    ogg_page page;
-    while (ogg_stream_flush(&stream, &page) != 0) {
-        std::fwrite(page.header, 1, static_cast<size_t>(page.header_len), out);
-        std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), out);
-    }
-
-    size_t done = 0;
-    bool end = false;
-    while (!end) {
-        const size_t chunk = std::min<size_t>(1024, samples.size() - done);
-        if (chunk == 0) {
-            vorbis_analysis_wrote(&dsp, 0);
-        } else {
-            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(chunk));
-            for (size_t i = 0; i < chunk; ++i)
-                buffer[0][i] = samples[done + i] / 32768.0f;
-            vorbis_analysis_wrote(&dsp, static_cast<int>(chunk));
-            done += chunk;
-        }
-        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
-                ogg_stream_packetin(&stream, &packet);
-                while (!end && ogg_stream_pageout(&stream, &page) != 0) {
-                    std::fwrite(page.header, 1, static_cast<size_t>(page.header_len), out);
-                    std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), out);
-                    end = ogg_page_eos(&page) != 0;
-                }
-            }
-        }
-    }
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    return std::fclose(out) == 0;
+    return WriteBytes(path, WavBuilder()
+                                .Fmt(1, 1, static_cast<uint32_t>(rate), 16)
+                                .Chunk("data", SampleBytes(samples))
+                                .Bytes());
 }
 
 // Descriptors are UTF-16LE after a byte-order mark.
@@ -262,9 +170,9 @@ bool WriteSceneFiles(const std::string& folder, std::string* error)
     if (!WriteDescriptor(folder + "/fonts/text.txt", descriptor))
         return fail("the font descriptor");
 
-    if (!WriteWav(folder + "/sounds/click.wav", Tone(2205, 22050, 880.0), 22050))
+    if (!WriteWav(folder + "/sounds/click.wav", Tone(2205, 1, 22050, 880.0), 22050))
         return fail("the click");
-    if (!WriteOgg(folder + "/sounds/chime.ogg", Tone(4410, 22050, 440.0), 22050))
+    if (!WriteOgg(folder + "/sounds/chime.ogg", Tone(4410, 1, 22050, 440.0), 1, 22050))
         return fail("the chime");
     return true;
 }

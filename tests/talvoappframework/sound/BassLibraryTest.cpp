@@ -2,7 +2,7 @@
 #include "talvoappframework/BassMusicInterface.h"
 
 #include "tests/support/TempHome.h"
-#include "tests/talvoappframework/sound/SoundFixtures.h"
+#include "tests/support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 

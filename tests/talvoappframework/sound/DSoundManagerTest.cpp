@@ -5,7 +5,7 @@
 #include "talvoappframework/macDirectSoundBuffer.h"
 #include "tests/support/ScopedHostFakes.h"
 #include "tests/support/TempHome.h"
-#include "tests/talvoappframework/sound/SoundFixtures.h"
+#include "tests/support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 

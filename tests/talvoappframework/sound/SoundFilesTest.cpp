@@ -6,7 +6,7 @@
 #include "PakLib/ResourceFolder.h"
 #include "tests/support/ScopedHostFakes.h"
 #include "tests/support/TempHome.h"
-#include "tests/talvoappframework/sound/SoundFixtures.h"
+#include "tests/support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/talvoappframework/sound/SoundFixtures.h"
+#include "tests/support/SoundFixtures.h"
 
 #include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>

@@ -39,7 +39,10 @@ template <Blend Mode, typename Texels>
 void RotatedRow(uint32_t* d, int count, int32_t sx, int32_t sy, const Texels& src, const PixelParams& p)
 {
     for (int i = 0; i < count; ++i, ++d, sx += p.mCosL, sy += p.mSinL) {
-        auto [p00, p10, p01, p11, a00, a10, a01, a11] = SampleBilinear(src, sx, sy);
+        const BilinearSample sample = SampleBilinear(src, sx, sy);
+        // Plain names, not a structured binding: the lambdas below capture them.
+        const uint32_t p00 = sample.p00, p10 = sample.p10, p01 = sample.p01, p11 = sample.p11;
+        uint32_t a00 = sample.a00, a10 = sample.a10, a01 = sample.a01, a11 = sample.a11;
         if constexpr (Mode == Blend::Tinted) {
             a00 = (a00 * p.mA) >> 8;
             a10 = (a10 * p.mA) >> 8;

@@ -3,8 +3,8 @@
 // pixman composes premultiplied pixels and we straight ones, so each side
 // gets the source in its own form; the pixels differ, the work does not.
 #include "bench/BenchSupport.h"
-#include "talvoappframework/Color.h"
-#include "talvoappframework/MemoryImage.h"
+#include "talvoappframework/core/Color.h"
+#include "talvoappframework/graphics/MemoryImage.h"
 #include "tests/support/DrawTestApp.h"
 
 #include <benchmark/benchmark.h>

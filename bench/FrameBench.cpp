@@ -4,11 +4,11 @@
 // Mesa's llvmpipe under the offscreen driver; without, the software path
 // draws the surface and the present uploads it. CPU time is the process's,
 // so llvmpipe's worker threads count.
-#include "talvoappframework/D3DInterface.h"
-#include "talvoappframework/DDImage.h"
-#include "talvoappframework/DDInterface.h"
-#include "talvoappframework/ResourceManager.h"
-#include "talvoappframework/WidgetManager.h"
+#include "talvoappframework/display/D3DInterface.h"
+#include "talvoappframework/graphics/DDImage.h"
+#include "talvoappframework/display/DDInterface.h"
+#include "talvoappframework/resources/ResourceManager.h"
+#include "talvoappframework/widgets/WidgetManager.h"
 #include "talvoappframework/platform/HostWindow.h"
 #include "talvoappframework/platform/IDirect3DDevice8.h"
 #include "PakLib/ResourceFolder.h"

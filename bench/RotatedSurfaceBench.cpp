@@ -4,11 +4,11 @@
 // premultiplied pixels and we straight ones, so each side gets the source in
 // its own form. Run with SDL_VIDEODRIVER=offscreen where there is no display.
 #include "bench/BenchSupport.h"
-#include "talvoappframework/Color.h"
-#include "talvoappframework/DDImage.h"
-#include "talvoappframework/DDInterface.h"
-#include "talvoappframework/MemoryImage.h"
-#include "talvoappframework/TalvoAppBase.h"
+#include "talvoappframework/core/Color.h"
+#include "talvoappframework/graphics/DDImage.h"
+#include "talvoappframework/display/DDInterface.h"
+#include "talvoappframework/graphics/MemoryImage.h"
+#include "talvoappframework/app/TalvoAppBase.h"
 #include "talvoappframework/platform/DIRECTDRAW2.h"
 #include "tests/support/DrawTestApp.h"
 

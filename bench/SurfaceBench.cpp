@@ -3,10 +3,10 @@
 // DrawBench, pixman gets the source premultiplied and we the straight
 // form (our blit premultiplies once, into the source's cache).
 #include "bench/BenchSupport.h"
-#include "talvoappframework/Color.h"
-#include "talvoappframework/DDImage.h"
-#include "talvoappframework/DDInterface.h"
-#include "talvoappframework/MemoryImage.h"
+#include "talvoappframework/core/Color.h"
+#include "talvoappframework/graphics/DDImage.h"
+#include "talvoappframework/display/DDInterface.h"
+#include "talvoappframework/graphics/MemoryImage.h"
 #include "talvoappframework/platform/DIRECTDRAW2.h"
 #include "tests/support/DrawTestApp.h"
 

@@ -5,10 +5,10 @@
 // does not map texture coordinates per triangle, so the pixels differ;
 // the covered area and the blending work are the same.
 #include "bench/BenchSupport.h"
-#include "talvoappframework/Color.h"
-#include "talvoappframework/MemoryImage.h"
-#include "talvoappframework/SWTri.h"
-#include "talvoappframework/TriVertex.h"
+#include "talvoappframework/core/Color.h"
+#include "talvoappframework/graphics/MemoryImage.h"
+#include "talvoappframework/graphics/SWTri.h"
+#include "talvoappframework/core/TriVertex.h"
 #include "tests/support/DrawTestApp.h"
 
 #include <benchmark/benchmark.h>

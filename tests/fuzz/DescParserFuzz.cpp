@@ -1,11 +1,11 @@
 // The descriptor reader over raw bytes, with a handler that puts every
 // argument through each conversion and keeps "Define" values, as a font
 // description does.
-#include "talvoappframework/DescParser.h"
+#include "talvoappframework/fonts/DescParser.h"
 
-#include "talvoappframework/Common.h"
-#include "talvoappframework/ListDataElement.h"
-#include "talvoappframework/SingleDataElement.h"
+#include "talvoappframework/core/Common.h"
+#include "talvoappframework/fonts/ListDataElement.h"
+#include "talvoappframework/fonts/SingleDataElement.h"
 #include "tests/fuzz/FuzzFile.h"
 
 #include <cstddef>

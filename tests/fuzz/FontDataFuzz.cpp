@@ -1,13 +1,13 @@
 // A font descriptor from raw bytes: loaded into font data by an image font,
 // which then measures and draws at a few sizes, scales and tags. Every image
 // the descriptor names is a small stub; pop-ups are dropped.
-#include "talvoappframework/ImageFont.h"
+#include "talvoappframework/fonts/ImageFont.h"
 
-#include "talvoappframework/Color.h"
-#include "talvoappframework/FontData.h"
-#include "talvoappframework/Graphics.h"
-#include "talvoappframework/MemoryImage.h"
-#include "talvoappframework/SharedImage.h"
+#include "talvoappframework/core/Color.h"
+#include "talvoappframework/fonts/FontData.h"
+#include "talvoappframework/graphics/Graphics.h"
+#include "talvoappframework/graphics/MemoryImage.h"
+#include "talvoappframework/graphics/SharedImage.h"
 #include "tests/fuzz/FuzzFile.h"
 #include "tests/support/DrawTestApp.h"
 

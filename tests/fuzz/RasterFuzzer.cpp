@@ -1,10 +1,10 @@
 // Random draws through Graphics into a destination with a guard band: the
 // clip rectangle lies inside the image, and every pixel outside it, and
 // the check word after the last pixel, must survive whatever is drawn.
-#include "talvoappframework/Color.h"
-#include "talvoappframework/Graphics.h"
-#include "talvoappframework/MemoryImage.h"
-#include "talvoappframework/Transform.h"
+#include "talvoappframework/core/Color.h"
+#include "talvoappframework/graphics/Graphics.h"
+#include "talvoappframework/graphics/MemoryImage.h"
+#include "talvoappframework/core/Transform.h"
 #include "tests/support/DrawTestApp.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

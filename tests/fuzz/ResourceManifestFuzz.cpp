@@ -1,8 +1,8 @@
 // The manifest parser over raw bytes, then every declared group loaded
 // whole and step by step, looked up and released against stub loaders:
 // nothing is read from the paths a manifest names.
-#include "talvoappframework/Font.h"
-#include "talvoappframework/ResourceManager.h"
+#include "talvoappframework/fonts/Font.h"
+#include "talvoappframework/resources/ResourceManager.h"
 
 #include "tests/fuzz/FuzzFile.h"
 

@@ -1,6 +1,6 @@
 // The XML reader over raw bytes; the byte-order mark picks the 8-bit,
 // UTF-8 or UTF-16 reader, so the seeds carry each kind.
-#include "talvoappframework/XMLParser.h"
+#include "talvoappframework/resources/XMLParser.h"
 
 #include "tests/fuzz/FuzzFile.h"
 

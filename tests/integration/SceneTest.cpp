@@ -1,13 +1,13 @@
 // The framework as a game uses it: real files through the resource manifest,
 // the real window and display under the offscreen driver, the real main loop,
 // input through SDL's queue, and the frame read back, with 3-D and without.
-#include "talvoappframework/D3DInterface.h"
-#include "talvoappframework/DDImage.h"
-#include "talvoappframework/DDInterface.h"
-#include "talvoappframework/DSoundManager.h"
-#include "talvoappframework/ResourceManager.h"
-#include "talvoappframework/SoundMixer.h"
-#include "talvoappframework/WidgetManager.h"
+#include "talvoappframework/display/D3DInterface.h"
+#include "talvoappframework/graphics/DDImage.h"
+#include "talvoappframework/display/DDInterface.h"
+#include "talvoappframework/sound/DSoundManager.h"
+#include "talvoappframework/resources/ResourceManager.h"
+#include "talvoappframework/sound/SoundMixer.h"
+#include "talvoappframework/widgets/WidgetManager.h"
 #include "talvoappframework/platform/EventShell.h"
 #include "talvoappframework/platform/HostServices.h"
 #include "talvoappframework/platform/HostWindow.h"

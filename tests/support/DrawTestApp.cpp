@@ -1,7 +1,7 @@
 #include "tests/support/DrawTestApp.h"
 
-#include "talvoappframework/DDInterface.h"
-#include "talvoappframework/MemoryImage.h"
+#include "talvoappframework/display/DDInterface.h"
+#include "talvoappframework/graphics/MemoryImage.h"
 
 #include <cmath>
 

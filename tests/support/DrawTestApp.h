@@ -1,5 +1,5 @@
 #pragma once
-#include "talvoappframework/TalvoAppBase.h"  // base class
+#include "talvoappframework/app/TalvoAppBase.h"  // base class
 
 #include <cstdint>
 #include <vector>

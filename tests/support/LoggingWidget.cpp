@@ -1,6 +1,6 @@
 #include "tests/support/LoggingWidget.h"
 
-#include "talvoappframework/Graphics.h"
+#include "talvoappframework/graphics/Graphics.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "talvoappframework/Color.h"
-#include "talvoappframework/Widget.h"  // base class
+#include "talvoappframework/core/Color.h"
+#include "talvoappframework/widgets/Widget.h"  // base class
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "tests/support/RecordingImage.h"
 
-#include "talvoappframework/Color.h"
+#include "talvoappframework/core/Color.h"
 
 namespace TalvoTest {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "talvoappframework/Image.h"  // base class
+#include "talvoappframework/graphics/Image.h"  // base class
 
 #include <map>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-#include "talvoappframework/Font.h"  // base class
+#include "talvoappframework/fonts/Font.h"  // base class
 
 namespace TalvoTest {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "talvoappframework/WidgetManager.h"
+#include "talvoappframework/widgets/WidgetManager.h"
 #include "tests/support/LoggingWidget.h"
 #include "tests/support/WidgetTestApp.h"
 

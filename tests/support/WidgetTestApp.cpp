@@ -1,8 +1,8 @@
 #include "tests/support/WidgetTestApp.h"
 
-#include "talvoappframework/MemoryImage.h"
-#include "talvoappframework/TRect.h"
-#include "talvoappframework/WidgetManager.h"
+#include "talvoappframework/graphics/MemoryImage.h"
+#include "talvoappframework/core/TRect.h"
+#include "talvoappframework/widgets/WidgetManager.h"
 
 namespace TalvoTest {
 

@@ -1,11 +1,11 @@
 #include "tests/integration/scene/SceneApp.h"
 
-#include "talvoappframework/DDInterface.h"
-#include "talvoappframework/DSoundManager.h"
-#include "talvoappframework/MACDIRECTSOUND.h"
-#include "talvoappframework/MemoryImage.h"
-#include "talvoappframework/MusicInterface.h"
-#include "talvoappframework/SoundMixer.h"
+#include "talvoappframework/display/DDInterface.h"
+#include "talvoappframework/sound/DSoundManager.h"
+#include "talvoappframework/sound/MACDIRECTSOUND.h"
+#include "talvoappframework/graphics/MemoryImage.h"
+#include "talvoappframework/sound/MusicInterface.h"
+#include "talvoappframework/sound/SoundMixer.h"
 
 namespace TalvoTest {
 

@@ -1,10 +1,10 @@
 #include "tests/integration/scene/SceneScreen.h"
 
-#include "talvoappframework/ButtonWidget.h"
-#include "talvoappframework/Graphics.h"
-#include "talvoappframework/Image.h"
-#include "talvoappframework/ResourceManager.h"
-#include "talvoappframework/TalvoAppBase.h"
+#include "talvoappframework/widgets/ButtonWidget.h"
+#include "talvoappframework/graphics/Graphics.h"
+#include "talvoappframework/graphics/Image.h"
+#include "talvoappframework/resources/ResourceManager.h"
+#include "talvoappframework/app/TalvoAppBase.h"
 
 #include <numbers>
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "talvoappframework/ButtonListener.h"
-#include "talvoappframework/Color.h"
-#include "talvoappframework/SharedImageRef.h"  // the handles are held by value
-#include "talvoappframework/Widget.h"
+#include "talvoappframework/widgets/ButtonListener.h"
+#include "talvoappframework/core/Color.h"
+#include "talvoappframework/graphics/SharedImageRef.h"  // the handles are held by value
+#include "talvoappframework/widgets/Widget.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,5 @@
-#include "talvoappframework/BassLoader.h"
-#include "talvoappframework/BassMusicInterface.h"
+#include "talvoappframework/sound/BassLoader.h"
+#include "talvoappframework/sound/BassMusicInterface.h"
 
 #include "tests/support/TempHome.h"
 #include "tests/support/SoundFixtures.h"

@@ -1,4 +1,4 @@
-#include "talvoappframework/BassLoader.h"
+#include "talvoappframework/sound/BassLoader.h"
 
 #include "talvoappframework/platform/HostServices.h"
 #include "tests/support/ScopedHostFakes.h"

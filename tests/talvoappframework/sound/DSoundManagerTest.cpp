@@ -1,8 +1,8 @@
-#include "talvoappframework/DSoundManager.h"
+#include "talvoappframework/sound/DSoundManager.h"
 
-#include "talvoappframework/DSoundInstance.h"
-#include "talvoappframework/MACDIRECTSOUND.h"
-#include "talvoappframework/macDirectSoundBuffer.h"
+#include "talvoappframework/sound/DSoundInstance.h"
+#include "talvoappframework/sound/MACDIRECTSOUND.h"
+#include "talvoappframework/sound/macDirectSoundBuffer.h"
 #include "tests/support/ScopedHostFakes.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/SoundFixtures.h"

@@ -1,6 +1,6 @@
-#include "talvoappframework/BassMusicInterface.h"
+#include "talvoappframework/sound/BassMusicInterface.h"
 
-#include "talvoappframework/BassLoader.h"
+#include "talvoappframework/sound/BassLoader.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "talvoappframework/MACDIRECTSOUND.h"
-#include "talvoappframework/macDirectSoundBuffer.h"
+#include "talvoappframework/sound/MACDIRECTSOUND.h"
+#include "talvoappframework/sound/macDirectSoundBuffer.h"
 
 #include <gtest/gtest.h>
 

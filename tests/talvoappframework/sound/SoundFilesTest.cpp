@@ -1,8 +1,8 @@
-#include "talvoappframework/DSoundManager.h"
+#include "talvoappframework/sound/DSoundManager.h"
 
-#include "talvoappframework/MACDIRECTSOUND.h"
-#include "talvoappframework/PathHelpers.h"
-#include "talvoappframework/macDirectSoundBuffer.h"
+#include "talvoappframework/sound/MACDIRECTSOUND.h"
+#include "talvoappframework/core/PathHelpers.h"
+#include "talvoappframework/sound/macDirectSoundBuffer.h"
 #include "PakLib/ResourceFolder.h"
 #include "tests/support/ScopedHostFakes.h"
 #include "tests/support/TempHome.h"

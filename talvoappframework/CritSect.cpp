@@ -1,9 +1,0 @@
-#include "talvoappframework/CritSect.h"
-
-namespace Talvo {
-
-CritSect::CritSect() = default;
-
-CritSect::~CritSect() = default;
-
-} // namespace Talvo

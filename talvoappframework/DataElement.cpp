@@ -1,7 +1,0 @@
-#include "talvoappframework/DataElement.h"
-
-namespace Talvo {
-
-DataElement::~DataElement() = default;
-
-} // namespace Talvo

@@ -1,7 +1,0 @@
-#include "talvoappframework/FontLayer.h"
-
-namespace Talvo {
-
-FontLayer::FontLayer(FontData* owner) : mFontData(owner) {}
-
-} // namespace Talvo

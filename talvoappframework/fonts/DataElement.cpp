@@ -1,0 +1,7 @@
+#include "talvoappframework/fonts/DataElement.h"
+
+namespace Talvo {
+
+DataElement::~DataElement() = default;
+
+} // namespace Talvo

@@ -1,0 +1,7 @@
+#include "talvoappframework/fonts/FontLayer.h"
+
+namespace Talvo {
+
+FontLayer::FontLayer(FontData* owner) : mFontData(owner) {}
+
+} // namespace Talvo

@@ -1,0 +1,224 @@
+// The rotated, bilinear blit written straight into a surface image's locked
+// 32-bit surface (the fractional-position blit draws through it too).
+#include "talvoappframework/graphics/DDImage.h"
+
+#include "talvoappframework/core/Color.h"
+#include "talvoappframework/display/DDInterface.h"
+#include "talvoappframework/graphics/DrawHelpers.h"
+#include "talvoappframework/graphics/SurfaceBlitHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace Talvo {
+
+namespace {
+
+using namespace DrawHelpers;
+using namespace SurfaceBlitHelpers;
+
+enum class Blend { White, Tinted, Additive };
+
+struct PixelParams {
+    int32_t     mCosL;
+    int32_t     mSinL;
+    uint32_t    mR, mG, mB, mA;     // the colour's channels
+    uint32_t    mAddR, mAddG, mAddB;  // colour × alpha / 255, for the additive blend
+    bool        mFast;              // red and blue in one word; alpha byte 0
+    int         mRedShift, mGreenShift, mBlueShift;
+    const int*  mClampR;
+    const int*  mClampG;
+    const int*  mClampB;
+};
+
+// count pixels from d on, sx and sy already at the first; every 2 × 2
+// neighbourhood lies inside the source rectangle (the span limits saw to it).
+template <Blend Mode, typename Texels>
+void RotatedRow(uint32_t* d, int count, int32_t sx, int32_t sy, const Texels& src, const PixelParams& p)
+{
+    for (int i = 0; i < count; ++i, ++d, sx += p.mCosL, sy += p.mSinL) {
+        const BilinearSample sample = SampleBilinear(src, sx, sy);
+        // Plain names, not a structured binding: the lambdas below capture them.
+        const uint32_t p00 = sample.p00, p10 = sample.p10, p01 = sample.p01, p11 = sample.p11;
+        uint32_t a00 = sample.a00, a10 = sample.a10, a01 = sample.a01, a11 = sample.a11;
+        if constexpr (Mode == Blend::Tinted) {
+            a00 = (a00 * p.mA) >> 8;
+            a10 = (a10 * p.mA) >> 8;
+            a01 = (a01 * p.mA) >> 8;
+            a11 = (a11 * p.mA) >> 8;
+        }
+        const uint32_t dw = *d;
+        const uint32_t dr = (dw >> 16) & 0xFF;
+        const uint32_t dg = (dw >> 8) & 0xFF;
+        const uint32_t db = dw & 0xFF;
+        const auto sum = [&](int shift) {
+            return ((p00 >> shift) & 0xFF) * a00 + ((p10 >> shift) & 0xFF) * a10 + ((p01 >> shift) & 0xFF) * a01 +
+                   ((p11 >> shift) & 0xFF) * a11;
+        };
+
+        if constexpr (Mode == Blend::White) {
+            const uint32_t inv = 256 - (a00 + a10 + a01 + a11);
+            if (p.mFast) {
+                // No channel's sum passes 2^16, so red and blue share a word.
+                const uint32_t rb = (p00 & 0x00FF00FF) * a00 + (p10 & 0x00FF00FF) * a10 +
+                                    (p01 & 0x00FF00FF) * a01 + (p11 & 0x00FF00FF) * a11;
+                const uint32_t g = (p00 & 0x0000FF00) * a00 + (p10 & 0x0000FF00) * a10 +
+                                   (p01 & 0x0000FF00) * a01 + (p11 & 0x0000FF00) * a11;
+                *d = ((((rb & 0xFF00FF00) + (dw & 0x00FF00FF) * inv) >> 8) & 0x00FF00FF) |
+                     ((((g & 0x00FF0000) + (dw & 0x0000FF00) * inv) >> 8) & 0x0000FF00);
+            } else {
+                const uint32_t r = (dr * inv >> 8) + (sum(16) >> 8);
+                const uint32_t g = (dg * inv >> 8) + (sum(8) >> 8);
+                const uint32_t b = (db * inv >> 8) + (sum(0) >> 8);
+                *d = 0xFF000000u | (r << p.mRedShift) | (g << p.mGreenShift) | (b << p.mBlueShift);
+            }
+        } else if constexpr (Mode == Blend::Tinted) {
+            const uint32_t inv = 256 - (a00 + a10 + a01 + a11);
+            const uint32_t r = (dr * inv >> 8) + ((sum(16) * (p.mR + 1)) >> 16);
+            const uint32_t g = (dg * inv >> 8) + ((sum(8) * (p.mG + 1)) >> 16);
+            // Blue loses its low byte before the colour multiplies.
+            const uint32_t b = (db * inv >> 8) + (((sum(0) >> 8) * (p.mB + 1)) >> 8);
+            *d = 0xFF000000u | (r << p.mRedShift) | (g << p.mGreenShift) | (b << p.mBlueShift);
+        } else {
+            const uint32_t r = static_cast<uint32_t>(p.mClampR[dr + (((sum(16) >> 8) * p.mAddR) >> 8)]);
+            const uint32_t g = static_cast<uint32_t>(p.mClampG[dg + ((sum(8) * p.mAddG) >> 16)]);
+            const uint32_t b = static_cast<uint32_t>(p.mClampB[db + ((sum(0) * p.mAddB) >> 16)]);
+            *d = 0xFF000000u | (r << p.mRedShift) | (g << p.mGreenShift) | (b << p.mBlueShift);
+        }
+    }
+}
+
+using RowFn = void (*)(uint32_t*, int, int32_t, int32_t, const void*, const PixelParams&);
+
+template <Blend Mode, typename Texels>
+void RotatedRowErased(uint32_t* d, int count, int32_t sx, int32_t sy, const void* src, const PixelParams& p)
+{
+    RotatedRow<Mode>(d, count, sx, sy, *static_cast<const Texels*>(src), p);
+}
+
+template <typename Texels>
+RowFn PickRow(Blend mode)
+{
+    switch (mode) {
+    case Blend::White:
+        return &RotatedRowErased<Blend::White, Texels>;
+    case Blend::Tinted:
+        return &RotatedRowErased<Blend::Tinted, Texels>;
+    default:
+        return &RotatedRowErased<Blend::Additive, Texels>;
+    }
+}
+
+} // namespace
+
+void DDImage::DirectBltRotated(Image* image, float x, float y, const TRect<int>& srcRect, const TRect<int>& clipRect,
+                               const Color& color, int drawMode, double rot, float rotCenterX, float rotCenterY)
+{
+    TRect<double> destRect;
+    if (!BltRotatedClipHelper(x, y, srcRect, clipRect, rot, destRect, rotCenterX, rotCenterY))
+        return;
+    MemoryImage* src = dynamic_cast<MemoryImage*>(image);
+    if (src == nullptr) {
+        // Only a surface left holding the pixels may drop the other copies.
+        if (mSurface != nullptr)
+            DeleteAllNonSurfaceData();
+        return;
+    }
+    src->CommitBits();
+    // A source rectangle reaching outside the source is bad input; one of
+    // 32768 texels or more would overflow the 16.16 positions.
+    if (srcRect.mX < 0 || srcRect.mY < 0 || srcRect.mWidth <= 0 || srcRect.mHeight <= 0 ||
+        srcRect.mWidth > 32767 || srcRect.mHeight > 32767 ||
+        static_cast<int64_t>(srcRect.mX) + srcRect.mWidth > src->mWidth ||
+        static_cast<int64_t>(srcRect.mY) + srcRect.mHeight > src->mHeight)
+        return;
+
+    const Blend blend = drawMode != 0 ? Blend::Additive : (color == Color::White ? Blend::White : Blend::Tinted);
+    const auto channel = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
+    PixelParams params{};
+    params.mCosL = SaturatedInt(std::cos(rot) * 65536.0);
+    params.mSinL = SaturatedInt(std::sin(rot) * 65536.0);
+    params.mR = channel(color.mRed);
+    params.mG = channel(color.mGreen);
+    params.mB = channel(color.mBlue);
+    params.mA = channel(color.mAlpha);
+    params.mAddR = params.mR * params.mA / 255;
+    params.mAddG = params.mG * params.mA / 255;
+    params.mAddB = params.mB * params.mA / 255;
+    params.mFast = gOptimizeSoftwareDrawing;
+    params.mRedShift = mDDInterface->mRedShift;
+    params.mGreenShift = mDDInterface->mGreenShift;
+    params.mBlueShift = mDDInterface->mBlueShift;
+    params.mClampR = AddClampTable(mDDInterface->mRedAddClamp);
+    params.mClampG = AddClampTable(mDDInterface->mGreenAddClamp);
+    params.mClampB = AddClampTable(mDDInterface->mBlueAddClamp);
+    if (!params.mFast && params.mRedShift == 0 && params.mGreenShift == 0 && params.mBlueShift == 0) {
+        // A display whose format was never read: the surfaces' own layout.
+        params.mRedShift = 16;
+        params.mGreenShift = 8;
+    }
+
+    const ptrdiff_t first = static_cast<ptrdiff_t>(srcRect.mY) * src->mWidth + srcRect.mX;
+    DirectTexels direct{};
+    PaletteTexels indexed{};
+    const void* texels = nullptr;
+    RowFn row = nullptr;
+    if (src->mColorTable != nullptr && src->mColorIndices != nullptr) {
+        indexed = PaletteTexels{src->mColorIndices + first, src->mColorTable, src->mWidth};
+        texels = &indexed;
+        row = PickRow<PaletteTexels>(blend);
+    } else if (const uint32_t* bits = src->GetBits(); bits != nullptr) {
+        direct = DirectTexels{bits + first, src->mWidth};
+        texels = &direct;
+        row = PickRow<DirectTexels>(blend);
+    }
+
+    if (!LockSurface())
+        return;
+    const DDSURFACEDESC& desc = mLockedDesc;
+
+    if (texels != nullptr && desc.lpSurface != nullptr && desc.ddpfPixelFormat.dwRGBBitCount == 32) {
+        uint32_t* pixels = static_cast<uint32_t*>(desc.lpSurface);
+        const ptrdiff_t stride = desc.lPitch / 4;
+        const int64_t surfaceWidth = std::min<int64_t>({mWidth, desc.dwWidth, stride});
+        const int64_t surfaceHeight = std::min<int64_t>(mHeight, desc.dwHeight);
+        const double cosA = std::cos(rot);
+        const double sinA = std::sin(rot);
+        const int W = srcRect.mWidth;
+        const int H = srcRect.mHeight;
+        const int dx0 = SaturatedInt(destRect.mX);
+        const int dy0 = SaturatedInt(destRect.mY);
+        const int lastColumn = SaturatedInt(destRect.mWidth - 1.0);
+        // Rows and columns off the surface are skipped; the clip rectangle
+        // normally keeps the draw inside already.
+        const int64_t firstRow = std::max<int64_t>(0, -static_cast<int64_t>(dy0));
+        for (int64_t r = firstRow; r < destRect.mHeight && dy0 + r < surfaceHeight; ++r) {
+            const int64_t destY = dy0 + r;
+            const float ex = static_cast<float>(dx0) - rotCenterX - x;
+            const float ey = static_cast<float>(destY) - rotCenterY - y;
+            const int32_t sx = SaturatedInt(65536.0 * (ex * cosA - ey * sinA + rotCenterX));
+            const int32_t sy = SaturatedInt(65536.0 * (ey * cosA + ex * sinA + rotCenterY));
+            int left = 0;
+            int right = lastColumn;
+            // The x rules first, then the y rules. Decreasing x keeps 0x7FFF
+            // of margin at the far end, decreasing y none.
+            if (!LimitRotatedRow(sx, params.mCosL, W, 0x7FFF, left, right))
+                continue;
+            if (!LimitRotatedRow(sy, params.mSinL, H, 0, left, right))
+                continue;
+            left = ClampToInt(std::max<int64_t>(left, -static_cast<int64_t>(dx0)));
+            right = ClampToInt(std::min<int64_t>(right, surfaceWidth - 1 - dx0));
+            if (left > right)
+                continue;
+            const int32_t startX = ClampToInt(sx + static_cast<int64_t>(left) * params.mCosL);
+            const int32_t startY = ClampToInt(sy + static_cast<int64_t>(left) * params.mSinL);
+            row(pixels + destY * stride + dx0 + left, right - left + 1, startX, startY, texels, params);
+        }
+    }
+    UnlockSurface();
+    DeleteAllNonSurfaceData();
+}
+
+} // namespace Talvo

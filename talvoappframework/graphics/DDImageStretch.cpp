@@ -1,0 +1,379 @@
+// The surface image's stretched, mirrored-stretched and additive blits, and
+// the routing of its stretches.
+#include "talvoappframework/graphics/DDImage.h"
+
+#include "talvoappframework/core/Color.h"
+#include "talvoappframework/display/D3DInterface.h"
+#include "talvoappframework/display/DDInterface.h"
+#include "talvoappframework/graphics/SurfaceBlitHelpers.h"
+#include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Talvo {
+
+namespace {
+
+using namespace SurfaceBlitHelpers;
+
+enum class Blend { NormalWhite, NormalColor, AddWhite, AddColor };
+
+/// Writes one premultiplied native source word onto one surface word in a
+/// draw mode and colour fixed for the whole call.
+class Compositor {
+public:
+    Compositor(const DDImage& dest, const Color& color, int drawMode)
+    {
+        const DDPIXELFORMAT& format = dest.mLockedDesc.ddpfPixelFormat;
+        const NativeDisplay& display = *dest.mDDInterface;
+        mMask = {format.dwRBitMask, format.dwGBitMask, format.dwBBitMask};
+        mShift = {display.mRedShift, display.mGreenShift, display.mBlueShift};
+        const DDInterface& tables = *dest.mDDInterface;
+        mSat = {AddClampTable(tables.mRedAddClamp), AddClampTable(tables.mGreenAddClamp),
+                AddClampTable(tables.mBlueAddClamp)};
+        const bool white = color == Color::White;
+        mColorAlpha = static_cast<uint32_t>(color.mAlpha);
+        mFactor = {static_cast<uint32_t>(color.mRed) * mColorAlpha / 255,
+                   static_cast<uint32_t>(color.mGreen) * mColorAlpha / 255,
+                   static_cast<uint32_t>(color.mBlue) * mColorAlpha / 255};
+        if (drawMode == 0)
+            mBlend = white ? Blend::NormalWhite : Blend::NormalColor;
+        else
+            mBlend = white ? Blend::AddWhite : Blend::AddColor;
+    }
+
+    Blend Kind() const { return mBlend; }
+
+    template <Blend B>
+    void Write(uint32_t* d, uint32_t p) const
+    {
+        const uint32_t w = *d;
+        if constexpr (B == Blend::NormalWhite) {
+            const uint32_t a = p >> 24;
+            if (a == 0)
+                return;
+            const uint32_t k = 256 - a;
+            uint32_t out = p;
+            for (int c = 0; c < 3; ++c)
+                out += (((w & mMask[c]) * k) >> 8) & mMask[c];
+            *d = out;
+        } else if constexpr (B == Blend::NormalColor) {
+            const uint32_t a = (p >> 24) * mColorAlpha / 255;
+            if (a == 0)
+                return;
+            const uint32_t k = 256 - a;
+            uint32_t out = 0xFF000000u;
+            for (int c = 0; c < 3; ++c)
+                out += (((w & mMask[c]) * k + (p & mMask[c]) * mFactor[c]) >> 8) & mMask[c];
+            *d = out;
+        } else {
+            if (p == 0)
+                return;
+            AddNoSkip<B>(d, p);
+        }
+    }
+
+    /// The additive formulas without the skip of a zero word: the additive
+    /// blits skip whole black runs instead.
+    template <Blend B>
+    void AddNoSkip(uint32_t* d, uint32_t p) const
+    {
+        const uint32_t w = *d;
+        *d = 0xFF000000u | AddChannel<B>(w, p, 0) | AddChannel<B>(w, p, 1) | AddChannel<B>(w, p, 2);
+    }
+
+private:
+    template <Blend B>
+    uint32_t AddChannel(uint32_t w, uint32_t p, int c) const
+    {
+        const uint32_t dc = (w & mMask[c]) >> mShift[c];
+        uint32_t pc = (p & mMask[c]) >> mShift[c];
+        if constexpr (B == Blend::AddColor)
+            pc = (pc * mFactor[c]) >> 8;
+        return (static_cast<uint32_t>(mSat[c][dc + pc]) << mShift[c]) & mMask[c];
+    }
+
+    Blend                      mBlend = Blend::NormalWhite;
+    std::array<uint32_t, 3>    mMask{};
+    std::array<int32_t, 3>     mShift{};
+    std::array<const int*, 3>  mSat{};
+    std::array<uint32_t, 3>    mFactor{};
+    uint32_t                   mColorAlpha = 255;
+};
+
+struct StretchWalk {
+    uint32_t* mPixels;
+    ptrdiff_t mPitch;      // in words
+    int       mDestX;      // first column written (the rightmost when mirrored)
+    int       mDestY;
+    int       mWidth;
+    int       mHeight;
+    int32_t   mU0, mV0, mDU, mDV;  // 16.16 source positions and steps
+    int       mSrcWidth;
+};
+
+template <Blend B, int Step>
+void StretchRows(const StretchWalk& walk, const SourceWords& words, const Compositor& compositor)
+{
+    int32_t v = walk.mV0;
+    for (int r = 0; r < walk.mHeight; ++r, v += walk.mDV) {
+        const size_t srcRow = static_cast<size_t>(v >> 16) * static_cast<size_t>(walk.mSrcWidth);
+        uint32_t* d = walk.mPixels + static_cast<ptrdiff_t>(walk.mDestY + r) * walk.mPitch + walk.mDestX;
+        int32_t u = walk.mU0;
+        for (int i = 0; i < walk.mWidth; ++i, d += Step, u += walk.mDU)
+            compositor.Write<B>(d, words.At(srcRow + static_cast<size_t>(u >> 16)));
+    }
+}
+
+template <int Step>
+void StretchRows(const StretchWalk& walk, const SourceWords& words, const Compositor& compositor)
+{
+    switch (compositor.Kind()) {
+    case Blend::NormalWhite: StretchRows<Blend::NormalWhite, Step>(walk, words, compositor); break;
+    case Blend::NormalColor: StretchRows<Blend::NormalColor, Step>(walk, words, compositor); break;
+    case Blend::AddWhite: StretchRows<Blend::AddWhite, Step>(walk, words, compositor); break;
+    case Blend::AddColor: StretchRows<Blend::AddColor, Step>(walk, words, compositor); break;
+    }
+}
+
+/// Additive run walk: black runs (no colour in the native word) are skipped
+/// whole, every other pixel is added. Palette tells whether the words are
+/// read through index bytes, so the common case has no test per pixel.
+template <Blend B, int Step, bool Palette>
+void AdditiveRows(uint32_t* destRow, ptrdiff_t pitch, const SourceWords& words, const unsigned char* runs,
+                  size_t first, int srcWidth, int width, int height, const Compositor& compositor)
+{
+    const auto word = [&](size_t i) { return Palette ? words.mWords[words.mIndices[i]] : words.mWords[i]; };
+    WalkRuns<Step>(destRow, pitch, first, srcWidth, width, height, runs, [&](uint32_t* d, size_t s, int n) {
+        if ((word(s) & 0x00FFFFFFu) != 0) {
+            for (int i = 0; i < n; ++i)
+                compositor.AddNoSkip<B>(d + i * Step, word(s + static_cast<size_t>(i)));
+        }
+    });
+}
+
+template <int Step>
+void AdditiveRows(uint32_t* destRow, ptrdiff_t pitch, const SourceWords& words, const unsigned char* runs,
+                  size_t first, int srcWidth, int width, int height, const Compositor& compositor)
+{
+    const bool white = compositor.Kind() == Blend::AddWhite;
+    if (words.mIndices != nullptr) {
+        if (white)
+            AdditiveRows<Blend::AddWhite, Step, true>(destRow, pitch, words, runs, first, srcWidth, width, height,
+                                                      compositor);
+        else
+            AdditiveRows<Blend::AddColor, Step, true>(destRow, pitch, words, runs, first, srcWidth, width, height,
+                                                      compositor);
+    } else if (white) {
+        AdditiveRows<Blend::AddWhite, Step, false>(destRow, pitch, words, runs, first, srcWidth, width, height,
+                                                   compositor);
+    } else {
+        AdditiveRows<Blend::AddColor, Step, false>(destRow, pitch, words, runs, first, srcWidth, width, height,
+                                                   compositor);
+    }
+}
+
+/// The additive blit and its mirror: Step is +1, or -1 to write each row
+/// right to left from the drawn area's last column.
+template <int Step>
+void AdditiveBltInto(DDImage& dest, Image* image, int x, int y, const TRect<int>& srcRect, const Color& color)
+{
+    if (image == nullptr)
+        return;
+    image->mDrawn = true;
+    MemoryImage* src = dynamic_cast<MemoryImage*>(image);
+    if (src == nullptr || dest.mLockDisabled || !RectsInside(*src, dest, x, y, srcRect))
+        return;
+    if (!dest.LockSurface())
+        return;
+    const SourceWords words = NativeWords(src, dest.mDDInterface);
+    src->CommitBits();
+    // A second level, as the direct blitters nest their locks.
+    if (!dest.LockSurface()) {
+        dest.UnlockSurface();
+        return;
+    }
+    const unsigned char* runs = src->GetRLAdditiveData(dest.mDDInterface);
+    uint32_t* pixels = static_cast<uint32_t*>(dest.mLockedDesc.lpSurface);
+    if (pixels != nullptr) {
+        const ptrdiff_t pitch = dest.mLockedDesc.lPitch / 4;
+        const size_t first =
+            static_cast<size_t>(srcRect.mY) * static_cast<size_t>(src->mWidth) + static_cast<size_t>(srcRect.mX);
+        const Compositor compositor(dest, color, 1);
+        const int firstColumn = Step > 0 ? x : x + srcRect.mWidth - 1;
+        uint32_t* destRow = pixels + static_cast<ptrdiff_t>(y) * pitch + firstColumn;
+        AdditiveRows<Step>(destRow, pitch, words, runs, first, src->mWidth, srcRect.mWidth, srcRect.mHeight,
+                           compositor);
+    }
+    dest.UnlockSurface();
+    dest.UnlockSurface();
+}
+
+} // namespace
+
+void DDImage::AdditiveBlt(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color)
+{
+    AdditiveBltInto<1>(*this, image, x, y, srcRect, color);
+}
+
+void DDImage::AdditiveBltMirror(Image* image, int x, int y, const TRect<int>& srcRect, const Color& color)
+{
+    AdditiveBltInto<-1>(*this, image, x, y, srcRect, color);
+}
+
+void DDImage::DirectStretchBlt(Image* image, const TRect<int>& dest, const TRect<double>& src, const Color& color,
+                               int drawMode, bool mirror)
+{
+    MemoryImage* source = image != nullptr ? dynamic_cast<MemoryImage*>(image) : nullptr;
+    if (source != nullptr && dest.mWidth > 0 && dest.mHeight > 0 && !mLockDisabled) {
+        source->CommitBits();
+        // Steps are truncated, so the last sample lies inside the source
+        // part; a part outside the source or an area outside this image
+        // draws nothing.
+        const int32_t u0 = static_cast<int32_t>(65536.0 * src.mX);
+        const int32_t v0 = static_cast<int32_t>(65536.0 * src.mY);
+        const int32_t du = static_cast<int32_t>(src.mWidth * 65536.0 / dest.mWidth);
+        const int32_t dv = static_cast<int32_t>(src.mHeight * 65536.0 / dest.mHeight);
+        const int64_t lastU = static_cast<int64_t>(u0) + static_cast<int64_t>(dest.mWidth - 1) * du;
+        const int64_t lastV = static_cast<int64_t>(v0) + static_cast<int64_t>(dest.mHeight - 1) * dv;
+        const bool sourceInside = u0 >= 0 && v0 >= 0 && du >= 0 && dv >= 0 && (lastU >> 16) < source->mWidth &&
+                                  (lastV >> 16) < source->mHeight;
+        const bool destInside = dest.mX >= 0 && dest.mY >= 0 && dest.mWidth <= mWidth &&
+                                dest.mX <= mWidth - dest.mWidth && dest.mHeight <= mHeight &&
+                                dest.mY <= mHeight - dest.mHeight;
+        if (sourceInside && destInside) {
+            const SourceWords words = NativeWords(source, mDDInterface);
+            if (!LockSurface())
+                return;
+            if (mLockedDesc.lpSurface != nullptr) {
+                const StretchWalk walk{static_cast<uint32_t*>(mLockedDesc.lpSurface),
+                                       mLockedDesc.lPitch / 4,
+                                       mirror ? dest.mX + dest.mWidth - 1 : dest.mX,
+                                       dest.mY,
+                                       dest.mWidth,
+                                       dest.mHeight,
+                                       u0,
+                                       v0,
+                                       du,
+                                       dv,
+                                       source->mWidth};
+                const Compositor compositor(*this, color, drawMode);
+                if (mirror)
+                    StretchRows<-1>(walk, words, compositor);
+                else
+                    StretchRows<1>(walk, words, compositor);
+            }
+            UnlockSurface();
+        }
+    }
+    if (mSurface != nullptr)
+        DeleteAllNonSurfaceData();
+}
+
+void DDImage::StretchBlt(Image* image, const TRect<int>& destRect, const TRect<int>& srcRect,
+                         const TRect<int>& clipRect, const Color& color, int drawMode, bool fastStretch)
+{
+    if (image == nullptr) {
+        NoteRoute("StretchBlt", "none");
+        return;
+    }
+    image->mDrawn = true;
+    CommitBits();
+    if (Check3D(this)) {
+        NoteRoute("StretchBlt", "3d");
+        mDDInterface->mD3DInterface->StretchBlt(image, destRect, srcRect, &clipRect, color, drawMode, fastStretch,
+                                                false);
+        return;
+    }
+    TRect<double> src;
+    TRect<int> dest;
+    if (!StretchBltClipHelper(srcRect, clipRect, destRect, src, dest) || dest.mWidth <= 0 || dest.mHeight <= 0) {
+        NoteRoute("StretchBlt", "none");
+        return;
+    }
+
+    if (fastStretch) {
+        // An image that cannot have a surface keeps drawing on its bits.
+        if (!mLockDisabled && GetSurface() == nullptr) {
+            NoteRoute("StretchBlt", "software");
+            MemoryImage::StretchBlt(image, destRect, srcRect, clipRect, color, drawMode, fastStretch);
+            return;
+        }
+        DDRECT destBox{dest.mX, dest.mY, dest.mX + dest.mWidth, dest.mY + dest.mHeight};
+        DDRECT srcBox{static_cast<int32_t>(src.mX), static_cast<int32_t>(src.mY),
+                      static_cast<int32_t>(src.mX + src.mWidth), static_cast<int32_t>(src.mY + src.mHeight)};
+        // The surface interface's memory copy does not scale: only a draw
+        // of the source's own size can be handed to it.
+        const bool unscaled = srcBox.right - srcBox.left == dest.mWidth && srcBox.bottom - srcBox.top == dest.mHeight;
+        DDImage* source = dynamic_cast<DDImage*>(image);
+        DIRECTDRAWSURFACE3* sourceSurface = nullptr;
+        if (source != nullptr && color == Color::White && drawMode == 0 && !source->mHasAlpha && unscaled)
+            sourceSurface = source->GetSurface();
+        DIRECTDRAWSURFACE3* destSurface = sourceSurface != nullptr ? GetSurface() : nullptr;
+        if (destSurface != nullptr) {
+            NoteRoute("StretchBlt", "surface");
+            DDBLTFX effects;
+            const uint32_t flags = DDBLT_WAIT | (source->mHasTrans ? DDBLT_KEYSRC : 0u);
+            if (mLockCount > 0)
+                mSurface->Unlock(nullptr);
+            destSurface->Blt(&destBox, sourceSurface, &srcBox, flags, &effects);
+            if (mLockCount > 0 && mSurface->Lock(nullptr, &mLockedDesc, DDLOCK_WAIT, nullptr) != DD_OK)
+                return;
+            DeleteAllNonSurfaceData();
+            return;
+        }
+        NoteRoute("StretchBlt", "direct");
+        DirectStretchBlt(image, dest, src, color, drawMode, false);
+        return;
+    }
+
+    if (mHasAlpha || mHasTrans || mDDInterface->mIs3D) {
+        NoteRoute("StretchBlt", "software");
+        MemoryImage::StretchBlt(image, destRect, srcRect, clipRect, color, drawMode, fastStretch);
+        return;
+    }
+
+    // Smoothly stretched into a temporary image that the usual routing then
+    // draws. The filtered stretch leaves the colour to that blit, so the
+    // colour acts once.
+    NoteRoute("StretchBlt", "temporary");
+    {
+        MemoryImage stretched(mApp);
+        stretched.Create(dest.mWidth, dest.mHeight);
+        stretched.SlowStretchBlt(image, TRect<int>(0, 0, dest.mWidth, dest.mHeight), src, Color::White, 0);
+        Blt(&stretched, dest.mX, dest.mY, TRect<int>(0, 0, dest.mWidth, dest.mHeight), color, drawMode);
+    }
+    if (mSurface != nullptr)
+        DeleteAllNonSurfaceData();
+}
+
+void DDImage::StretchBltMirror(Image* image, const TRect<int>& destRect, const TRect<int>& srcRect,
+                               const TRect<int>& clipRect, const Color& color, int drawMode, bool fastStretch)
+{
+    if (image == nullptr) {
+        NoteRoute("StretchBltMirror", "none");
+        return;
+    }
+    image->mDrawn = true;
+    CommitBits();
+    if (Check3D(this)) {
+        NoteRoute("StretchBltMirror", "3d");
+        mDDInterface->mD3DInterface->StretchBlt(image, destRect, srcRect, &clipRect, color, drawMode, fastStretch,
+                                                true);
+        return;
+    }
+    TRect<double> src;
+    TRect<int> dest;
+    if (!StretchBltMirrorClipHelper(srcRect, clipRect, destRect, src, dest) || dest.mWidth <= 0 ||
+        dest.mHeight <= 0) {
+        NoteRoute("StretchBltMirror", "none");
+        return;
+    }
+    NoteRoute("StretchBltMirror", "direct");
+    DirectStretchBlt(image, dest, src, color, drawMode, true);
+}
+
+} // namespace Talvo

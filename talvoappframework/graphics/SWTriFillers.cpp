@@ -1,0 +1,82 @@
+// The four fillers the system registers: textured with texture alpha and a
+// global colour, nearest texel, no vertex colours, one per pixel format.
+#include "talvoappframework/graphics/SWTri.h"
+
+#include "talvoappframework/graphics/SWTriRaster.h"
+
+namespace Talvo {
+
+namespace {
+
+using namespace SWHelper;
+using namespace SWHelper::Raster;
+
+template <Dest kDest>
+struct StandardSpan {
+    const SWTextureInfo* mTex;
+    const SWDiffuse*     mDiffuse;
+
+    void operator()(uint8_t* row, int x, int count, const int32_t* start, const int32_t* step) const
+    {
+        uint32_t u = static_cast<uint32_t>(start[0]);
+        uint32_t v = static_cast<uint32_t>(start[1]);
+        const uint32_t du = static_cast<uint32_t>(step[0]);
+        const uint32_t dv = static_cast<uint32_t>(step[1]);
+        const SWDiffuse& c = *mDiffuse;
+        for (int i = 0; i < count; ++i, ++x, u += du, v += dv) {
+            uint32_t t = NearestTexel(*mTex, u, v);
+            uint32_t ta = t >> 24;
+            // Tested before the colour's alpha applies.
+            if (ta <= 8)
+                continue;
+            ta = (static_cast<uint32_t>(c.mA) * ta) >> 8;
+            t = Modulate(t, static_cast<uint32_t>(c.mR), static_cast<uint32_t>(c.mG), static_cast<uint32_t>(c.mB));
+            PutPixel<kDest>(row, x, t, ta);
+        }
+    }
+};
+
+template <Dest kDest>
+void StandardFiller(SWVertex* verts, void* bits, unsigned int pitch, const SWTextureInfo* tex, SWDiffuse& diffuse)
+{
+    if (tex == nullptr || tex->mTexBits == nullptr)
+        return;
+    StandardSpan<kDest> span{tex, &diffuse};
+    Rasterise<2>(verts, static_cast<uint8_t*>(bits), pitch, span);
+}
+
+} // namespace
+
+void DrawTriangle_8888_TEX1_TALPHA1_MOD0_GLOB1_BLEND0(SWVertex* verts, void* bits, unsigned int pitch,
+                                                     const SWTextureInfo* tex, SWDiffuse& diffuse)
+{
+    StandardFiller<Dest::k8888>(verts, bits, pitch, tex, diffuse);
+}
+
+void DrawTriangle_0888_TEX1_TALPHA1_MOD0_GLOB1_BLEND0(SWVertex* verts, void* bits, unsigned int pitch,
+                                                     const SWTextureInfo* tex, SWDiffuse& diffuse)
+{
+    StandardFiller<Dest::k0888>(verts, bits, pitch, tex, diffuse);
+}
+
+void DrawTriangle_0565_TEX1_TALPHA1_MOD0_GLOB1_BLEND0(SWVertex* verts, void* bits, unsigned int pitch,
+                                                     const SWTextureInfo* tex, SWDiffuse& diffuse)
+{
+    StandardFiller<Dest::k0565>(verts, bits, pitch, tex, diffuse);
+}
+
+void DrawTriangle_0555_TEX1_TALPHA1_MOD0_GLOB1_BLEND0(SWVertex* verts, void* bits, unsigned int pitch,
+                                                     const SWTextureInfo* tex, SWDiffuse& diffuse)
+{
+    StandardFiller<Dest::k0555>(verts, bits, pitch, tex, diffuse);
+}
+
+void SWTri_RegisterStandardFillers()
+{
+    SWTri_AddDrawTriFunc(true, true, false, true, 0x8888, false, DrawTriangle_8888_TEX1_TALPHA1_MOD0_GLOB1_BLEND0);
+    SWTri_AddDrawTriFunc(true, true, false, true, 0x888, false, DrawTriangle_0888_TEX1_TALPHA1_MOD0_GLOB1_BLEND0);
+    SWTri_AddDrawTriFunc(true, true, false, true, 0x565, false, DrawTriangle_0565_TEX1_TALPHA1_MOD0_GLOB1_BLEND0);
+    SWTri_AddDrawTriFunc(true, true, false, true, 0x555, false, DrawTriangle_0555_TEX1_TALPHA1_MOD0_GLOB1_BLEND0);
+}
+
+} // namespace Talvo

@@ -1,0 +1,237 @@
+#include "talvoappframework/sound/bass/BassOutput.h"
+
+#include "talvoappframework/sound/bass/bass.h"
+
+#include <algorithm>
+
+namespace Talvo {
+
+BassOutput& BassOutput::Get()
+{
+    static BassOutput output;
+    return output;
+}
+
+BassOutput::~BassOutput()
+{
+    Free();
+}
+
+bool BassOutput::Init()
+{
+    std::unique_ptr<AudioDevice> device;
+    {
+        std::lock_guard<std::mutex> hold(mLock);
+        if (mDevice)
+            return true;
+    }
+    // Opened outside the lock: the output may call Render at once.
+    device = OpenAudioOutput(kRate, &BassOutput::RenderThunk, this);
+    std::lock_guard<std::mutex> hold(mLock);
+    mDevice = std::move(device);
+    mStarted = true;
+    return true;
+}
+
+void BassOutput::Free()
+{
+    std::unique_ptr<AudioDevice> device;
+    {
+        std::lock_guard<std::mutex> hold(mLock);
+        device = std::move(mDevice);
+    }
+    device.reset();  // joins the output outside the lock the mix takes
+    std::lock_guard<std::mutex> hold(mLock);
+    mStreams.clear();
+}
+
+void BassOutput::Start()
+{
+    std::lock_guard<std::mutex> hold(mLock);
+    mStarted = true;
+}
+
+void BassOutput::Stop()
+{
+    std::lock_guard<std::mutex> hold(mLock);
+    mStarted = false;
+}
+
+uint32_t BassOutput::SetConfig(uint32_t option, uint32_t value)
+{
+    std::lock_guard<std::mutex> hold(mLock);
+    switch (option) {
+    case BASS_CONFIG_BUFFER:
+        mBufferMs = value;  // kept for GetConfig; the mix follows changes per device buffer anyway
+        return 1;
+    case BASS_CONFIG_GVOL_STREAM:
+        mStreamVolume = std::min<uint32_t>(value, 100);
+        return 1;
+    case BASS_CONFIG_GVOL_MUSIC:
+        mMusicVolume = std::min<uint32_t>(value, 100);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+uint32_t BassOutput::GetConfig(uint32_t option)
+{
+    std::lock_guard<std::mutex> hold(mLock);
+    switch (option) {
+    case BASS_CONFIG_BUFFER:
+        return mBufferMs;
+    case BASS_CONFIG_GVOL_STREAM:
+        return mStreamVolume;
+    case BASS_CONFIG_GVOL_MUSIC:
+        return mMusicVolume;
+    default:
+        return 0xFFFFFFFFu;
+    }
+}
+
+BassStream* BassOutput::Find(uint32_t handle)
+{
+    const auto it = mStreams.find(handle);
+    return it == mStreams.end() ? nullptr : it->second.get();
+}
+
+uint32_t BassOutput::CreateStream(const std::string& path)
+{
+    std::unique_ptr<BassStream> stream = BassStream::Open(path, kRate);
+    if (!stream)
+        return 0;
+    std::lock_guard<std::mutex> hold(mLock);
+    const uint32_t handle = mNextHandle++;
+    if (mNextHandle == 0)
+        mNextHandle = 1;  // 0 means "no handle"
+    mStreams[handle] = std::move(stream);
+    return handle;
+}
+
+bool BassOutput::FreeStream(uint32_t handle)
+{
+    std::lock_guard<std::mutex> hold(mLock);
+    const auto it = mStreams.find(handle);
+    if (it == mStreams.end())
+        return false;
+    mStreams.erase(it);
+    return true;
+}
+
+bool BassOutput::Play(uint32_t handle, bool restart)
+{
+    std::lock_guard<std::mutex> hold(mLock);
+    BassStream* stream = Find(handle);
+    if (stream == nullptr)
+        return false;
+    stream->Play(restart);
+    return true;
+}
+
+bool BassOutput::StopChannel(uint32_t handle)
+{
+    std::lock_guard<std::mutex> hold(mLock);
+    BassStream* stream = Find(handle);
+    if (stream == nullptr)
+        return false;
+    stream->Stop();
+    return true;
+}
+
+bool BassOutput::Pause(uint32_t handle)
+{
+    std::lock_guard<std::mutex> hold(mLock);
+    BassStream* stream = Find(handle);
+    if (stream == nullptr || stream->GetState() != BassStream::State::Playing)
+        return false;
+    stream->Pause();
+    return true;
+}
+
+bool BassOutput::SetAttributes(uint32_t handle, int32_t frequency, int32_t volume, int32_t pan)
+{
+    std::lock_guard<std::mutex> hold(mLock);
+    BassStream* stream = Find(handle);
+    if (stream == nullptr)
+        return false;
+    stream->SetAttributes(frequency, volume, pan);
+    return true;
+}
+
+bool BassOutput::GetAttributes(uint32_t handle, uint32_t* frequency, uint32_t* volume, int32_t* pan)
+{
+    std::lock_guard<std::mutex> hold(mLock);
+    BassStream* stream = Find(handle);
+    if (stream == nullptr)
+        return false;
+    stream->GetAttributes(frequency, volume, pan);
+    return true;
+}
+
+bool BassOutput::SetPosition(uint32_t handle, int64_t position)
+{
+    std::lock_guard<std::mutex> hold(mLock);
+    BassStream* stream = Find(handle);
+    if (stream == nullptr || position < 0)
+        return false;
+    return stream->SetPosition(static_cast<uint64_t>(position));
+}
+
+uint64_t BassOutput::GetPosition(uint32_t handle)
+{
+    std::lock_guard<std::mutex> hold(mLock);
+    BassStream* stream = Find(handle);
+    return stream == nullptr ? ~0ull : stream->GetPosition();
+}
+
+uint64_t BassOutput::GetLength(uint32_t handle)
+{
+    std::lock_guard<std::mutex> hold(mLock);
+    BassStream* stream = Find(handle);
+    return stream == nullptr ? ~0ull : stream->GetLength();
+}
+
+bool BassOutput::SetFlags(uint32_t handle, uint32_t flags)
+{
+    std::lock_guard<std::mutex> hold(mLock);
+    BassStream* stream = Find(handle);
+    if (stream == nullptr)
+        return false;
+    stream->SetLooping((flags & BASS_SAMPLE_LOOP) != 0);
+    return true;
+}
+
+uint32_t BassOutput::IsActive(uint32_t handle)
+{
+    std::lock_guard<std::mutex> hold(mLock);
+    BassStream* stream = Find(handle);
+    if (stream == nullptr)
+        return BASS_ACTIVE_STOPPED;
+    switch (stream->GetState()) {
+    case BassStream::State::Playing:
+        return BASS_ACTIVE_PLAYING;
+    case BassStream::State::Paused:
+        return BASS_ACTIVE_PAUSED;
+    default:
+        return BASS_ACTIVE_STOPPED;
+    }
+}
+
+void BassOutput::RenderThunk(void* self, int16_t* stereo, int frames)
+{
+    static_cast<BassOutput*>(self)->Render(stereo, frames);
+}
+
+void BassOutput::Render(int16_t* stereo, int frames)
+{
+    std::lock_guard<std::mutex> hold(mLock);
+    mMix.assign(static_cast<size_t>(frames) * 2, 0);
+    if (mStarted)
+        for (auto& [handle, stream] : mStreams)
+            stream->MixInto(mMix.data(), frames, static_cast<int>(mStreamVolume));
+    for (size_t i = 0; i < mMix.size(); ++i)
+        stereo[i] = static_cast<int16_t>(std::clamp<int32_t>(mMix[i], -32768, 32767));
+}
+
+} // namespace Talvo

@@ -1,0 +1,519 @@
+#include "talvoappframework/app/TalvoAppBase.h"
+
+#include "talvoappframework/core/Color.h"
+#include "talvoappframework/display/D3DInterface.h"
+#include "talvoappframework/graphics/DDImage.h"
+#include "talvoappframework/display/DDInterface.h"
+#include "talvoappframework/graphics/Graphics.h"
+#include "talvoappframework/widgets/KeyCodes.h"
+#include "talvoappframework/graphics/MemoryImage.h"
+#include "talvoappframework/fonts/SysFont.h"
+#include "talvoappframework/widgets/Widget.h"
+#include "talvoappframework/widgets/WidgetManager.h"
+#include "talvoappframework/platform/DesktopApi.h"
+#include "talvoappframework/platform/HostWindow.h"
+#include "talvoappframework/platform/PreferencesStore.h"
+#include "tests/support/ScopedHostFakes.h"
+#include "tests/support/DisplayFixture.h"
+#include "tests/support/TestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Talvo;
+using TalvoTest::FakeClock;
+using TalvoTest::TestApp;
+
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+
+// Colours within one step per channel: the surface path's fills give 254
+// where the renderer gives 255.
+::testing::AssertionResult Near(uint32_t expected, uint32_t actual)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int e = static_cast<int>((expected >> shift) & 0xFF);
+        const int a = static_cast<int>((actual >> shift) & 0xFF);
+        if (e - a > 1 || a - e > 1)
+            return ::testing::AssertionFailure() << std::hex << actual << " is not near " << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+constexpr uint32_t kBlack = 0xFF000000u;
+
+/// Fills the screen red with a blue memory image at (100, 100) and a green
+/// display image at (200, 100), 20 pixels square each; each draw takes
+/// mDrawMs on the fake clock.
+class FrameWidget : public Widget {
+public:
+    void Draw(Graphics* g) override
+    {
+        ++mDraws;
+        if (mClock != nullptr)
+            mClock->Advance(mDrawMs);
+        g->SetColor(Color(255, 0, 0));
+        g->FillRect(0, 0, 800, 600);
+        if (mMemoryImage != nullptr)
+            g->DrawImage(mMemoryImage, 100, 100);
+        if (mDisplayImage != nullptr)
+            g->DrawImage(mDisplayImage, 200, 100);
+    }
+
+    int         mDraws = 0;
+    FakeClock*  mClock = nullptr;  // borrowed
+    uint32_t    mDrawMs = 0;
+    MemoryImage* mMemoryImage = nullptr;  // borrowed
+    DDImage*     mDisplayImage = nullptr;  // borrowed
+};
+
+/// Records when each present was asked for and counts display set-ups.
+class ScreenApp : public TestApp {
+public:
+    void Redraw(TRect<int>* rect) override
+    {
+        mRedraws.push_back(timeGetTime());
+        TalvoAppBase::Redraw(rect);
+    }
+    void PreDDInterfaceInitHook() override { ++mDisplayInits; }
+
+    std::vector<uint32_t> mRedraws;
+    int                   mDisplayInits = 0;
+};
+
+void Fill(MemoryImage* image, uint32_t color)
+{
+    image->Create(20, 20);
+    uint32_t* bits = image->GetBits();
+    for (int i = 0; i < 400; ++i)
+        bits[i] = color;
+    image->BitsChanged();
+}
+
+class ScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::remove(PreferencesStore("Quorrin\\TalvoAppFramework\\Kravella").GetFilePath());
+        gIsFailing = false;
+        D3DInterface::mErrorString.clear();
+        DisplayHost::Set(&mHost);
+        mApp = std::make_unique<ScreenApp>();
+        mApp->Init();
+        ASSERT_TRUE(mApp->mInitialized);
+        ASSERT_TRUE(mApp->Is3DAccelerated());
+        mWidget.Resize(0, 0, 800, 600);
+        mApp->mWidgetManager->AddWidget(&mWidget);
+        // Away from 0, which the retry rule reads as "never tried".
+        Clock().Advance(5000);
+    }
+    void TearDown() override
+    {
+        mApp->mWidgetManager->RemoveWidget(&mWidget);
+        mApp->mLoaderStarted = false;  // set by hand: no thread to wait for
+        mApp.reset();
+        DisplayHost::Set(nullptr);
+        gIsFailing = false;
+        D3DInterface::mErrorString.clear();
+    }
+
+    FakeClock& Clock() { return mFakes.mClock; }
+    bool Attempt()
+    {
+        mWidget.MarkDirty();
+        return mApp->DrawDirtyStuff();
+    }
+    /// One presented frame as the screen shows it, logical size.
+    std::vector<uint32_t> Frame()
+    {
+        mApp->mDDInterface->RequestCapture();
+        EXPECT_TRUE(Attempt());
+        MemoryImage shot;
+        if (!mApp->mDDInterface->CaptureScreen(&shot))
+            return {};
+        const uint32_t* bits = shot.GetBits();
+        return std::vector<uint32_t>(bits, bits + 800 * 600);
+    }
+    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y)
+    {
+        return frame.empty() ? 0 : frame[static_cast<size_t>(y) * 800 + x];
+    }
+
+    TalvoTest::ScopedHostFakes  mFakes;
+    TalvoTest::FakeDisplayHost  mHost;
+    FrameWidget                 mWidget;
+    std::unique_ptr<ScreenApp>  mApp;
+};
+
+// ---------------------------------------------------------------------------
+// When a draw attempt presents
+
+TEST_F(ScreenTest, StillScreenPresentsOnlyOnceMoreThan999MsHavePassed)
+{
+    EXPECT_TRUE(Attempt());
+    EXPECT_FALSE(mApp->mNothingPresented);
+    EXPECT_FALSE(mApp->mDrawPending);
+    const uint32_t last = mApp->mLastPresentTick;
+    const int draws = mWidget.mDraws;
+
+    Clock().Set(last + 500);
+    EXPECT_FALSE(mApp->DrawDirtyStuff());
+    EXPECT_TRUE(mApp->mNothingPresented);
+    Clock().Set(last + 999);
+    EXPECT_FALSE(mApp->DrawDirtyStuff());
+    Clock().Set(last + 1000);
+    EXPECT_TRUE(mApp->DrawDirtyStuff()) << "presents though nothing was drawn";
+    EXPECT_FALSE(mApp->mNothingPresented);
+    EXPECT_EQ(mWidget.mDraws, draws);
+    EXPECT_EQ(mApp->mPresentCount, 2);
+    EXPECT_EQ(mApp->mRedraws.size(), 2u);
+}
+
+TEST_F(ScreenTest, CursorChangeForcesExactlyOnePresent)
+{
+    Attempt();
+    Clock().Advance(10);
+    mApp->mCursorImageChanged = true;
+    EXPECT_TRUE(mApp->DrawDirtyStuff());
+    EXPECT_FALSE(mApp->mCursorImageChanged);
+    Clock().Advance(10);
+    EXPECT_FALSE(mApp->DrawDirtyStuff());
+}
+
+TEST_F(ScreenTest, WhileLoadingTenMillisecondAttemptsPresentFiftyMillisecondsApart)
+{
+    mWidget.mClock = &Clock();
+    mWidget.mDrawMs = 10;
+    mApp->mNextPresentTick = timeGetTime();
+    mApp->mLoaderStarted = true;
+    std::vector<bool> presented;
+    for (int i = 0; i < 11; ++i)
+        presented.push_back(Attempt());
+    const std::vector<bool> expected = {true, false, false, false, false, true,
+                                        false, false, false, false, true};
+    EXPECT_EQ(presented, expected);
+    EXPECT_EQ(mWidget.mDraws, 11) << "attempts before the due time still draw";
+    ASSERT_EQ(mApp->mRedraws.size(), 3u);
+    EXPECT_EQ(mApp->mRedraws[1] - mApp->mRedraws[0], 50u);
+    EXPECT_EQ(mApp->mRedraws[2] - mApp->mRedraws[1], 50u);
+}
+
+TEST_F(ScreenTest, WhileLoadingAPresentEndingPastItsSuccessorsDueTimeMakesItDueAtOnce)
+{
+    mWidget.mClock = &Clock();
+    mWidget.mDrawMs = 10;
+    mApp->mNextPresentTick = timeGetTime();
+    mApp->mLoaderStarted = true;
+    EXPECT_TRUE(Attempt());
+    Clock().Advance(200);
+    EXPECT_TRUE(Attempt());
+    EXPECT_EQ(mApp->mNextPresentTick, timeGetTime()) << "due at the end of that present";
+    EXPECT_TRUE(Attempt());
+}
+
+TEST_F(ScreenTest, FailingPresentIsOnlyRetriedAndNothingIsDrawn)
+{
+    gIsFailing = true;
+    EXPECT_FALSE(Attempt());
+    EXPECT_EQ(mWidget.mDraws, 0);
+    EXPECT_EQ(mApp->mRedraws.size(), 1u);
+    EXPECT_FALSE(gIsFailing) << "the display presented again";
+    EXPECT_TRUE(mApp->mNothingPresented);
+    EXPECT_TRUE(Attempt());
+}
+
+// ---------------------------------------------------------------------------
+// Failed presents
+
+TEST_F(ScreenTest, RendererErrorIsStoredAndTheDisplayComesBackWithout3D)
+{
+    D3DInterface::CheckDXError(-1, "DrawPrimitive (Rect)");
+    std::string stored;
+    ASSERT_TRUE(mApp->RegistryReadString("Test3D\\RuntimeError", &stored));
+    EXPECT_EQ(stored.rfind("DrawPrimitive (Rect): ", 0), 0u);
+
+    const int inits = mApp->mDisplayInits;
+    EXPECT_TRUE(Attempt()) << "a present was attempted";
+    EXPECT_TRUE(gIsFailing);
+    EXPECT_FALSE(mApp->Is3DAccelerated());
+    EXPECT_EQ(mApp->mDisplayInits, inits + 1);
+    EXPECT_EQ(mApp->mWidgetManager->mScreenImage, mApp->mDDInterface->GetScreenImage());
+    EXPECT_TRUE(mWidget.mDirty) << "everything is drawn again";
+
+    EXPECT_FALSE(mApp->DrawDirtyStuff()) << "the retry presents nothing new";
+    EXPECT_FALSE(gIsFailing);
+    const std::vector<uint32_t> frame = Frame();
+    EXPECT_TRUE(Near(kRed, At(frame, 400, 300)));
+}
+
+TEST_F(ScreenTest, WhileActiveEveryFailedPresentReinitialisesAtOnce)
+{
+    D3DInterface::CheckDXError(-1, "Present");
+    mHost.mFailGL = true;
+    const int inits = mApp->mDisplayInits;
+    Attempt();
+    mApp->DrawDirtyStuff();
+    mApp->DrawDirtyStuff();
+    EXPECT_EQ(mApp->mDisplayInits, inits + 3);
+    EXPECT_TRUE(gIsFailing);
+
+    mHost.mFailGL = false;
+    mApp->DrawDirtyStuff();  // set up again
+    mApp->DrawDirtyStuff();  // presents
+    EXPECT_FALSE(gIsFailing);
+    EXPECT_TRUE(Near(kRed, At(Frame(), 10, 10)));
+}
+
+TEST_F(ScreenTest, InactiveWindowRetriesAFailedPresentAtMostOnceASecond)
+{
+    mApp->mActive = false;
+    D3DInterface::CheckDXError(-1, "Present");
+    mHost.mFailGL = true;
+    const int inits = mApp->mDisplayInits;
+    Attempt();
+    EXPECT_EQ(mApp->mDisplayInits, inits + 1);
+    Clock().Advance(1000);
+    mApp->DrawDirtyStuff();
+    EXPECT_EQ(mApp->mDisplayInits, inits + 1) << "not more than 1000 ms yet";
+    Clock().Advance(1);
+    mApp->DrawDirtyStuff();
+    EXPECT_EQ(mApp->mDisplayInits, inits + 2);
+
+    mHost.mFailGL = false;
+    Clock().Advance(1001);
+    mApp->DrawDirtyStuff();
+    EXPECT_EQ(mApp->mDisplayInits, inits + 3);
+    mApp->DrawDirtyStuff();
+    EXPECT_FALSE(gIsFailing);
+}
+
+TEST_F(ScreenTest, InactiveFullScreenWaitsForActivationToRetry)
+{
+    mApp->SwitchScreenMode(false);
+    ASSERT_FALSE(mApp->mDisplayWindowed);
+    // A set-up that fails leaves the display failing every present.
+    D3DInterface::CheckDXError(-1, "Present");
+    mHost.mFailGL = true;
+    const int inits = mApp->mDisplayInits;
+    Attempt();
+    ASSERT_EQ(mApp->mDisplayInits, inits + 1);
+    mHost.mFailGL = false;
+
+    mApp->mActive = false;
+    Clock().Advance(5000);
+    mApp->DrawDirtyStuff();
+    mApp->DrawDirtyStuff();
+    EXPECT_EQ(mApp->mDisplayInits, inits + 1);
+    EXPECT_TRUE(gIsFailing);
+
+    mApp->mActive = true;
+    mApp->DrawDirtyStuff();
+    EXPECT_EQ(mApp->mDisplayInits, inits + 2);
+    mApp->DrawDirtyStuff();
+    EXPECT_FALSE(gIsFailing);
+}
+
+TEST_F(ScreenTest, WindowThatNoLongerFitsTheDisplayGoesFullScreen)
+{
+    mApp->mWidth = 1024;  // as wide as the display now
+    D3DInterface::CheckDXError(-1, "Present");
+    Attempt();
+    EXPECT_TRUE(mApp->mForceFullscreen);
+    EXPECT_FALSE(mApp->mIsWindowed);
+    EXPECT_FALSE(mApp->mShutdown);
+}
+
+TEST_F(ScreenTest, WindowThatNoLongerFitsWhenFullScreenFailedBeforeAsksForTheDepthAndShutsDown)
+{
+    mApp->mWidth = 1024;
+    mApp->mForceWindowed = true;
+    D3DInterface::CheckDXError(-1, "Present");
+    Attempt();
+    ASSERT_EQ(mFakes.mBox.mShown.size(), 1u);
+    EXPECT_EQ(mFakes.mBox.mShown[0].mText, "Please set your desktop color depth to 16 bit.");
+    EXPECT_TRUE(mApp->mShutdown);
+    EXPECT_TRUE(mApp->mIsWindowed);
+    mApp->mWidth = 800;
+}
+
+/// SetupGL fails the first time only.
+class OnceFailingHost : public TalvoTest::FakeDisplayHost {
+public:
+    bool SetupGL(HostWindow* window) override { return ++mCalls > 1 && SdlDisplayHost::SetupGL(window); }
+    int mCalls = 0;
+};
+
+TEST_F(ScreenTest, FailedHardwareSetUpFallsBackToSoftwareDrawing)
+{
+    mApp->Set3DAcclerated(false, true);
+    ASSERT_FALSE(mApp->Is3DAccelerated());
+    OnceFailingHost host;
+    DisplayHost::Set(&host);
+    mApp->Set3DAcclerated(true, true);
+    DisplayHost::Set(&mHost);
+    EXPECT_EQ(host.mCalls, 2) << "3-D failed, then software was set up";
+    EXPECT_FALSE(mApp->Is3DAccelerated());
+    EXPECT_TRUE(mApp->m3DSettingChanged);
+    EXPECT_TRUE(mFakes.mBox.mShown.empty()) << "no box: software drawing works";
+    EXPECT_TRUE(Near(kRed, At(Frame(), 10, 10)));
+}
+
+// ---------------------------------------------------------------------------
+// The frame-rate overlay
+
+TEST_F(ScreenTest, OverlayShowsZeroFirstInAFiftyPixelBoxTenPixelsFromTheCorner)
+{
+    gFrameCount = 5;
+    gFPSDisplay = 60;
+    mApp->DebugKeyDown(KEYCODE_UNKNOWN);  // the overlay's switch
+    ASSERT_TRUE(mApp->mShowFPS);
+    EXPECT_TRUE(gForceDisplay);
+    EXPECT_EQ(gFrameCount, 0);
+    const std::vector<uint32_t> frame = Frame();
+    ASSERT_NE(gFPSImage, nullptr);
+    SysFont font("Tahoma", 8, false, false, false);
+    EXPECT_EQ(gFPSImage->mWidth, 50);
+    EXPECT_EQ(gFPSImage->mHeight, font.GetHeight() + 4);
+    EXPECT_EQ(gFPSDisplay, 0);
+    EXPECT_FALSE(gForceDisplay);
+
+    const int left = 800 - 50 - 10;
+    const int top = 600 - gFPSImage->mHeight - 10;
+    EXPECT_EQ(At(frame, left, top), kBlack);
+    EXPECT_EQ(At(frame, left + 49, top + gFPSImage->mHeight - 1), kBlack);
+    EXPECT_TRUE(Near(kRed, At(frame, left - 1, top)));
+    EXPECT_TRUE(Near(kRed, At(frame, left, top - 1)));
+    EXPECT_TRUE(Near(kRed, At(frame, left + 50, top)));
+    EXPECT_TRUE(Near(kRed, At(frame, left, top + gFPSImage->mHeight)));
+    int lit = 0;
+    for (int y = top; y < top + gFPSImage->mHeight; ++y)
+        for (int x = left; x < left + 50; ++x)
+            lit += (At(frame, x, y) & 0xFF) > 0x80 ? 1 : 0;
+    EXPECT_GT(lit, 10) << "the text is drawn in white";
+}
+
+TEST_F(ScreenTest, FrameRateRendersAtMostOnceASecondButPositionsAtEveryAttempt)
+{
+    mApp->mShowFPS = true;
+    mApp->RestartFPSCount();
+    Attempt();
+    ASSERT_NE(gFPSImage, nullptr);
+    const int rendered = gFPSImage->mBitsChangedCount;
+    Attempt();
+    Attempt();
+    EXPECT_EQ(gFPSImage->mBitsChangedCount, rendered) << "within the second";
+    EXPECT_EQ(gFrameCount, 2) << "every attempt counts";
+
+    mApp->mShowFPSMode = 1;
+    Attempt();
+    const int once = gFPSImage->mBitsChangedCount;
+    EXPECT_GT(once, rendered);
+    Attempt();
+    EXPECT_GT(gFPSImage->mBitsChangedCount, once);
+}
+
+// ---------------------------------------------------------------------------
+// Screen modes
+
+TEST_F(ScreenTest, SwitchingWindowFullScreenAnd3DRebuildsTheImagesAndKeepsDrawing)
+{
+    MemoryImage memoryImage;
+    Fill(&memoryImage, kBlue);
+    DDImage displayImage(mApp->mDDInterface);
+    Fill(&displayImage, kGreen);
+    mWidget.mMemoryImage = &memoryImage;
+    mWidget.mDisplayImage = &displayImage;
+
+    auto expectDrawing = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const std::vector<uint32_t> frame = Frame();
+        EXPECT_TRUE(Near(kRed, At(frame, 50, 50)));
+        EXPECT_TRUE(Near(kBlue, At(frame, 110, 110)));
+        EXPECT_TRUE(Near(kGreen, At(frame, 210, 110)));
+    };
+    expectDrawing("windowed 3-D");
+
+    mApp->SwitchScreenMode(false);
+    EXPECT_FALSE(mApp->mIsWindowed);
+    EXPECT_FALSE(mApp->mDisplayWindowed);
+    EXPECT_TRUE(mApp->Is3DAccelerated());
+    expectDrawing("full screen 3-D");
+
+    mApp->Set3DAcclerated(false, true);
+    EXPECT_FALSE(mApp->Is3DAccelerated());
+    expectDrawing("full screen software");
+
+    mApp->SwitchScreenMode(true);
+    EXPECT_TRUE(mApp->mIsWindowed);
+    EXPECT_TRUE(mApp->Is3DAccelerated()) << "switching the mode always asks for 3-D";
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(mApp->mWindow->GetContentRect(&x, &y, &width, &height));
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    expectDrawing("windowed 3-D again");
+
+    mApp->Set3DAcclerated(false, true);
+    expectDrawing("windowed software");
+    mWidget.mMemoryImage = nullptr;
+    mWidget.mDisplayImage = nullptr;
+}
+
+TEST_F(ScreenTest, SwitchToTheCurrentModeRebuildsOnlyWhenForced)
+{
+    const int inits = mApp->mDisplayInits;
+    HWND window = mApp->mWindow;
+    mApp->SwitchScreenMode(true);
+    EXPECT_EQ(mApp->mDisplayInits, inits);
+    EXPECT_EQ(mApp->mWindow, window);
+    mApp->SwitchScreenMode();
+    EXPECT_EQ(mApp->mDisplayInits, inits + 1);
+    EXPECT_TRUE(mApp->mIsWindowed);
+
+    mApp->mForceFullscreen = true;
+    mApp->SwitchScreenMode(true);
+    EXPECT_FALSE(mApp->mIsWindowed) << "the lock wins";
+}
+
+TEST_F(ScreenTest, DisablingAlphaDrawsIntoVideoMemoryAndRedrawsEverything)
+{
+    Attempt();
+    mApp->SetAlphaDisabled(true);
+    EXPECT_TRUE(mApp->mAlphaDisabled);
+    EXPECT_TRUE(mApp->mDDInterface->mVideoOnlyDraw);
+    EXPECT_EQ(mApp->mWidgetManager->mScreenImage, mApp->mDDInterface->GetScreenImage());
+    EXPECT_TRUE(mWidget.mDirty);
+    mApp->SetAlphaDisabled(false);
+    EXPECT_FALSE(mApp->mDDInterface->mVideoOnlyDraw);
+}
+
+TEST_F(ScreenTest, FullScreenMousePositionsReachTheWidgetsOnThePicture)
+{
+    mApp->SwitchScreenMode(false);
+    ASSERT_FALSE(mApp->mDisplayWindowed);
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(mApp->mWindow->GetContentRect(&x, &y, &width, &height));
+    ASSERT_EQ(width, 1024) << "no 800 x 600 mode: the picture is scaled over the desktop";
+    ASSERT_EQ(height, 768);
+
+    TalvoTest::RecordingWidget target;
+    target.Resize(0, 0, 800, 600);
+    mApp->mWidgetManager->RemoveWidget(&mWidget);
+    mApp->mWidgetManager->AddWidget(&target);
+    TalvoAppBase::WindowProc(mApp->mWindow, WM_MOUSEMOVE, 0, (384 << 16) | 512);
+    TalvoAppBase::WindowProc(mApp->mWindow, WM_LBUTTONDOWN, 1, (767 << 16) | 1023);
+    mApp->ProcessDeferredMessages(false);
+    const std::vector<std::string> events = target.mEvents;
+    mApp->mWidgetManager->RemoveWidget(&target);
+    mApp->mWidgetManager->AddWidget(&mWidget);
+
+    const std::vector<std::string> expected = {"MouseMove 400,300", "MouseMove 799,599", "MouseDown 799,599 1"};
+    EXPECT_EQ(events, expected);
+}
+
+} // namespace

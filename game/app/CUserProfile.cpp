@@ -374,6 +374,16 @@ long long CUserProfile::LoadProfile(std::istream& in)
         return reader.Count();
     m_UserName.assign(name, static_cast<size_t>(length));
     RecordBody(reader, *this);
+    // The accessors index their tables with these: a damaged or hostile
+    // file must not reach past them.
+    if (m_GameMode < 0 || m_GameMode > 2)
+        m_GameMode = kClassic;
+    for (int32_t& difficulty : m_Difficulty)
+        difficulty = std::clamp(difficulty, 0, 3);
+    m_ClassicLevel = std::clamp(m_ClassicLevel, 0, kLevels);
+    m_StrategyLevel = std::clamp(m_StrategyLevel, 0, kLevels);
+    m_SurvivalLevel = std::clamp(m_SurvivalLevel, 0, kLevels - 1);
+    m_LevelsAvailable = std::clamp(m_LevelsAvailable, 1, kLevels);
     return reader.Count();
 }
 

@@ -77,7 +77,8 @@ public:
     long long SaveProfile(std::ostream& out) const;
     /// Reads a record back; the number of bytes read. A record whose name
     /// length is outside 0..99, or that ends early, gives fewer bytes than
-    /// RecordSize() of the name read and must not be used.
+    /// RecordSize() of the name read and must not be used. The mode, the
+    /// difficulties and the levels are clamped to their ranges.
     long long LoadProfile(std::istream& in);
     /// The bytes of a whole record for a name of nameBytes bytes.
     static long long RecordSize(size_t nameBytes) { return 601 + static_cast<long long>(nameBytes); }

@@ -52,14 +52,14 @@ CUserProfile DistinctProfile()
     p.m_LevelsAvailable = 12;
     p.m_StrategyLevel = 13;
     p.m_SurvivalLevel = 14;
-    p.m_GameMode = 15;
+    p.m_GameMode = 2;  // the mode, difficulties and levels stay in range: the reader clamps them
     p.m_SavedInGame[0] = 21;
     p.m_SavedInGame[1] = 22;
     p.m_SavedInGame[2] = 23;
     p.m_IsCurrent = 24;
-    p.m_Difficulty[0] = 31;
-    p.m_Difficulty[1] = 32;
-    p.m_Difficulty[2] = 33;
+    p.m_Difficulty[0] = 1;
+    p.m_Difficulty[1] = 3;
+    p.m_Difficulty[2] = 0;
     for (int c = 0; c < 2; ++c)
         for (int s = 0; s < 30; ++s)
             p.m_HouseUpgrades[c][s] = {static_cast<uint8_t>(c * 60 + 2 * s + 1),
@@ -141,7 +141,7 @@ TEST_F(ProfileManagerTest, EveryFieldLiesAtItsOffset)
     const std::string r = Record(DistinctProfile());
     ASSERT_EQ(r.size(), 604u);
     const struct { size_t offset; int32_t value; } ints[] = {
-        {0, 3}, {7, 11}, {11, 12}, {15, 13}, {19, 14}, {23, 15}, {31, 31}, {35, 32}, {39, 33},
+        {0, 3}, {7, 11}, {11, 12}, {15, 13}, {19, 14}, {23, 2}, {31, 1}, {35, 3}, {39, 0},
         {464, 42}, {468, 51}, {472, 52}, {476, 53},
         {483, 61}, {487, 62}, {491, 63}, {495, 64}, {499, 65}, {503, 66},
         {512, 81}, {516, 82}, {520, 83}, {524, 84}, {528, 85}, {532, 86}, {536, 87}, {540, 88},
@@ -176,6 +176,28 @@ TEST_F(ProfileManagerTest, SavedProfilesReadBackFieldForField)
     ASSERT_EQ(reader.GetNrOfProfiles(), 2);
     EXPECT_EQ(Record(reader.m_Profiles.front()), Record(DistinctProfile()));
     EXPECT_EQ(reader.m_Profiles.back().m_UserName, "Zoe");
+}
+
+TEST_F(ProfileManagerTest, OutOfRangeModeLevelsAndDifficultiesAreClamped)
+{
+    CUserProfile hostile;
+    hostile.SetUserName("abc");
+    hostile.m_GameMode = 99;
+    hostile.m_Difficulty[0] = -5;
+    hostile.m_Difficulty[2] = 1 << 30;
+    hostile.m_ClassicLevel = 1000;
+    hostile.m_SurvivalLevel = -1;
+    hostile.m_LevelsAvailable = 0;
+    WriteProfilesFile(Header(125, 1) + Record(hostile));
+    ASSERT_EQ(mManager.LoadProfiles(), 0);
+    ASSERT_EQ(mManager.GetNrOfProfiles(), 1);
+    const CUserProfile& p = mManager.m_Profiles.front();
+    EXPECT_EQ(p.GetGameMode(), 0);
+    EXPECT_EQ(p.GetDifficult(), 0);
+    EXPECT_EQ(p.GetDifficult(2), 3);
+    EXPECT_EQ(p.GetClassicGame(), 75);
+    EXPECT_EQ(p.GetSurvivalGame(), 0);
+    EXPECT_EQ(p.m_LevelsAvailable, 1);
 }
 
 // Files that end early or lie about their sizes: only whole records come in.

@@ -166,9 +166,11 @@ bool WholeIt(const Bytes& file)
     const uint64_t pointers = 192 + orders;
     if (!file.Has(pointers, 4ull * (instruments + samples + patterns)))
         return false;
+    // An instrument is 554 bytes in the older layout; the newer one has used
+    // 550 of them by the end of its last envelope, and needs no more here.
     for (unsigned i = 0; i < instruments; ++i) {
         const uint64_t at = file.U32(pointers + i * 4);
-        if (at != 0 && !file.Has(at, 554))
+        if (at != 0 && !file.Has(at, 550))
             return false;
     }
     const uint64_t samplePointers = pointers + instruments * 4ull;

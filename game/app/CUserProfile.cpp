@@ -239,32 +239,47 @@ bool CUserProfile::HasActiveUpgrade() const
     return false;
 }
 
+int CUserProfile::TrophyCounter(int id) const
+{
+    switch (id) {
+    case 1: return m_DiamondsGathered;
+    case 2: return m_SessionRecord;
+    case 3: return *std::max_element(std::begin(m_SurvivalRounds), std::end(m_SurvivalRounds));
+    case 4: return m_BonusRoundPowerups;
+    case 5: return m_BestScore;
+    case 7: return m_PowerupsUsed;
+    default: return 0;
+    }
+}
+
+int CUserProfile::TrophyThreshold(int id, int grade)
+{
+    for (const TrophyThresholds& t : kTrophyThresholds) {
+        if (t.id != id)
+            continue;
+        switch (grade) {
+        case 1: return t.grade1;
+        case 2: return t.grade2;
+        case 3: return t.grade3;
+        default: return 0;
+        }
+    }
+    return 0;
+}
+
 int CUserProfile::GetTrophy(int id) const
 {
     if (id == 0)
         return m_ClassicTrophy;
     if (id == 6)
         return m_StrategyTrophy;
-    int value = 0;
-    switch (id) {
-    case 1: value = m_DiamondsGathered; break;
-    case 2: value = m_SessionRecord; break;
-    case 3: value = *std::max_element(std::begin(m_SurvivalRounds), std::end(m_SurvivalRounds)); break;
-    case 4: value = m_BonusRoundPowerups; break;
-    case 5: value = m_BestScore; break;
-    case 7: value = m_PowerupsUsed; break;
-    default: return 0;
-    }
-    for (const TrophyThresholds& t : kTrophyThresholds) {
-        if (t.id != id)
-            continue;
-        if (value >= t.grade3)
-            return 3;
-        if (value >= t.grade2)
-            return 2;
-        return value >= t.grade1 ? 1 : 0;
-    }
-    return 0;
+    if (TrophyThreshold(id, 1) == 0)
+        return 0;
+    const int value = TrophyCounter(id);
+    int grade = 0;
+    while (grade < 3 && value >= TrophyThreshold(id, grade + 1))
+        ++grade;
+    return grade;
 }
 
 void CUserProfile::SetGame(int level)

@@ -56,6 +56,12 @@ public:
     bool HasActiveUpgrade() const;
     /// Grade 0..3 of trophy id (0..7; any other id grades 0).
     int GetTrophy(int id) const;
+    /// The counter that grades a counted trophy (ids 1..5 and 7); 0 for the
+    /// others. Id 3 counts the best Survival rounds of any map.
+    int TrophyCounter(int id) const;
+    /// The counter a counted trophy needs for grade 1..3; 0 for an id that
+    /// has none (0 and 6 are graded by the level-complete screen) or another grade.
+    static int TrophyThreshold(int id, int grade);
 
     /// Stores a new level for the current mode and unlocks what it earns.
     void SetGame(int level);

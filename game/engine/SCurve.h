@@ -2,9 +2,8 @@
 
 namespace Smooth {
 
-/// The easing curve of the game's motion and fades, 0.5 × (cos(x·π − π) + 1):
-/// 0 at 0, 0.5 at 0.5, 1 at 1, flat at both ends. Not clamped: outside
-/// 0..1 it continues the cosine wave.
+/// Easing from 0 to 1 with zero slope at both ends: 0.5 × (cos(xπ − π) + 1).
+/// Not clamped: outside 0..1 it continues the cosine wave.
 float SCurve(float x);
 
 } // namespace Smooth

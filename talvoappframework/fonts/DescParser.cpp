@@ -381,6 +381,22 @@ template <class Str> bool DescParser::DataToStringVectorT(DataElement* source, s
     return true;
 }
 
+template <class Str, class Number>
+bool DescParser::DataToNumberVectorT(DataElement* source, std::vector<Number>* out, bool (*convert)(Str, Number*))
+{
+    out->clear();
+    std::vector<Str> texts;
+    if (!DataToStringVectorT(source, &texts))
+        return false;
+    for (const Str& text : texts) {
+        Number value = 0;
+        if (!convert(text, &value))
+            return false;
+        out->push_back(value);
+    }
+    return true;
+}
+
 bool DescParser::IsImmediate(const std::string& token) { return IsImmediateT(token); }
 bool DescParser::IsImmediateWide(const std::wstring& token) { return IsImmediateT(token); }
 std::string DescParser::Unquote(const std::string& token) { return UnquoteT(token); }
@@ -421,62 +437,22 @@ bool DescParser::DataToStringVectorWide(DataElement* source, std::vector<std::ws
 
 bool DescParser::DataToIntVector(DataElement* source, std::vector<int>* out)
 {
-    out->clear();
-    std::vector<std::string> texts;
-    if (!DataToStringVector(source, &texts))
-        return false;
-    for (const std::string& text : texts) {
-        int value = 0;
-        if (!StringToInt(text, &value))
-            return false;
-        out->push_back(value);
-    }
-    return true;
+    return DataToNumberVectorT<std::string>(source, out, &StringToInt);
 }
 
 bool DescParser::DataToIntVectorWide(DataElement* source, std::vector<int>* out)
 {
-    out->clear();
-    std::vector<std::wstring> texts;
-    if (!DataToStringVectorWide(source, &texts))
-        return false;
-    for (const std::wstring& text : texts) {
-        int value = 0;
-        if (!StringToIntWide(text, &value))
-            return false;
-        out->push_back(value);
-    }
-    return true;
+    return DataToNumberVectorT<std::wstring>(source, out, &StringToIntWide);
 }
 
 bool DescParser::DataToDoubleVector(DataElement* source, std::vector<double>* out)
 {
-    out->clear();
-    std::vector<std::string> texts;
-    if (!DataToStringVector(source, &texts))
-        return false;
-    for (const std::string& text : texts) {
-        double value = 0;
-        if (!StringToDouble(text, &value))
-            return false;
-        out->push_back(value);
-    }
-    return true;
+    return DataToNumberVectorT<std::string>(source, out, &StringToDouble);
 }
 
 bool DescParser::DataToDoubleVectorWide(DataElement* source, std::vector<double>* out)
 {
-    out->clear();
-    std::vector<std::wstring> texts;
-    if (!DataToStringVectorWide(source, &texts))
-        return false;
-    for (const std::wstring& text : texts) {
-        double value = 0;
-        if (!StringToDoubleWide(text, &value))
-            return false;
-        out->push_back(value);
-    }
-    return true;
+    return DataToNumberVectorT<std::wstring>(source, out, &StringToDoubleWide);
 }
 
 std::string DescParser::DataElementToString(DataElement* source)

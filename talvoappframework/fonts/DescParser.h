@@ -97,6 +97,10 @@ private:
     template <class Str> bool DataToStringT(DataElement* source, Str* out);
     template <class Str> bool DataToListT(DataElement* source, ListDataElement* out);
     template <class Str> bool DataToStringVectorT(DataElement* source, std::vector<Str>* out);
+    /// The strings of DataToStringVectorT through convert; stops at the
+    /// first that does not convert, keeping the numbers before it.
+    template <class Str, class Number>
+    bool DataToNumberVectorT(DataElement* source, std::vector<Number>* out, bool (*convert)(Str, Number*));
 };
 
 } // namespace Talvo

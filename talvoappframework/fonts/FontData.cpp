@@ -21,22 +21,10 @@ namespace Talvo {
 
 namespace {
 
-// A define may copy others twice over, so a few lines of descriptor could
-// otherwise ask for an exponential number of values.
-constexpr size_t kMaxDefineValues = 65536;
-
-size_t CountValues(const DataElement* e, size_t limit)
-{
-    if (e == nullptr || !e->mIsList)
-        return 1;
-    size_t n = 1;
-    for (const DataElement* child : static_cast<const ListDataElement*>(e)->mElements) {
-        n += CountValues(child, limit);
-        if (n > limit)
-            break;
-    }
-    return n;
-}
+// What all defines together may hold (values plus token characters): a
+// few hundred lines that each copy one big define would otherwise ask for
+// gigabytes.
+constexpr size_t kMaxDefinesSize = size_t{1} << 18;
 
 const std::wstring& TokenText(const DataElement* e)
 {
@@ -273,15 +261,29 @@ bool FontData::PerChar(Command& command, Convert&& convert, Apply&& apply, size_
     return Finish(command);
 }
 
-void FontData::ReplaceDefine(const std::wstring& key, DataElement* value)
+void FontData::RemoveDefine(const std::wstring& key)
 {
     auto old = mWideDefines.find(key);
-    if (old != mWideDefines.end()) {
-        delete old->second;
-        mWideDefines.erase(old);
+    if (old == mWideDefines.end())
+        return;
+    size_t size = 0;
+    ValueFits(old->second, kMaxDefinesSize, &size);
+    mDefinesSize -= std::min(size, mDefinesSize);
+    delete old->second;
+    mWideDefines.erase(old);
+}
+
+bool FontData::StoreDefine(const std::wstring& key, DataElement* value)
+{
+    RemoveDefine(key);
+    size_t size = 0;
+    if (!ValueFits(value, kMaxDefinesSize - mDefinesSize, &size)) {
+        delete value;
+        return Error("Defines Too Large");
     }
-    if (value != nullptr)
-        mWideDefines[key] = value;
+    mDefinesSize += size;
+    mWideDefines[key] = value;
+    return true;
 }
 
 bool FontData::HandleDefine(Command& command)
@@ -296,7 +298,7 @@ bool FontData::HandleDefine(Command& command)
     const std::wstring key = StringToUpperWide(TokenText(args[1]));
     // The old value goes before the new one is read, so a define naming
     // itself finds nothing.
-    ReplaceDefine(key, nullptr);
+    RemoveDefine(key);
     DataElement* value = nullptr;
     if (!args[2]->mIsList) {
         DataElement* other = DereferenceWide(TokenText(args[2]));
@@ -307,12 +309,8 @@ bool FontData::HandleDefine(Command& command)
             return false;
         value = list.release();
     }
-    if (CountValues(value, kMaxDefineValues) > kMaxDefineValues) {
-        delete value;
-        command.mWrongKind = true;
-        return Finish(command);
-    }
-    mWideDefines[key] = value;
+    if (!StoreDefine(key, value))
+        return false;
     return Finish(command);
 }
 
@@ -347,7 +345,8 @@ bool FontData::HandleCreateHorzSpanRectList(Command& command)
         list->mElements.push_back(entry);
         x += width;
     }
-    ReplaceDefine(StringToUpperWide(TokenText(args[1])), list.release());
+    if (!StoreDefine(StringToUpperWide(TokenText(args[1])), list.release()))
+        return false;
     return Finish(command);
 }
 

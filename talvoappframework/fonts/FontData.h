@@ -86,7 +86,10 @@ private:
     /// apply(layer, entry, i) for every entry of charsPerEntry characters.
     template <class Convert, class Apply>
     bool PerChar(Command& command, Convert&& convert, Apply&& apply, size_t charsPerEntry);
-    void ReplaceDefine(const std::wstring& key, DataElement* value);
+    void RemoveDefine(const std::wstring& key);
+    /// Takes value under key, replacing any old value; refuses it with
+    /// "Defines Too Large" (deleting it) when all defines would hold too much.
+    bool StoreDefine(const std::wstring& key, DataElement* value);
 
     bool HandleDefine(Command& command);
     bool HandleCreateHorzSpanRectList(Command& command);
@@ -106,6 +109,8 @@ private:
     bool HandleLayerSetKerningPairs(Command& command);
     bool HandleLayerSetCharOffsets(Command& command);
     bool HandleLayerSetImageMap(Command& command);
+
+    size_t mDefinesSize = 0;  // what mWideDefines holds, as DescParser::ValueFits counts
 };
 
 } // namespace Talvo

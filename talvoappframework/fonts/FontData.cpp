@@ -3,6 +3,7 @@
 #include "talvoappframework/core/Color.h"
 #include "talvoappframework/core/Common.h"
 #include "talvoappframework/graphics/Image.h"
+#include "talvoappframework/fonts/ImageFont.h"  // toNarrowString of a wide string
 #include "talvoappframework/fonts/ListDataElement.h"
 #include "talvoappframework/graphics/MemoryImage.h"
 #include "talvoappframework/core/PathHelpers.h"
@@ -29,21 +30,6 @@ constexpr size_t kMaxDefinesSize = size_t{1} << 18;
 const std::wstring& TokenText(const DataElement* e)
 {
     return static_cast<const SingleDataElement*>(e)->mWideText;
-}
-
-// Low bytes, ending at the first 0 low byte, as toNarrowString does, but
-// without its length limit: command texts in messages may be long.
-std::string NarrowText(const std::wstring& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t c : text) {
-        const char b = static_cast<char>(static_cast<uint32_t>(c) & 0xFF);
-        if (b == 0)
-            break;
-        out += b;
-    }
-    return out;
 }
 
 bool ReadInt(const DataElement* e, int* out)
@@ -105,7 +91,7 @@ bool FontData::Error(const std::string& text)
         return false;
     std::string message = mFontErrorHeader + text;
     if (!mWideCommandText.empty())
-        message += " on Line " + StrFormat("%d:\r\n\r\n", mCommandLineNum) + NarrowText(mWideCommandText);
+        message += " on Line " + StrFormat("%d:\r\n\r\n", mCommandLineNum) + toNarrowString(mWideCommandText);
     mApp->Popup(message);
     return false;
 }
@@ -437,7 +423,7 @@ template <std::vector<std::string> FontLayer::*Tags> bool FontData::HandleLayerT
         command.mWrongKind = true;
     else if (found) {
         for (const std::wstring& tag : tags)
-            (layer->*Tags).push_back(StringToUpper(NarrowText(tag)));
+            (layer->*Tags).push_back(StringToUpper(toNarrowString(tag)));
     }
     return Finish(command);
 }
@@ -485,7 +471,7 @@ bool FontData::HandleLayerSetImage(Command& command)
         command.mWrongKind = true;
     if (!found || command.mWrongKind)
         return Finish(command);
-    const std::string path = GetPathFrom(NarrowText(file), RemoveTrailingSlash(GetFileDir(mSourceFile)));
+    const std::string path = GetPathFrom(toNarrowString(file), RemoveTrailingSlash(GetFileDir(mSourceFile)));
     bool isNew = false;
     SharedImageRef image;
     if (mApp != nullptr)

@@ -107,6 +107,15 @@ TEST_F(FontDataTest, ErrorShowsFileLineAndCommandAsWritten)
     EXPECT_FALSE(mData->mInitialized);
 }
 
+TEST_F(FontDataTest, ErrorQuotesALongCommandCutAt1023Characters)
+{
+    const std::wstring command = L"LayerSetAscent '" + std::wstring(2000, L'x') + L"' 1";
+    Load(command);
+    ASSERT_EQ(mApp.mPopups.size(), 2u);  // "Undefined Layer", then the command's own
+    const std::string expected = "Undefined Layer on Line 1:\r\n\r\n" + std::string(command.begin(), command.begin() + 1023);
+    EXPECT_EQ(mApp.mPopups[0], "Font Descriptor Error in " + mPath + "\r\n" + expected);
+}
+
 TEST_F(FontDataTest, ErrorOutsideACommandShowsHeaderAndTextOnly)
 {
     Load(L"");

@@ -302,6 +302,13 @@ TEST_F(ImageFontTest, HighBytesOfNarrowTextAreZeroWide)
     EXPECT_EQ(font->StringWidth(std::wstring(L"AB")), 0);  // the Font default
 }
 
+TEST(FontStrings, NarrowingCutsAt1023CharactersAsTheSharedOneDoes)
+{
+    EXPECT_EQ(Talvo::toNarrowString(std::wstring(2000, L'w')), std::string(1023, 'w'));
+    EXPECT_EQ(Talvo::toNarrowString(std::wstring(L"ab\0cd", 5)), "ab");
+    EXPECT_EQ(Talvo::toNarrowString(std::wstring(1, static_cast<wchar_t>(0x141))), "A");
+}
+
 TEST_F(ImageFontTest, FailedDescriptorGivesAnEmptyFont)
 {
     auto font = std::make_unique<ImageFont>(&mApp, mDir + "/missing.txt");

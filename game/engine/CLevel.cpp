@@ -36,7 +36,11 @@ float FloatAt(const unsigned char* bytes)
 
 } // namespace
 
-CLevel::CLevel() = default;
+CLevel::CLevel()
+{
+    if (gGameApp != nullptr && gGameApp->m_UserProfile.GetGameMode() == 1)  // Strategy
+        mWaveStartAccelerationPos *= 1.5f;
+}
 
 CLevel::~CLevel()
 {

@@ -37,6 +37,11 @@ public:
 
     void ResetParameters();
     void ResetParametersForLvl();
+    /// Reads a level description file: 0, or -1 when it is missing or its
+    /// run quotas cannot be met (then an "Error" box names the file and the
+    /// game shuts down). Lines out of the model's ranges are ignored with a
+    /// "Warning For Designer" box naming them.
+    int  LoadParametersForLvl(const char* fileName);
 
     // Paths.
     /// Loads path 1 and, with mSecondPath, path 2 (the name with "a" before
@@ -124,7 +129,15 @@ public:
     int                       mActualLevel = 0;
     int                       mLastPowerup = -1;
 
+    /// Motes one "Atoms" line may add; more are cut with a warning.
+    static constexpr int kMaxAtoms = 1000;
+
 private:
+    /// Applies one line's key and fields; `line` names it in warnings.
+    void ApplyLine(const std::string& key, const std::vector<std::string>& fields, const std::string& line);
+    /// Finishes the run quotas after the last line; false when they cannot be met.
+    bool FinishChains();
+    static void WarnDesigner(const std::string& text);
     /// Reads one path file into the path; false when it is missing or not
     /// a valid path, and then that path is left unloaded.
     bool LoadPathFile(const std::string& name, bool firstPath, float* count);

@@ -59,3 +59,17 @@ TEST(CCollisionBoxTest, TheCentreUsesIntegerHalvesAndANewCoverIsUnturned)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CCollisionBoxTest, ACoverAtTheEndOfTheNumbersNeitherOverflowsNorCatchesTheField)
+{
+    Talvo::CCollisionBox cover;
+    cover.SetCollBox(2147483647, 2147483647, 2147483647, 2147483647);
+    EXPECT_DOUBLE_EQ(cover.mCenter.mX, 2147483647.0 + 1073741823);
+    EXPECT_FALSE(cover.IsInCollBox(400, 300));
+    cover.SetRot(2.0f);
+    EXPECT_FALSE(cover.IsInCollBox(-2147483647, 300));
+}
+
+} // namespace

@@ -37,13 +37,15 @@ std::string Stem(const std::string& stringId)
     return stem;
 }
 
+// The parser drops quote characters when it unquotes, so the apostrophe goes
+// in double quotes; a backslash escapes itself.
 std::string Quoted(int code)
 {
-    std::string s = "'";
-    if (code == '\'' || code == '\\')
-        s += '\\';
-    s += static_cast<char>(code);
-    return s + "'";
+    if (code == '\'')
+        return "\"'\"";
+    if (code == '\\')
+        return "'\\\\'";
+    return std::string("'") + static_cast<char>(code) + "'";
 }
 
 bool WriteUtf16(const std::string& path, const std::string& text)

@@ -14,12 +14,12 @@ struct StoneColour {
 };
 
 constexpr StoneColour kStoneColours[6] = {
-    {FromBytes(40, 110, 225), Mark::Ring},      // blue, mid-dark
+    {FromBytes(30, 90, 215), Mark::Ring},       // blue, dark
     {FromBytes(214, 48, 40), Mark::Triangle},   // red, mid
-    {FromBytes(70, 180, 50), Mark::Diamond},    // green, mid-light
-    {FromBytes(250, 212, 30), Mark::Star},      // yellow, light
-    {FromBytes(168, 168, 160), Mark::Square},   // grey, light and unsaturated
-    {FromBytes(128, 56, 170), Mark::Cross},     // violet, dark
+    {FromBytes(90, 200, 60), Mark::Diamond},    // green, mid-light
+    {FromBytes(255, 204, 0), Mark::Star},       // yellow, light
+    {FromBytes(212, 216, 226), Mark::Square},   // grey, light, cool and unsaturated
+    {FromBytes(206, 92, 206), Mark::Cross},     // violet, an orchid: mid-light
 };
 
 /// The five lands in campaign order: 0 jungle, 1 desert, 2 glacier, 3 swamp,

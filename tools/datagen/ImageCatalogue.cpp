@@ -68,16 +68,19 @@ void Catalogue::FillInit()
     Add("IMAGE_FRAME_BUTTON_LEFT", 24, 40, 1, [](Canvas& c, const ImageSpec& s) { PaintFrameButton(c, s, 0); });
     Add("IMAGE_FRAME_BUTTON_MIDDLE", 16, 40, 1, [](Canvas& c, const ImageSpec& s) { PaintFrameButton(c, s, 1); });
     Add("IMAGE_FRAME_BUTTON_RIGHT", 24, 40, 1, [](Canvas& c, const ImageSpec& s) { PaintFrameButton(c, s, 2); });
-    // The big frame: corners 48 square, edge tiles 32 long; its middle row
-    // has only the two side edges.
+    // The big frame: corners 64 square, top and bottom edges 96 long, side
+    // edges 110 tall. The hi-score frame (corners and six top edges, three
+    // side edges) then holds the 680 × 400 table, its lower panel (corners
+    // and two edges) the 308-pixel clip, and the bonus panel (a side edge
+    // over a corner) its three rows 35 apart.
     const int rc[8][2] = {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {3, 1}, {3, 2}, {3, 3}};
     for (const auto& p : rc) {
         const int row = p[0];
         int col = p[1];
         if (row == 2 && col == 2)
             col = 3;  // the right edge
-        const int w = col == 2 ? 32 : 48;
-        const int h = row == 2 ? 32 : 48;
+        const int w = col == 2 ? 96 : 64;
+        const int h = row == 2 ? 110 : 64;
         Add("IMAGE_FRAME_" + std::to_string(p[0]) + "_" + std::to_string(p[1]), w, h, 1,
             [row, col](Canvas& c, const ImageSpec& s) { PaintFrameTile(c, s, row, col, false); });
     }
@@ -111,10 +114,13 @@ void Catalogue::FillGame()
     Add("IMAGE_SMALLBUTTON_DIM", 70, 14, 1, PaintSmallButtonDim);
     Add("IMAGE_ZEFISH", 200, 60, 1, PaintZefish);
 
-    Add("IMAGE_GUI_INFOBAR_BASE", 800, 44, 1, PaintInfobarBase);
-    Add("IMAGE_GUI_INFOBAR_MIDDLE", 32, 44, 1, PaintInfobarMiddle);
-    Add("IMAGE_GUI_INFOBAR_LEFT", 64, 44, 1, PaintInfobarLeft);
-    Add("IMAGE_GUI_INFOBAR_RIGHT", 64, 44, 1, PaintInfobarRight);
+    // The top bar: the base at (0, 0) holds the score, the progress bar at
+    // (300, 12) and the caption; its lower lip is three pieces at y 33 (left
+    // at 0, middle at 24, right at 755) that cast their shadow on the field.
+    Add("IMAGE_GUI_INFOBAR_BASE", 800, 36, 1, PaintInfobarBase);
+    Add("IMAGE_GUI_INFOBAR_LEFT", 24, 40, 1, PaintInfobarLeft);
+    Add("IMAGE_GUI_INFOBAR_MIDDLE", 731, 40, 1, PaintInfobarMiddle);
+    Add("IMAGE_GUI_INFOBAR_RIGHT", 45, 40, 1, PaintInfobarRight);
     Add("IMAGE_GUI_PROGRESS_BAR", 200, 16, 1, PaintProgressBar);
     Add("IMAGE_GUI_PROGRESS_BAR_GLOW", 220, 34, 1, PaintProgressBarGlow);
     Add("IMAGE_GUI_LOADING_HANDLE", 60, 40, 1, PaintLoadingHandle);
@@ -307,7 +313,8 @@ void Catalogue::FillGame()
 
 void Catalogue::FillScreens()
 {
-    Add("IMAGE_BAR", 800, 44, 1, PaintBar);
+    // Turned upright in the bonus panel, stacked at steps of its width.
+    Add("IMAGE_BAR", 35, 8, 1, PaintBar);
     Add("IMAGE_STONE_BACK", 800, 600, 1, PaintStoneBack, true);
     Add("IMAGE_UPPER_FRAME_LEFT", 64, 64, 1, [](Canvas& c, const ImageSpec& s) { PaintUpperFrame(c, s, 0); });
     Add("IMAGE_UPPER_FRAME_MIDDLE", 48, 64, 1, [](Canvas& c, const ImageSpec& s) { PaintUpperFrame(c, s, 1); });

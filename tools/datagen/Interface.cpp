@@ -154,7 +154,7 @@ void PaintFrameTile(Canvas& canvas, const ImageSpec& spec, int row, int col, boo
 {
     cairo_t* cr = canvas.Cr();
     const double w = spec.mWidth, h = spec.mHeight;
-    const double b = small ? 10 : 18;
+    const double b = small ? 10 : 24;
     // Soft inner shadow the band casts on the panel (light from the top left).
     if (row == 1)
         SoftShadow(cr, w / 2, b + 2, w, 5, 0.25);
@@ -366,34 +366,60 @@ void PaintInfobarBase(Canvas& canvas, const ImageSpec& spec)
 {
     cairo_t* cr = canvas.Cr();
     const double w = spec.mWidth, h = spec.mHeight;
-    SoftShadow(cr, w / 2, h - 4, w / 2, 8, 0.45);
-    WoodBand(cr, 0, 0, w, h - 8, true);
-    // Sockets for the score and the progress bar.
-    for (const double x : {40.0, 290.0, 560.0}) {
-        const double bw = x == 290.0 ? 220.0 : 200.0;
-        RoundedRect(cr, x, 8, bw, h - 24, 8);
-        SetColor(cr, kUiPanel, 0.9);
-        cairo_fill(cr);
+    WoodBand(cr, 0, 0, w, h, true);
+    // Sockets: the score, the progress bar (300, 12, 200 × 16), the caption.
+    const double sockets[3][4] = {{40, 8, 220, 26}, {294, 8, 212, 24}, {530, 8, 180, 26}};
+    for (const auto& r : sockets) {
+        RoundedRect(cr, r[0], r[1], r[2], r[3], 8);
+        FillVertical(cr, r[1], r[1] + r[3], Shade(kUiPanel, -0.4), kUiPanel);
+        RoundedRect(cr, r[0] + 0.5, r[1] + 0.5, r[2] - 1, r[3] - 1, 8);
+        cairo_set_line_width(cr, 1);
+        SetColor(cr, kUiGold, 0.6);
+        cairo_stroke(cr);
     }
+    Boss(cr, 20, h / 2, 8);
+    Boss(cr, w - 20, h / 2, 8);
 }
+
+namespace {
+
+/// The top bar's lower lip: a gold-edged wooden strip, and below it the
+/// shadow it casts on the play field.
+void InfobarLip(cairo_t* cr, double w, double h)
+{
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 10, 0, h);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0.55);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0);
+    cairo_set_source(cr, p);
+    cairo_rectangle(cr, 0, 10, w, h - 10);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cairo_rectangle(cr, 0, 0, w, 10);
+    FillVertical(cr, 0, 10, Shade(kUiWood, 0.1), kUiWoodDark);
+    cairo_rectangle(cr, 0, 8, w, 2);
+    SetColor(cr, kUiGold);
+    cairo_fill(cr);
+}
+
+} // namespace
 
 void PaintInfobarMiddle(Canvas& canvas, const ImageSpec& spec)
 {
-    WoodBand(canvas.Cr(), 0, 0, spec.mWidth, spec.mHeight - 8, true);
+    InfobarLip(canvas.Cr(), spec.mWidth, spec.mHeight);
 }
 
 void PaintInfobarLeft(Canvas& canvas, const ImageSpec& spec)
 {
     cairo_t* cr = canvas.Cr();
-    WoodBand(cr, 16, 0, spec.mWidth - 16, spec.mHeight - 8, true);
-    Boss(cr, 18, (spec.mHeight - 8) / 2.0, 14);
+    InfobarLip(cr, spec.mWidth, spec.mHeight);
+    Boss(cr, 10, 8, 7);
 }
 
 void PaintInfobarRight(Canvas& canvas, const ImageSpec& spec)
 {
     cairo_t* cr = canvas.Cr();
-    WoodBand(cr, 0, 0, spec.mWidth - 16, spec.mHeight - 8, true);
-    Boss(cr, spec.mWidth - 18, (spec.mHeight - 8) / 2.0, 14);
+    InfobarLip(cr, spec.mWidth, spec.mHeight);
+    Boss(cr, spec.mWidth - 10, 8, 7);
 }
 
 void PaintProgressBar(Canvas& canvas, const ImageSpec& spec)
@@ -756,10 +782,8 @@ void PaintMapBar(Canvas& canvas, const ImageSpec& spec)
 void PaintBar(Canvas& canvas, const ImageSpec& spec)
 {
     cairo_t* cr = canvas.Cr();
-    SoftShadow(cr, spec.mWidth / 2.0, spec.mHeight - 4, spec.mWidth / 2.0, 8, 0.4);
-    WoodBand(cr, 0, 0, spec.mWidth, spec.mHeight - 8, true);
-    for (double x = 40; x < spec.mWidth; x += 180)
-        Boss(cr, x, (spec.mHeight - 8) / 2.0, 8);
+    RoundedRect(cr, 1, 1, spec.mWidth - 2, spec.mHeight - 2, 3);
+    FillVertical(cr, 1, spec.mHeight - 1, Shade(kUiGold, 0.4), Shade(kUiGold, -0.5));
 }
 
 void PaintStoneBack(Canvas& canvas, const ImageSpec& spec)

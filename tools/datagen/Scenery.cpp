@@ -82,6 +82,65 @@ void Vignette(cairo_t* cr, double w, double h, double strength)
     cairo_pattern_destroy(v);
 }
 
+/// Strokes the current path several times, wide and faint to narrow, so
+/// that its edge fades: cairo has no blur.
+void SoftStroke(cairo_t* cr, double width, const Rgb& c, double alpha)
+{
+    cairo_path_t* path = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    for (int k = 4; k >= 1; --k) {
+        cairo_append_path(cr, path);
+        cairo_set_line_width(cr, width * k / 4.0);
+        SetColor(cr, c, alpha / 4.0);
+        cairo_stroke(cr);
+    }
+    cairo_path_destroy(path);
+}
+
+void SoftBlob(cairo_t* cr, double cx, double cy, double rx, double ry, const Rgb& c, double alpha)
+{
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, alpha);
+    cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
+    cairo_set_source(cr, p);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cairo_restore(cr);
+}
+
+/// A crack that wanders with a steady heading, as a path.
+void CrackPath(cairo_t* cr, Random& rnd, double x, double y, int steps, double step)
+{
+    double heading = rnd.Range(0, 2 * M_PI);
+    cairo_move_to(cr, x, y);
+    for (int i = 0; i < steps; ++i) {
+        heading += rnd.Range(-0.45, 0.45);
+        x += std::cos(heading) * step * rnd.Range(0.6, 1.2);
+        y += std::sin(heading) * step * rnd.Range(0.6, 1.2);
+        cairo_line_to(cr, x, y);
+    }
+}
+
+void ReedClump(cairo_t* cr, Random& rnd, double x, double y, const Rgb& c)
+{
+    const int blades = 4 + rnd.Below(4);
+    for (int b = 0; b < blades; ++b) {
+        const double lean = rnd.Range(-0.5, 0.5);
+        const double len = rnd.Range(14, 30);
+        cairo_move_to(cr, x + rnd.Range(-3, 3), y);
+        cairo_curve_to(cr, x + lean * len * 0.3, y - len * 0.5, x + lean * len * 0.8, y - len * 0.8, x + lean * len, y - len);
+        cairo_set_line_width(cr, 1.6);
+        SetColor(cr, Shade(c, rnd.Range(-0.3, 0.3)), 0.9);
+        cairo_stroke(cr);
+    }
+}
+
 /// A land's floor: the ground, its texture and the features of the land,
 /// from one seed. Used by the level backgrounds and the bonus maps.
 void LandFloor(cairo_t* cr, double w, double h, int land, uint32_t seed)
@@ -96,110 +155,126 @@ void LandFloor(cairo_t* cr, double w, double h, int land, uint32_t seed)
     cairo_set_source(cr, base);
     cairo_fill(cr);
     cairo_pattern_destroy(base);
-    // Broad patches of lighter and darker ground.
-    for (int i = 0; i < 40; ++i) {
-        Ellipse(cr, rnd.Unit() * w, rnd.Unit() * h, rnd.Range(40, 140), rnd.Range(25, 80), rnd.Range(0, M_PI));
-        SetColor(cr, rnd.Unit() < 0.5 ? Shade(p.mGround, 0.12) : p.mGroundDark, rnd.Range(0.08, 0.2));
-        cairo_fill(cr);
-    }
-    Speckle(cr, rnd, 0, 0, w, h, 5000, 1.3, Shade(p.mGround, 0.3), p.mGroundDark, 0.25);
+    // Broad soft patches of lighter and darker ground.
+    for (int i = 0; i < 70; ++i)
+        SoftBlob(cr, rnd.Unit() * w, rnd.Unit() * h, rnd.Range(50, 160), rnd.Range(30, 90),
+                 rnd.Unit() < 0.5 ? Shade(p.mGround, 0.2) : p.mGroundDark, rnd.Range(0.15, 0.35));
+    Speckle(cr, rnd, 0, 0, w, h, 6000, 1.2, Shade(p.mGround, 0.3), p.mGroundDark, 0.22);
     switch (land) {
-    case 0:  // jungle: leaf litter, ferns, dappled light
-        for (int i = 0; i < 220; ++i)
+    case 0:  // jungle: moss, leaf litter, ferns, dappled light
+        for (int i = 0; i < 30; ++i)
+            SoftBlob(cr, rnd.Unit() * w, rnd.Unit() * h, rnd.Range(20, 60), rnd.Range(14, 40), p.mAccent, 0.35);
+        for (int i = 0; i < 260; ++i)
             Leaf(cr, rnd.Unit() * w, rnd.Unit() * h, rnd.Range(8, 22), rnd.Range(0, 2 * M_PI),
-                 Shade(rnd.Unit() < 0.7 ? p.mAccent : p.mAccentDark, rnd.Range(-0.2, 0.1)));
-        for (int i = 0; i < 8; ++i) {
+                 Shade(rnd.Unit() < 0.7 ? p.mAccent : FromBytes(150, 120, 50), rnd.Range(-0.3, 0.05)));
+        for (int i = 0; i < 9; ++i) {
             const double x = rnd.Unit() * w, y = rnd.Unit() * h;
+            SoftBlob(cr, x + 8, y + 10, 60, 40, Rgb{0, 0, 0}, 0.35);
             for (int f = 0; f < 9; ++f)
-                Leaf(cr, x, y, rnd.Range(30, 55), f * 2 * M_PI / 9 + rnd.Range(-0.2, 0.2), p.mAccentDark);
+                Leaf(cr, x, y, rnd.Range(30, 55), f * 2 * M_PI / 9 + rnd.Range(-0.2, 0.2), Shade(p.mAccentDark, rnd.Range(-0.1, 0.2)));
         }
-        for (int i = 0; i < 14; ++i) {
-            Ellipse(cr, rnd.Unit() * w, rnd.Unit() * h, rnd.Range(20, 60), rnd.Range(12, 30), 0.6);
-            SetColor(cr, FromBytes(255, 250, 190), 0.08);
-            cairo_fill(cr);
-        }
+        for (int i = 0; i < 12; ++i)
+            Boulder(cr, rnd, rnd.Unit() * w, rnd.Unit() * h, rnd.Range(6, 16), p.mRock);
+        for (int i = 0; i < 16; ++i)
+            SoftBlob(cr, rnd.Unit() * w, rnd.Unit() * h, rnd.Range(30, 70), rnd.Range(18, 36), FromBytes(255, 250, 190), 0.12);
         break;
-    case 1:  // desert: dune ripples and pebbles
-        cairo_set_line_width(cr, 2);
-        for (double y = 10; y < h; y += 14) {
-            const double phase = rnd.Range(0, 6.28);
-            cairo_move_to(cr, 0, y);
-            for (double x = 0; x <= w; x += 20)
-                cairo_line_to(cr, x, y + 5 * std::sin(x / 60 + phase) + 3 * std::sin(x / 23 + phase * 2));
-            SetColor(cr, rnd.Unit() < 0.5 ? Shade(p.mGround, 0.25) : p.mGroundDark, 0.25);
-            cairo_stroke(cr);
-        }
-        for (int i = 0; i < 60; ++i)
-            Boulder(cr, rnd, rnd.Unit() * w, rnd.Unit() * h, rnd.Range(3, 8), p.mRock);
-        break;
-    case 2:  // glacier: ice plates with cracks, snow drifts
-        cairo_set_line_width(cr, 1.2);
-        for (int i = 0; i < 90; ++i) {
-            double x = rnd.Unit() * w, y = rnd.Unit() * h;
-            cairo_move_to(cr, x, y);
-            for (int s = 0; s < 6; ++s) {
-                x += rnd.Range(-30, 30);
-                y += rnd.Range(-30, 30);
-                cairo_line_to(cr, x, y);
-            }
-            SetColor(cr, p.mAccentDark, 0.35);
-            cairo_stroke(cr);
-        }
-        for (int i = 0; i < 25; ++i) {
-            Ellipse(cr, rnd.Unit() * w, rnd.Unit() * h, rnd.Range(30, 90), rnd.Range(12, 30), rnd.Range(-0.3, 0.3));
-            SetColor(cr, Rgb{1, 1, 1}, 0.45);
-            cairo_fill(cr);
-        }
-        break;
-    case 3:  // swamp: pools, lily pads and reeds
-        for (int i = 0; i < 12; ++i) {
-            const double x = rnd.Unit() * w, y = rnd.Unit() * h, rx = rnd.Range(40, 110), ry = rnd.Range(20, 50);
-            Ellipse(cr, x, y, rx + 6, ry + 5);
-            SetColor(cr, p.mGroundDark, 0.6);
-            cairo_fill(cr);
-            Ellipse(cr, x, y, rx, ry);
-            cairo_pattern_t* water = cairo_pattern_create_linear(x - rx, y - ry, x + rx, y + ry);
-            cairo_pattern_add_color_stop_rgb(water, 0, 0.22, 0.34, 0.3);
-            cairo_pattern_add_color_stop_rgb(water, 1, 0.1, 0.18, 0.17);
-            cairo_set_source(cr, water);
-            cairo_fill(cr);
-            cairo_pattern_destroy(water);
-            for (int l = 0; l < 3; ++l) {
-                Ellipse(cr, x + rnd.Range(-rx, rx) * 0.6, y + rnd.Range(-ry, ry) * 0.6, 8, 5);
-                SetColor(cr, p.mAccent);
-                cairo_fill(cr);
+    case 1:  // desert: soft dune ridges, dry cracks, pebbles and tufts
+        for (double y = -20; y < h + 40; y += rnd.Range(45, 70)) {
+            const double phase = rnd.Range(0, 6.28), amp = rnd.Range(8, 20);
+            for (int pass = 0; pass < 2; ++pass) {
+                const double dy = pass == 0 ? 0 : 10;
+                cairo_move_to(cr, -10, y + dy);
+                for (double x = -10; x <= w + 20; x += 20)
+                    cairo_line_to(cr, x, y + dy + amp * std::sin(x / 110 + phase) + 4 * std::sin(x / 37 + phase * 2));
+                SoftStroke(cr, pass == 0 ? 22 : 16, pass == 0 ? Shade(p.mGround, 0.35) : p.mGroundDark, 0.5);
             }
         }
-        cairo_set_line_width(cr, 1.5);
-        for (int i = 0; i < 160; ++i) {
+        for (int i = 0; i < 6; ++i) {
             const double x = rnd.Unit() * w, y = rnd.Unit() * h;
-            cairo_move_to(cr, x, y);
-            cairo_line_to(cr, x + rnd.Range(-5, 5), y - rnd.Range(10, 24));
-            SetColor(cr, Shade(p.mAccent, rnd.Range(-0.3, 0.2)), 0.8);
-            cairo_stroke(cr);
-        }
-        break;
-    default:  // volcano: basalt plates and glowing lava cracks
-        for (int i = 0; i < 40; ++i) {
-            double x = rnd.Unit() * w, y = rnd.Unit() * h;
-            cairo_move_to(cr, x, y);
-            for (int s = 0; s < 7; ++s) {
-                x += rnd.Range(-35, 35);
-                y += rnd.Range(-35, 35);
-                cairo_line_to(cr, x, y);
+            for (int c = 0; c < 5; ++c) {
+                CrackPath(cr, rnd, x + rnd.Range(-20, 20), y + rnd.Range(-20, 20), 5, 9);
+                cairo_set_line_width(cr, 1.2);
+                SetColor(cr, p.mGroundDark, 0.6);
+                cairo_stroke(cr);
             }
+        }
+        for (int i = 0; i < 40; ++i)
+            Boulder(cr, rnd, rnd.Unit() * w, rnd.Unit() * h, rnd.Range(3, 10), p.mRock);
+        for (int i = 0; i < 20; ++i)
+            ReedClump(cr, rnd, rnd.Unit() * w, rnd.Unit() * h, FromBytes(150, 130, 60));
+        break;
+    case 2:  // glacier: ice plates with lit cracks, soft snow drifts
+        for (int i = 0; i < 45; ++i) {
+            CrackPath(cr, rnd, rnd.Unit() * w, rnd.Unit() * h, 10 + rnd.Below(10), 14);
             cairo_path_t* crack = cairo_copy_path(cr);
-            cairo_set_line_width(cr, 7);
-            SetColor(cr, p.mAccentDark, 0.35);
+            cairo_set_line_width(cr, 1.4);
+            SetColor(cr, p.mAccentDark, 0.55);
             cairo_stroke(cr);
+            cairo_save(cr);
+            cairo_translate(cr, 1, 1);
             cairo_append_path(cr, crack);
-            cairo_set_line_width(cr, 2);
-            SetColor(cr, p.mAccent, 0.9);
+            cairo_set_line_width(cr, 1.0);
+            SetColor(cr, Rgb{1, 1, 1}, 0.6);
             cairo_stroke(cr);
+            cairo_restore(cr);
             cairo_path_destroy(crack);
         }
         for (int i = 0; i < 30; ++i)
-            Boulder(cr, rnd, rnd.Unit() * w, rnd.Unit() * h, rnd.Range(5, 14), p.mRock);
+            SoftBlob(cr, rnd.Unit() * w, rnd.Unit() * h, rnd.Range(40, 110), rnd.Range(14, 34), Rgb{1, 1, 1}, rnd.Range(0.4, 0.7));
+        for (int i = 0; i < 14; ++i)
+            Boulder(cr, rnd, rnd.Unit() * w, rnd.Unit() * h, rnd.Range(6, 14), p.mRock);
+        break;
+    case 3:  // swamp: dark pools with a lit rim, lily pads and reed clumps
+        for (int i = 0; i < 11; ++i) {
+            const double x = rnd.Unit() * w, y = rnd.Unit() * h, rx = rnd.Range(40, 110), ry = rnd.Range(20, 50);
+            SoftBlob(cr, x, y, rx + 20, ry + 16, p.mGroundDark, 0.7);
+            Ellipse(cr, x, y, rx, ry);
+            cairo_pattern_t* water = cairo_pattern_create_linear(x - rx, y - ry, x + rx, y + ry);
+            cairo_pattern_add_color_stop_rgb(water, 0, 0.1, 0.17, 0.16);
+            cairo_pattern_add_color_stop_rgb(water, 0.6, 0.2, 0.3, 0.27);
+            cairo_pattern_add_color_stop_rgb(water, 1, 0.14, 0.22, 0.2);
+            cairo_set_source(cr, water);
+            cairo_fill(cr);
+            Ellipse(cr, x + rx * 0.15, y + ry * 0.2, rx * 0.95, ry * 0.9);
+            cairo_set_line_width(cr, 1.5);
+            SetColor(cr, Rgb{0.8, 0.9, 0.8}, 0.2);
+            cairo_stroke(cr);
+            for (int l = 0; l < 3; ++l) {
+                const double lx = x + rnd.Range(-rx, rx) * 0.6, ly = y + rnd.Range(-ry, ry) * 0.6;
+                const double a = rnd.Range(0, 2 * M_PI);
+                cairo_move_to(cr, lx, ly);
+                cairo_arc(cr, lx, ly, 8, a + 0.4, a + 2 * M_PI - 0.1);
+                cairo_close_path(cr);
+                SetColor(cr, Shade(p.mAccent, rnd.Range(-0.1, 0.25)));
+                cairo_fill(cr);
+            }
+            for (int r = 0; r < 4; ++r) {
+                const double a = rnd.Range(0, 2 * M_PI);
+                ReedClump(cr, rnd, x + std::cos(a) * rx, y + std::sin(a) * ry, p.mAccent);
+            }
+        }
+        for (int i = 0; i < 40; ++i)
+            ReedClump(cr, rnd, rnd.Unit() * w, rnd.Unit() * h, Shade(p.mAccent, 0.1));
+        break;
+    default:  // volcano: basalt, ash and glowing lava cracks
+        for (int i = 0; i < 20; ++i)
+            SoftBlob(cr, rnd.Unit() * w, rnd.Unit() * h, rnd.Range(40, 90), rnd.Range(30, 60), FromBytes(120, 110, 104), 0.25);
+        for (int i = 0; i < 22; ++i) {
+            CrackPath(cr, rnd, rnd.Unit() * w, rnd.Unit() * h, 8 + rnd.Below(10), 16);
+            cairo_path_t* crack = cairo_copy_path(cr);
+            SoftStroke(cr, 16, p.mAccentDark, 0.5);
+            cairo_append_path(cr, crack);
+            cairo_set_line_width(cr, 3);
+            SetColor(cr, p.mAccent, 0.9);
+            cairo_stroke(cr);
+            cairo_append_path(cr, crack);
+            cairo_set_line_width(cr, 1);
+            SetColor(cr, FromBytes(255, 230, 140), 0.9);
+            cairo_stroke(cr);
+            cairo_path_destroy(crack);
+        }
+        for (int i = 0; i < 34; ++i)
+            Boulder(cr, rnd, rnd.Unit() * w, rnd.Unit() * h, rnd.Range(5, 16), p.mRock);
         break;
     }
 }

@@ -45,8 +45,8 @@ private:
     std::function<void(Graphics*)> mDraw;
 };
 
-// The level's play field lies under the 70-pixel top bar.
-constexpr int kFieldTop = 70;
+// The level picture lies at (0, 33), under the top bar's lower lip.
+constexpr int kFieldTop = 33;
 
 struct Stone {
     double x, y, angle;
@@ -58,7 +58,7 @@ struct Stone {
 std::vector<Stone> DemoChain()
 {
     std::vector<Stone> stones;
-    double x = 60, y = kFieldTop + 120;
+    double x = 60, y = kFieldTop + 140;
     const int pattern[] = {0, 0, 1, 1, 1, 2, 3, 3, 4, 5, 5, 2, 2, 0, 1, 4, 4, 4, 3, 5};
     for (int i = 0; i < 20; ++i) {
         const double t = i * 0.16;
@@ -79,12 +79,7 @@ void DrawStone(Graphics* g, Image* image, double x, double y, double angle, int 
 
 void DrawLevel(Graphics* g)
 {
-    g->DrawImage(IMAGE_GUI_INFOBAR_BASE, 0, 0);
     g->DrawImage(IMAGE_LEVEL1, 0, kFieldTop);
-    g->DrawImage(IMAGE_GUI_PROGRESS_BAR, 300, 12, TRect<int>(0, 0, IMAGE_GUI_PROGRESS_BAR->mWidth * 2 / 3, IMAGE_GUI_PROGRESS_BAR->mHeight));
-    g->SetFont(FONT_STAT_NUM);
-    g->SetColor(Color(255, 255, 255));
-    g->DrawString("12450", 70, 30);
     const std::vector<Stone> chain = DemoChain();
     // Shadows first, then the stones, then the pusher behind the last.
     for (const Stone& s : chain)
@@ -107,7 +102,7 @@ void DrawLevel(Graphics* g)
     g->DrawImage(IMAGE_DOOMSKULL_BOTTOM, static_cast<int>(last.x) + 10, static_cast<int>(last.y) - 60);
     g->DrawImage(IMAGE_DOOMSKULL_UP_3, static_cast<int>(last.x) + 10, static_cast<int>(last.y) - 60);
     // The launcher under a focused stone, the aim band between them.
-    const int mx = 300, my = 505;
+    const int mx = 300, my = 480;
     Image* aim = IMAGE_AIM_GREEN_REC;
     g->SetColorizeImages(true);
     g->SetColor(Color(255, 255, 255, 160));
@@ -128,6 +123,18 @@ void DrawLevel(Graphics* g)
     g->SetFont(FONT_BONUS_POINTS);
     g->SetColor(Color(241, 184, 120));
     g->DrawString("+150", 520, kFieldTop + 120);
+    // The top bar as the play field lays it out.
+    g->DrawImage(IMAGE_GUI_INFOBAR_BASE, 0, 0);
+    g->DrawImage(IMAGE_GUI_INFOBAR_LEFT, 0, 33);
+    g->DrawImage(IMAGE_GUI_INFOBAR_MIDDLE, 24, 33);
+    g->DrawImage(IMAGE_GUI_INFOBAR_RIGHT, 755, 33);
+    g->DrawImage(IMAGE_GUI_PROGRESS_BAR, 300, 12, TRect<int>(0, 0, IMAGE_GUI_PROGRESS_BAR->mWidth * 2 / 3, IMAGE_GUI_PROGRESS_BAR->mHeight));
+    g->SetColor(Color(255, 255, 255));
+    const std::string score = "SCORE: ";
+    g->DrawString(score, 50, 29);
+    g->DrawString("12450", 50 + FONT_BONUS_POINTS->StringWidth(score), 29);
+    const std::string caption = "Jungle 1 of 15";
+    g->DrawString(caption, 610 - FONT_BONUS_POINTS->StringWidth(caption) / 2, 29);
 }
 
 void DrawTitle(Graphics* g)
@@ -138,34 +145,36 @@ void DrawTitle(Graphics* g)
     g->SetColor(Color(255, 255, 255));
     const std::string text = "Loading the lands...";
     g->DrawString(text, 400 - FONT_DEFAULT->StringWidth(text) / 2, 530);
-    // A small framed box with a button, as the dialogs build them.
-    const int x0 = 560, y0 = 380;
+    // A framed box with a button, as the dialogs build it: one edge tile
+    // across and one down between the corners.
+    const int x0 = 540, y0 = 300;
     const int w11 = IMAGE_FRAME_1_1->mWidth, w12 = IMAGE_FRAME_1_2->mWidth, h11 = IMAGE_FRAME_1_1->mHeight;
     const int h21 = IMAGE_FRAME_2_1->mHeight;
-    for (int y = 0; y < 2 * h21 + 2 * h11 - 40; y += IMAGE_FRAME_BCG->mHeight)
-        for (int x = 0; x < 3 * w12 + 2 * w11 - 40; x += IMAGE_FRAME_BCG->mWidth)
-            g->DrawImage(IMAGE_FRAME_BCG, x0 + 20 + x, y0 + 20 + y, TRect<int>(0, 0, std::min(64, 3 * w12 + 2 * w11 - 40 - x), std::min(64, 2 * h21 + 2 * h11 - 40 - y)));
+    const int innerW = w11 * 2 + w12 - 40, innerH = h11 * 2 + h21 - 40;
+    for (int y = 0; y < innerH; y += IMAGE_FRAME_BCG->mHeight)
+        for (int x = 0; x < innerW; x += IMAGE_FRAME_BCG->mWidth)
+            g->DrawImage(IMAGE_FRAME_BCG, x0 + 20 + x, y0 + 20 + y,
+                         TRect<int>(0, 0, std::min(IMAGE_FRAME_BCG->mWidth, innerW - x), std::min(IMAGE_FRAME_BCG->mHeight, innerH - y)));
     g->DrawImage(IMAGE_FRAME_1_1, x0, y0);
-    for (int i = 0; i < 3; ++i) {
-        g->DrawImage(IMAGE_FRAME_1_2, x0 + w11 + i * w12, y0);
-        g->DrawImage(IMAGE_FRAME_3_2, x0 + w11 + i * w12, y0 + h11 + 2 * h21);
-    }
-    g->DrawImage(IMAGE_FRAME_1_3, x0 + w11 + 3 * w12, y0);
-    for (int j = 0; j < 2; ++j) {
-        g->DrawImage(IMAGE_FRAME_2_1, x0, y0 + h11 + j * h21);
-        g->DrawImage(IMAGE_FRAME_2_2, x0 + w11 + 3 * w12, y0 + h11 + j * h21);
-    }
-    g->DrawImage(IMAGE_FRAME_3_1, x0, y0 + h11 + 2 * h21);
-    g->DrawImage(IMAGE_FRAME_3_3, x0 + w11 + 3 * w12, y0 + h11 + 2 * h21);
-    int bx = x0 + 40;
-    const int by = y0 + 60;
+    g->DrawImage(IMAGE_FRAME_1_2, x0 + w11, y0);
+    g->DrawImage(IMAGE_FRAME_1_3, x0 + w11 + w12, y0);
+    g->DrawImage(IMAGE_FRAME_2_1, x0, y0 + h11);
+    g->DrawImage(IMAGE_FRAME_2_2, x0 + w11 + w12, y0 + h11);
+    g->DrawImage(IMAGE_FRAME_3_1, x0, y0 + h11 + h21);
+    g->DrawImage(IMAGE_FRAME_3_2, x0 + w11, y0 + h11 + h21);
+    g->DrawImage(IMAGE_FRAME_3_3, x0 + w11 + w12, y0 + h11 + h21);
+    g->DrawImage(IMAGE_FRAME_TITLE, x0 + (w11 * 2 + w12) / 2 - IMAGE_FRAME_TITLE->mWidth / 2 + 0, y0 - 30);
+    g->SetColor(Color(255, 255, 255));
+    g->DrawString("Welcome", x0 + (w11 * 2 + w12) / 2 - FONT_DEFAULT->StringWidth("Welcome") / 2, y0 - 3);
+    int bx = x0 + 30;
+    const int by = y0 + 100;
     g->DrawImage(IMAGE_FRAME_BUTTON_LEFT, bx, by);
     bx += IMAGE_FRAME_BUTTON_LEFT->mWidth;
-    for (int i = 0; i < 5; ++i, bx += IMAGE_FRAME_BUTTON_MIDDLE->mWidth)
+    for (int i = 0; i < 7; ++i, bx += IMAGE_FRAME_BUTTON_MIDDLE->mWidth)
         g->DrawImage(IMAGE_FRAME_BUTTON_MIDDLE, bx, by);
     g->DrawImage(IMAGE_FRAME_BUTTON_RIGHT, bx, by);
     g->SetColor(Color(255, 255, 255));
-    g->DrawString("Play", x0 + 40 + 60 - FONT_DEFAULT->StringWidth("Play") / 2 + 2, by + 25);
+    g->DrawString("Play", (x0 + 30 + bx + IMAGE_FRAME_BUTTON_RIGHT->mWidth) / 2 - FONT_DEFAULT->StringWidth("Play") / 2, by + 25);
 }
 
 class DataScreenshotTest : public ::testing::Test {
@@ -273,7 +282,7 @@ TEST_F(DataScreenshotTest, LevelBackgroundWithStones)
     EXPECT_TRUE(mBox.mShown.empty());
     EXPECT_GT(ColoursIn(0, kFieldTop, 800, 530), 3000u);
     // The held green stone on the launcher shows green at its lit side.
-    const uint32_t held = At(300 + 42 + 12, 505 + 10 + 12);
+    const uint32_t held = At(300 + 42 + 12, 480 + 10 + 12);
     EXPECT_GT((held >> 8) & 0xFF, (held >> 16) & 0xFF);
     EXPECT_GT((held >> 8) & 0xFF, held & 0xFF);
 }

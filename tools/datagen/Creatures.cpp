@@ -14,6 +14,16 @@ constexpr Rgb kDinoSkin = FromBytes(92, 150, 70);
 constexpr Rgb kDinoBelly = FromBytes(214, 196, 120);
 constexpr Rgb kBone = FromBytes(232, 222, 196);
 
+void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry)
+{
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+}
+
 /// The launcher's body: a squat dinosaur seen from behind, its back under
 /// the head, legs set by the walk phase (radians) and crouch (0..1).
 void DinoBody(cairo_t* cr, double crouch, double walk)
@@ -76,33 +86,69 @@ void PaintMachine(Canvas& canvas, const ImageSpec&)
 
 void PaintDinoHead(Canvas& canvas, const ImageSpec&, double crouch, bool open)
 {
+    // The head holds the stone between its jaws: the stone's centre lies at
+    // (58, 26) and stays free, the upper jaw arches over it with the eyes,
+    // the lower jaw cups it from below.
     cairo_t* cr = canvas.Cr();
     const double drop = crouch * 8;
     const double cx = 58, cy = 26 + drop;
-    // Head around the held stone: the stone sits in the jaws at (58, 26).
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy + 4);
-    cairo_scale(cr, 26, 18);
-    cairo_arc(cr, 0, 0, 1, M_PI * 0.05, M_PI * 0.95);
-    cairo_restore(cr);
-    FillVertical(cr, cy, cy + 24, kDinoSkin, Shade(kDinoSkin, -0.5));
-    const double jaw = open ? 0.5 : 0.05;
-    for (int side = -1; side <= 1; side += 2) {
-        cairo_save(cr);
-        cairo_translate(cr, cx + side * 18, cy + 2);
-        cairo_rotate(cr, side * jaw);
-        cairo_move_to(cr, 0, 10);
-        cairo_curve_to(cr, side * -4, -6, side * -12, -14, side * -16, -12);
-        cairo_curve_to(cr, side * -6, -4, side * 2, 2, side * 8, 10);
+    const double gap = open ? 9 : 2;  // how far the jaws stand off the stone
+    const double r = 16 + gap;
+    // Lower jaw: a crescent under the stone.
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, r + 9, M_PI * 0.08, M_PI * 0.92);
+    cairo_arc_negative(cr, cx, cy, r, M_PI * 0.85, M_PI * 0.15);
+    cairo_close_path(cr);
+    FillVertical(cr, cy, cy + r + 9, Shade(kDinoBelly, 0.1), Shade(kDinoSkin, -0.4));
+    // Upper jaw: a heavier crescent over it, with the brow and the eyes.
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy - 2, r + 14, M_PI * 1.02, M_PI * 1.98);
+    cairo_arc_negative(cr, cx, cy - 2, r, M_PI * 1.9, M_PI * 1.1);
+    cairo_close_path(cr);
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx - 14, cy - r - 8, 2, cx, cy - 2, r + 16);
+    const Rgb hi = Shade(kDinoSkin, 0.4), lo = Shade(kDinoSkin, -0.45);
+    cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
+    cairo_pattern_add_color_stop_rgb(p, 0.6, kDinoSkin.r, kDinoSkin.g, kDinoSkin.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, lo.r, lo.g, lo.b);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    // Teeth along both jaws, pointing at the stone.
+    for (int i = 0; i < 5; ++i) {
+        const double a = M_PI * (1.2 + 0.15 * i);
+        const double tx = cx + std::cos(a) * r, ty = cy - 2 + std::sin(a) * r;
+        cairo_move_to(cr, tx - 2.5 * std::sin(a), ty + 2.5 * std::cos(a));
+        cairo_line_to(cr, tx - std::cos(a) * 4, ty - std::sin(a) * 4);
+        cairo_line_to(cr, tx + 2.5 * std::sin(a), ty - 2.5 * std::cos(a));
         cairo_close_path(cr);
-        cairo_restore(cr);
-        FillVertical(cr, cy - 14, cy + 12, Shade(kDinoSkin, 0.3), Shade(kDinoSkin, -0.3));
-        // Eyes on the outside of each jaw.
-        cairo_arc(cr, cx + side * 24, cy + 8, 3.5, 0, 2 * M_PI);
-        SetColor(cr, Rgb{1, 1, 0.85});
+        const double b = M_PI * (0.2 + 0.15 * i);
+        const double bx = cx + std::cos(b) * r, by = cy + std::sin(b) * r;
+        cairo_move_to(cr, bx - 2 * std::sin(b), by + 2 * std::cos(b));
+        cairo_line_to(cr, bx - std::cos(b) * 3.5, by - std::sin(b) * 3.5);
+        cairo_line_to(cr, bx + 2 * std::sin(b), by - 2 * std::cos(b));
+        cairo_close_path(cr);
+    }
+    SetColor(cr, kBone);
+    cairo_fill(cr);
+    for (int side = -1; side <= 1; side += 2) {
+        const double ex = cx + side * (r + 2), ey = cy - r + 4;
+        cairo_arc(cr, ex, ey, 6, 0, 2 * M_PI);
+        SetColor(cr, Shade(kDinoSkin, -0.5));
         cairo_fill(cr);
-        cairo_arc(cr, cx + side * 24.5, cy + 8.5, 1.6, 0, 2 * M_PI);
-        SetColor(cr, Rgb{0, 0, 0});
+        cairo_arc(cr, ex, ey, 4.5, 0, 2 * M_PI);
+        SetColor(cr, Rgb{1, 0.97, 0.8});
+        cairo_fill(cr);
+        cairo_arc(cr, ex + side * 0.8, ey + 0.8, 2.2, 0, 2 * M_PI);
+        SetColor(cr, Rgb{0.05, 0.05, 0.05});
+        cairo_fill(cr);
+        cairo_arc(cr, ex - 1.2, ey - 1.5, 0.9, 0, 2 * M_PI);
+        SetColor(cr, Rgb{1, 1, 1});
+        cairo_fill(cr);
+    }
+    // Nostrils on the snout's ridge.
+    for (int side = -1; side <= 1; side += 2) {
+        Ellipse(cr, cx + side * 5, cy - r - 7, 1.8, 1.2);
+        SetColor(cr, Shade(kDinoSkin, -0.6));
         cairo_fill(cr);
     }
 }
@@ -220,77 +266,91 @@ void PaintPteronodon(Canvas& canvas, const ImageSpec& spec, bool shadow)
     }
 }
 
-void PaintDoomskullBottom(Canvas& canvas, const ImageSpec& spec)
+namespace {
+
+// The skull is seen from the side, snout to the right (levels mirror it).
+// Its eye follows the level controller's glare offsets for the six mouth
+// frames, drawn at (7 + x, 26 + y).
+constexpr double kSkullEyes[6][2] = {{50, 44}, {48, 44}, {44, 41}, {37, 39}, {31, 38}, {29, 38}};
+
+} // namespace
+
+void PaintDoomskullBottom(Canvas& canvas, const ImageSpec&)
 {
     cairo_t* cr = canvas.Cr();
-    const double w = spec.mWidth;
-    SoftShadow(cr, w / 2 + 6, 92, 50, 16, 0.45);
-    // The lower jaw with its teeth, the dark throat the stones fall into.
-    cairo_move_to(cr, 14, 62);
-    cairo_curve_to(cr, 16, 96, 40, 104, w / 2, 104);
-    cairo_curve_to(cr, w - 40, 104, w - 16, 96, w - 14, 62);
-    cairo_close_path(cr);
-    FillVertical(cr, 62, 104, kBone, Shade(kBone, -0.45));
-    cairo_save(cr);
-    cairo_translate(cr, w / 2, 68);
-    cairo_scale(cr, 34, 16);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
-    SetColor(cr, FromBytes(20, 8, 8));
+    SoftShadow(cr, 70, 102, 48, 9, 0.45);
+    // The throat, seen only while the upper skull lifts.
+    Ellipse(cr, 74, 80, 30, 16);
+    SetColor(cr, FromBytes(40, 8, 6));
     cairo_fill(cr);
-    for (int i = 0; i < 6; ++i) {
-        const double x = 30 + i * 12;
-        cairo_move_to(cr, x, 66);
-        cairo_line_to(cr, x + 5, 54);
-        cairo_line_to(cr, x + 10, 66);
+    SoftShadow(cr, 74, 80, 20, 10, 0.6);
+    // Lower jaw: from the hinge at the back to the chin, teeth pointing up.
+    cairo_move_to(cr, 22, 78);
+    cairo_curve_to(cr, 30, 100, 70, 104, 108, 96);
+    cairo_line_to(cr, 110, 88);
+    cairo_curve_to(cr, 80, 94, 50, 92, 36, 76);
+    cairo_close_path(cr);
+    FillVertical(cr, 76, 104, kBone, Shade(kBone, -0.45));
+    for (int t = 0; t < 6; ++t) {
+        const double x = 58 + t * 8.5, y = 92 - t * 0.4;
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x + 3, y - 9);
+        cairo_line_to(cr, x + 6, y);
         cairo_close_path(cr);
     }
-    FillVertical(cr, 54, 66, Rgb{1, 1, 0.95}, Shade(kBone, -0.2));
+    FillVertical(cr, 82, 92, Rgb{1, 1, 0.95}, Shade(kBone, -0.2));
 }
 
-void PaintDoomskullUp(Canvas& canvas, const ImageSpec& spec, int frame)
+void PaintDoomskullUp(Canvas& canvas, const ImageSpec&, int frame)
 {
     cairo_t* cr = canvas.Cr();
-    const double w = spec.mWidth;
-    const double lift = frame * 3.0;  // the mouth opens over the six frames
+    const double ex = 7 + kSkullEyes[frame][0], ey = 26 + kSkullEyes[frame][1];
     cairo_save(cr);
-    cairo_translate(cr, 0, -lift);
-    cairo_move_to(cr, 10, 64);
-    cairo_curve_to(cr, 0, 20, 30, 0, w / 2, 0 + 2);
-    cairo_curve_to(cr, w - 30, 0, w, 20, w - 10, 64);
+    cairo_translate(cr, ex, ey);
+    cairo_rotate(cr, -0.07 * frame);  // the skull tilts back as the mouth opens
+    // Cranium and snout as one outline, lit from the top left.
+    cairo_move_to(cr, -44, 4);
+    cairo_curve_to(cr, -52, -30, -20, -46, 4, -40);
+    cairo_curve_to(cr, 24, -36, 40, -20, 50, -6);
+    cairo_curve_to(cr, 56, 4, 54, 16, 46, 22);
+    cairo_line_to(cr, -4, 24);
+    cairo_curve_to(cr, -20, 26, -36, 22, -44, 4);
     cairo_close_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_radial(40, 20, 5, w / 2, 40, 70);
-    const Rgb hi = Shade(kBone, 0.3), lo = Shade(kBone, -0.5);
+    cairo_pattern_t* p = cairo_pattern_create_radial(-18, -30, 4, -4, -6, 60);
+    const Rgb hi = Shade(kBone, 0.35), lo = Shade(kBone, -0.55);
     cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
-    cairo_pattern_add_color_stop_rgb(p, 0.6, kBone.r, kBone.g, kBone.b);
+    cairo_pattern_add_color_stop_rgb(p, 0.55, kBone.r, kBone.g, kBone.b);
     cairo_pattern_add_color_stop_rgb(p, 1, lo.r, lo.g, lo.b);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    // Eye sockets where the glare sits (about 7 + 29..50, 26 + 38..44).
-    for (int side = -1; side <= 1; side += 2) {
-        cairo_save(cr);
-        cairo_translate(cr, w / 2 + side * 24, 34);
-        cairo_scale(cr, 14, 11);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-        cairo_restore(cr);
-        SetColor(cr, FromBytes(24, 10, 10));
-        cairo_fill(cr);
-    }
-    cairo_move_to(cr, w / 2 - 5, 52);
-    cairo_line_to(cr, w / 2, 44);
-    cairo_line_to(cr, w / 2 + 5, 52);
-    cairo_close_path(cr);
-    SetColor(cr, FromBytes(40, 20, 20));
+    // Cheek ridge, eye socket, nostril.
+    cairo_move_to(cr, -30, 10);
+    cairo_curve_to(cr, -10, 16, 10, 14, 30, 8);
+    cairo_set_line_width(cr, 2);
+    SetColor(cr, Shade(kBone, -0.5), 0.7);
+    cairo_stroke(cr);
+    Ellipse(cr, 0, 0, 11, 9);
+    SetColor(cr, FromBytes(24, 10, 10));
     cairo_fill(cr);
-    for (int i = 0; i < 6; ++i) {
-        const double x = 30 + i * 12;
-        cairo_move_to(cr, x, 60);
-        cairo_line_to(cr, x + 5, 72);
-        cairo_line_to(cr, x + 10, 60);
+    Ellipse(cr, 2, 2, 7, 5);
+    SetColor(cr, FromBytes(60, 12, 8), 0.8);
+    cairo_fill(cr);
+    cairo_move_to(cr, 36, -4);
+    cairo_line_to(cr, 42, 2);
+    cairo_line_to(cr, 34, 4);
+    cairo_close_path(cr);
+    SetColor(cr, FromBytes(30, 14, 12));
+    cairo_fill(cr);
+    // Upper teeth along the snout's lower edge.
+    for (int t = 0; t < 6; ++t) {
+        const double x = 2 + t * 7.5;
+        cairo_move_to(cr, x, 22);
+        cairo_line_to(cr, x + 3, 32);
+        cairo_line_to(cr, x + 6, 22);
         cairo_close_path(cr);
     }
-    FillVertical(cr, 60, 72, Shade(kBone, 0.2), Shade(kBone, -0.3));
+    FillVertical(cr, 22, 32, Shade(kBone, 0.2), Shade(kBone, -0.3));
     cairo_restore(cr);
 }
 

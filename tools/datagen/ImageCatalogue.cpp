@@ -219,20 +219,27 @@ void Catalogue::FillGame()
 
     // Powerups: icons in a 40-pixel frame; the lightning is 7 cels of
     // 60 × 480 (the aim draws cels 4 and 6 of it), progress 10 cels.
-    const char* icons[] = {"FIREBALL", "STOP", "MULTICOLOR", "CRUSH_BALL", "SPEAR", "CLOUD", "STRIKE", "PTERO"};
+    // Each icon is drawn at its own corner offset and the frame is centred
+    // 19 pixels in (23 for the pteranodon): icons of 30 to 46 pixels.
+    struct Icon {
+        const char* name;
+        int         size;
+        int         cols;
+    };
+    const Icon icons[] = {{"FIREBALL", 38, 8}, {"STOP", 36, 1},  {"MULTICOLOR", 40, 1}, {"CRUSH_BALL", 38, 1},
+                          {"SPEAR", 30, 1},    {"CLOUD", 30, 1}, {"STRIKE", 38, 1},     {"PTERO", 46, 1}};
     for (int k = 0; k < 8; ++k) {
         const int kind = k;
-        const int cols = k == 0 ? 8 : 1;
-        Add(std::string("IMAGE_POWERUP_") + icons[k], 32 * cols, 32, cols,
+        Add(std::string("IMAGE_POWERUP_") + icons[k].name, icons[k].size * icons[k].cols, icons[k].size, icons[k].cols,
             [kind](Canvas& c, const ImageSpec& s) { PaintPowerupIcon(c, s, kind); });
     }
     Add("IMAGE_POWERUP_SPEAR_CART", 32, 32, 1, PaintPowerupSpearCart);
-    Add("IMAGE_POWERUP_PROGRESS", 32 * 10, 32, 10, PaintPowerupProgress);
+    Add("IMAGE_POWERUP_PROGRESS", 30 * 10, 30, 10, PaintPowerupProgress);
     Add("IMAGE_POWERUP_LIGHTNING", 60 * 7, 480, 7, PaintPowerupLightning);
     Add("IMAGE_POWERUP_LIGHTNING_FLASH", 64 * 4, 64, 4, PaintPowerupLightningFlash);
     Add("IMAGE_POWERUP_PAINT_CLOUD_CART", 32, 32, 1, PaintPowerupPaintCloudCart);
     Add("IMAGE_POWERUP_LIGHTNING_GRAD", 64, 64, 1, PaintPowerupLightningGrad);
-    Add("IMAGE_POWERUP_FRAME", 40, 40, 1, PaintPowerupFrame);
+    Add("IMAGE_POWERUP_FRAME", 48, 48, 1, PaintPowerupFrame);
     Add("IMAGE_POWERUP_GLARE", 64, 64, 1, PaintPowerupGlare);
     Add("IMAGE_POWERUP_GLOW", 32, 32, 1, PaintPowerupGlow);
     Add("IMAGE_POWERUP_STRIKE_FLASH", 64, 64, 1, PaintPowerupStrikeFlash);
@@ -257,8 +264,10 @@ void Catalogue::FillGame()
         Add(N("IMAGE_DINO_MACHINE_MOVE", k), 113, 80, 1, [k](Canvas& c, const ImageSpec& s) { PaintDinoMachineMove(c, s, k); });
 
     Add("IMAGE_PLATFORM_JUNGLE", 200, 64, 1, PaintPlatformJungle);
+    // Gems are caught around (29, 29) of their corner: a 58-pixel image, the
+    // stone in its middle inside its own sparkle.
     for (int k = 0; k < 4; ++k)
-        Add(k == 0 ? "IMAGE_DIAMOND" : N("IMAGE_DIAMOND", k), 32, 32, 1,
+        Add(k == 0 ? "IMAGE_DIAMOND" : N("IMAGE_DIAMOND", k), 58, 58, 1,
             [k](Canvas& c, const ImageSpec& s) { PaintDiamond(c, s, k); });
     Add("IMAGE_BALL_GLOW", 40, 40, 1, PaintBallGlow);
     Add("IMAGE_BLIK", 32, 32, 1, PaintBlik);

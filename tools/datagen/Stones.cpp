@@ -350,7 +350,18 @@ void PaintDiamond(Canvas& canvas, const ImageSpec& spec, int kind)
     const Rgb gems[4] = {FromBytes(60, 120, 255), FromBytes(255, 110, 90), FromBytes(220, 130, 40), FromBytes(220, 20, 40)};
     const Rgb g = gems[kind];
     cairo_t* cr = canvas.Cr();
-    const double w = spec.mWidth, h = spec.mHeight;
+    {
+        const double c = spec.mWidth / 2.0;
+        cairo_pattern_t* glow = cairo_pattern_create_radial(c, c, 4, c, c, c);
+        cairo_pattern_add_color_stop_rgba(glow, 0, g.r, g.g, g.b, 0.5);
+        cairo_pattern_add_color_stop_rgba(glow, 1, g.r, g.g, g.b, 0);
+        cairo_set_source(cr, glow);
+        cairo_paint(cr);
+        cairo_pattern_destroy(glow);
+    }
+    // The gem itself in the middle 36 pixels.
+    const double w = 36, h = 36;
+    cairo_translate(cr, (spec.mWidth - w) / 2, (spec.mHeight - h) / 2);
     SoftShadow(cr, w / 2 + 2, h * 0.62 + 2, w * 0.42, h * 0.36, 0.35);
     const double top = h * 0.2, mid = h * 0.42, bottom = h * 0.92;
     // Crown facets and pavilion, each lit from the top left.

@@ -187,7 +187,14 @@ TEST_F(DataFolderTest, ImagesHaveTheSizesAndCelsTheGameDrawsWith)
         // The lightning: the aim draws source rectangles (240, 0, 60, 480) and (360, 0, 60, 480).
         {"IMAGE_POWERUP_LIGHTNING", 420, 480, 7},
         // The progress bonus is read as ten cels side by side.
-        {"IMAGE_POWERUP_PROGRESS", 320, 32, 10},
+        {"IMAGE_POWERUP_PROGRESS", 300, 30, 10},
+        // Falling powerups: the frame is centred 19 in from the corner, the
+        // icons at their kind's offsets; gems are caught around (29, 29).
+        {"IMAGE_POWERUP_FRAME", 48, 48, 1},
+        {"IMAGE_POWERUP_STOP", 36, 36, 1},
+        {"IMAGE_POWERUP_PTERO", 46, 46, 1},
+        {"IMAGE_DIAMOND", 58, 58, 1},
+        {"IMAGE_DIAMOND3", 58, 58, 1},
         // The pteranodon's wing cels.
         {"IMAGE_PTERONODON", 128 * 17, 128, 17},
         {"IMAGE_PTERONODON_SHADOW", 128 * 17, 128, 17},

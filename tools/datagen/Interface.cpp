@@ -236,23 +236,113 @@ void PaintLoaderBar(Canvas& canvas, const ImageSpec& spec)
 
 void PaintWelcome(Canvas& canvas, const ImageSpec& spec)
 {
+    // The five lands on one horizon under a dawn sky, left to right as the
+    // campaign runs, and a chain of stones rolling across the foreground.
     cairo_t* cr = canvas.Cr();
     const double w = spec.mWidth, h = spec.mHeight;
-    Landscape(cr, w, h, 0, 11);
-    // A volcano on the horizon and the five lands' stones as a promise.
-    cairo_move_to(cr, 520, 330);
-    cairo_line_to(cr, 610, 190);
-    cairo_line_to(cr, 650, 190);
-    cairo_line_to(cr, 760, 330);
-    cairo_close_path(cr);
-    FillVertical(cr, 190, 330, kLands[4].mRock, kLands[4].mGroundDark);
-    SoftShadow(cr, 630, 175, 40, 18, 0.35);
-    for (int i = 0; i < 6; ++i) {
-        const double x = 190 + i * 84, y = 430 + 14 * std::sin(i * 1.1);
-        SoftShadow(cr, x + 6, y + 26, 26, 9, 0.4);
-        ShadedSphere(cr, x, y, 26, kStoneColours[i].mBody);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h * 0.6);
+    cairo_pattern_add_color_stop_rgb(sky, 0, 0.25, 0.35, 0.6);
+    cairo_pattern_add_color_stop_rgb(sky, 0.6, 0.85, 0.65, 0.5);
+    cairo_pattern_add_color_stop_rgb(sky, 1, 1.0, 0.85, 0.55);
+    cairo_set_source(cr, sky);
+    cairo_fill(cr);
+    cairo_pattern_destroy(sky);
+    // The sun low behind the middle.
+    cairo_pattern_t* sun = cairo_pattern_create_radial(400, 330, 10, 400, 330, 260);
+    cairo_pattern_add_color_stop_rgba(sun, 0, 1, 0.95, 0.75, 1);
+    cairo_pattern_add_color_stop_rgba(sun, 0.15, 1, 0.85, 0.5, 0.7);
+    cairo_pattern_add_color_stop_rgba(sun, 1, 1, 0.7, 0.4, 0);
+    cairo_set_source(cr, sun);
+    cairo_paint(cr);
+    cairo_pattern_destroy(sun);
+    Random rnd(27);
+    // Far ranges, one stretch per land, paler with distance.
+    const double span = w / 5;
+    for (int land = 0; land < 5; ++land) {
+        const LandPalette& p = kLands[land];
+        const double x0 = land * span - 20, x1 = x0 + span + 40;
+        const Rgb far = Mix(land == 2 ? Rgb{0.92, 0.96, 1} : p.mRock, FromBytes(230, 190, 150), 0.45);
+        cairo_move_to(cr, x0, 380);
+        for (double x = x0; x <= x1; x += 10) {
+            double y;
+            switch (land) {
+            case 1:  // desert mesas: flat tops
+                y = 300 + (std::fmod(x, 70) < 45 ? 0 : 30) + 5 * std::sin(x / 9);
+                break;
+            case 2:  // glacier peaks
+                y = 250 + 60 * std::abs(std::sin(x / 38)) + 10 * rnd.Unit();
+                break;
+            case 4:  // the volcano's cone
+                y = 200 + std::abs(x - (x0 + x1) / 2) * 1.2;
+                if (std::abs(x - (x0 + x1) / 2) < 14)
+                    y = 216;
+                break;
+            default:  // rounded hills
+                y = 300 + 25 * std::sin(x / 30 + land) + 8 * rnd.Unit();
+                break;
+            }
+            cairo_line_to(cr, x, std::min(y, 380.0));
+        }
+        cairo_line_to(cr, x1, 380);
+        cairo_close_path(cr);
+        FillVertical(cr, 200, 380, Shade(far, 0.15), Shade(far, -0.15));
     }
-    EngravedText(cr, "Kravella!", 96, w / 2, 150, kUiGold, true);
+    // Smoke from the volcano.
+    for (int i = 0; i < 8; ++i) {
+        const double x = 4.5 * span + i * 9, y = 200 - i * 22;
+        cairo_pattern_t* puff = cairo_pattern_create_radial(x, y, 2, x, y, 16 + i * 4);
+        cairo_pattern_add_color_stop_rgba(puff, 0, 0.35, 0.3, 0.3, 0.5 - i * 0.05);
+        cairo_pattern_add_color_stop_rgba(puff, 1, 0.35, 0.3, 0.3, 0);
+        cairo_set_source(cr, puff);
+        cairo_arc(cr, x, y, 16 + i * 4, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_pattern_destroy(puff);
+    }
+    // Near ground: each land's floor colour blending into the next.
+    cairo_rectangle(cr, 0, 370, w, h - 370);
+    cairo_pattern_t* ground = cairo_pattern_create_linear(0, 0, w, 0);
+    for (int land = 0; land < 5; ++land) {
+        const Rgb g = kLands[land].mGround;
+        cairo_pattern_add_color_stop_rgb(ground, (land + 0.5) / 5, g.r, g.g, g.b);
+    }
+    cairo_set_source(cr, ground);
+    cairo_fill(cr);
+    cairo_pattern_destroy(ground);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 370, 0, h);
+    cairo_pattern_add_color_stop_rgba(shade, 0, 1, 0.9, 0.7, 0.25);
+    cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0.45);
+    cairo_set_source(cr, shade);
+    cairo_rectangle(cr, 0, 370, w, h - 370);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+    Speckle(cr, rnd, 0, 370, w, h - 370, 2500, 1.2, Rgb{1, 1, 0.9}, Rgb{0, 0, 0}, 0.15);
+    // The track and its chain of stones.
+    cairo_move_to(cr, -20, 470);
+    cairo_curve_to(cr, 200, 400, 560, 520, 820, 430);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_path_t* track = cairo_copy_path(cr);
+    cairo_set_line_width(cr, 40);
+    SetColor(cr, Rgb{0, 0, 0}, 0.3);
+    cairo_stroke(cr);
+    cairo_append_path(cr, track);
+    cairo_set_line_width(cr, 34);
+    SetColor(cr, FromBytes(120, 96, 70));
+    cairo_stroke(cr);
+    cairo_append_path(cr, track);
+    cairo_set_line_width(cr, 16);
+    SetColor(cr, FromBytes(150, 124, 92), 0.7);
+    cairo_stroke(cr);
+    cairo_path_destroy(track);
+    for (int i = 0; i < 14; ++i) {
+        const double t = 0.12 + i * 0.045;
+        const double u = 1 - t;
+        const double x = u * u * u * -20 + 3 * u * u * t * 200 + 3 * u * t * t * 560 + t * t * t * 820;
+        const double y = u * u * u * 470 + 3 * u * u * t * 400 + 3 * u * t * t * 520 + t * t * t * 430;
+        SoftShadow(cr, x + 4, y + 6, 17, 10, 0.45);
+        ShadedSphere(cr, x, y, 15, kStoneColours[(i * 5 + i / 3) % 6].mBody);
+    }
+    EngravedText(cr, "Kravella!", 104, w / 2, 130, kUiGold, true);
 }
 
 void PaintEndScreen(Canvas& canvas, const ImageSpec& spec, bool strategy)

@@ -398,7 +398,7 @@ void PaintSpychacz(Canvas& canvas, const ImageSpec& spec)
 {
     // The pusher: a carved stone wheel with a spiked rim turning over 16 cels.
     cairo_t* cr = canvas.Cr();
-    const Rgb stone = FromBytes(116, 92, 70);
+    const Rgb stone = FromBytes(160, 128, 92);
     const int cel = spec.CelWidth();
     for (int k = 0; k < spec.mCols; ++k) {
         const double cx = k * cel + cel / 2.0, cy = spec.mHeight / 2.0;

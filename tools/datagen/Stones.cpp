@@ -64,7 +64,8 @@ void CarvedMark(cairo_t* cr, double cx, double cy, double r, double phase, Mark 
     cairo_save(cr);
     cairo_translate(cr, cx, y);
     cairo_scale(cr, 1.0, depth);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    // Winding fill: the ring's inner circle runs backwards and cuts the hole,
+    // the cross's two bars overlap without one.
     // Light catches the lower-right lip of the groove, the upper-left lies in shade.
     cairo_save(cr);
     cairo_translate(cr, 0.7, 0.7);
@@ -76,6 +77,27 @@ void CarvedMark(cairo_t* cr, double cx, double cy, double r, double phase, Mark 
     SetColor(cr, Shade(body, -0.6), 0.85 * depth);
     cairo_fill(cr);
     cairo_restore(cr);
+}
+
+/// The stone's grain: specks fixed on the sphere that turn with it about
+/// the cel's horizontal axis, so the surface visibly rolls.
+void RollingGrain(cairo_t* cr, double cx, double cy, double r, double phase, const Rgb& body, uint32_t seed)
+{
+    Random rnd(seed);
+    const double c = std::cos(phase), s = std::sin(phase);
+    for (int i = 0; i < 70; ++i) {
+        // A uniform point on the unit sphere.
+        const double z0 = rnd.Range(-1, 1), a = rnd.Range(0, 2 * M_PI);
+        const double ring = std::sqrt(1 - z0 * z0);
+        const double x = ring * std::cos(a), y0 = ring * std::sin(a);
+        const double light = rnd.Unit();
+        const double y = y0 * c - z0 * s, z = y0 * s + z0 * c;
+        if (z <= 0.1)
+            continue;
+        cairo_arc(cr, cx + x * r * 0.95, cy + y * r * 0.95, 0.55 + 0.35 * z, 0, 2 * M_PI);
+        SetColor(cr, light < 0.5 ? Shade(body, 0.45) : Shade(body, -0.5), 0.35 * z);
+        cairo_fill(cr);
+    }
 }
 
 void Highlight(cairo_t* cr, double cx, double cy, double r)
@@ -119,6 +141,7 @@ void PaintBallColour(Canvas& canvas, const ImageSpec& spec, int colour)
     const StoneColour& sc = kStoneColours[colour];
     RollingStrip(canvas, spec, [&](cairo_t* cr, double cx, double cy, double r, double phase) {
         ShadedSphere(cr, cx, cy, r, sc.mBody);
+        RollingGrain(cr, cx, cy, r, phase, sc.mBody, 58u + static_cast<uint32_t>(colour));
         CarvedMark(cr, cx, cy, r, phase, sc.mMark, sc.mBody);
         CarvedMark(cr, cx, cy, r, phase + M_PI, sc.mMark, sc.mBody);
         Highlight(cr, cx, cy, r);
@@ -159,6 +182,7 @@ void PaintBallCrush(Canvas& canvas, const ImageSpec& spec, bool cracked)
     const Rgb granite = FromBytes(130, 120, 108);
     RollingStrip(canvas, spec, [&](cairo_t* cr, double cx, double cy, double r, double phase) {
         ShadedSphere(cr, cx, cy, r, granite);
+        RollingGrain(cr, cx, cy, r, phase, granite, cracked ? 56u : 55u);
         // Rivets of a stone shell, rolling with the stone.
         for (int i = 0; i < 4; ++i) {
             const double p = phase + i * M_PI / 2;

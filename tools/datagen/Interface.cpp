@@ -67,6 +67,16 @@ void TabletFace(cairo_t* cr, double x, double y, double w, double h, const Rgb& 
 
 /// A framed scene backdrop: land-coloured sky and ground, used by the big
 /// screens so that each reads as a place and not a flat fill.
+void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry)
+{
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+}
+
 void Landscape(cairo_t* cr, double w, double h, int land, uint32_t seed)
 {
     const LandPalette& p = kLands[land];
@@ -745,27 +755,90 @@ void PaintStatsWindow(Canvas& canvas, const ImageSpec& spec)
 
 void PaintMainMenu(Canvas& canvas, const ImageSpec& spec)
 {
+    // The old temple in the jungle the stones roll out of: stepped stone
+    // facade with pillars and a carved face, foliage framing both sides.
     cairo_t* cr = canvas.Cr();
     const double w = spec.mWidth, h = spec.mHeight;
-    Landscape(cr, w, h, 0, 31);
-    // A carved stone face over the menu, the temple the chains roll out of.
-    cairo_move_to(cr, 250, 600);
-    cairo_line_to(cr, 290, 140);
-    cairo_line_to(cr, 510, 140);
-    cairo_line_to(cr, 550, 600);
-    cairo_close_path(cr);
-    FillVertical(cr, 140, 600, Shade(kLands[0].mRock, 0.2), Shade(kLands[0].mRock, -0.4));
-    Random rnd(32);
+    const LandPalette& jungle = kLands[0];
+    cairo_rectangle(cr, 0, 0, w, h);
+    FillVertical(cr, 0, h, FromBytes(120, 170, 120), FromBytes(40, 70, 40));
+    Random rnd(306);
+    // Distant canopy.
+    for (int i = 0; i < 60; ++i)
+        SoftShadow(cr, rnd.Unit() * w, rnd.Range(80, 260), rnd.Range(30, 80), rnd.Range(20, 50), 0.15);
+    const Rgb rock = jungle.mRock;
+    // Steps, widest at the bottom.
+    for (int step = 0; step < 5; ++step) {
+        const double y = 470 + step * 26, inset = 150 - step * 30;
+        SoftShadow(cr, w / 2 + 6, y + 26, (w - 2 * inset) / 2, 8, 0.35);
+        BevelPanel(cr, inset, y, w - 2 * inset, 26, 3, Shade(rock, -0.05 * step), 2);
+    }
+    // The facade and its pillars.
+    BevelPanel(cr, 180, 170, 440, 300, 6, Shade(rock, -0.1), 4);
     cairo_save(cr);
-    cairo_move_to(cr, 250, 600);
-    cairo_line_to(cr, 290, 140);
-    cairo_line_to(cr, 510, 140);
-    cairo_line_to(cr, 550, 600);
-    cairo_close_path(cr);
+    cairo_rectangle(cr, 184, 174, 432, 292);
     cairo_clip(cr);
-    Speckle(cr, rnd, 240, 140, 320, 460, 900, 1.5, Shade(kLands[0].mRock, 0.3), Shade(kLands[0].mRock, -0.4), 0.4);
+    Speckle(cr, rnd, 180, 170, 440, 300, 2500, 1.3, Shade(rock, 0.3), Shade(rock, -0.45), 0.35);
     cairo_restore(cr);
-    EngravedText(cr, "Kravella!", 64, w / 2, 90, kUiGold, true);
+    for (int i = 0; i < 4; ++i) {
+        const double x = 200 + i * 120;
+        SoftShadow(cr, x + 30, 330, 22, 140, 0.3);
+        cairo_rectangle(cr, x, 200, 40, 270);
+        cairo_pattern_t* p = cairo_pattern_create_linear(x, 0, x + 40, 0);
+        const Rgb hi = Shade(rock, 0.35), lo = Shade(rock, -0.5);
+        cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
+        cairo_pattern_add_color_stop_rgb(p, 0.4, rock.r, rock.g, rock.b);
+        cairo_pattern_add_color_stop_rgb(p, 1, lo.r, lo.g, lo.b);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    }
+    // The dark doorway the chains come from.
+    cairo_move_to(cr, 340, 470);
+    cairo_line_to(cr, 340, 330);
+    cairo_arc(cr, 400, 330, 60, M_PI, 2 * M_PI);
+    cairo_line_to(cr, 460, 470);
+    cairo_close_path(cr);
+    FillVertical(cr, 270, 470, FromBytes(20, 14, 10), FromBytes(50, 36, 24));
+    // Lintel with a stone face over the door.
+    BevelPanel(cr, 160, 140, 480, 44, 6, Shade(rock, 0.1), 3);
+    for (int side = -1; side <= 1; side += 2) {
+        cairo_rectangle(cr, w / 2 + side * 30 - 10, 150, 20, 8);
+        SetColor(cr, Shade(rock, -0.6));
+        cairo_fill(cr);
+    }
+    cairo_rectangle(cr, w / 2 - 20, 168, 40, 6);
+    SetColor(cr, Shade(rock, -0.6));
+    cairo_fill(cr);
+    // Vines over the stone and leaves framing the picture.
+    for (int v = 0; v < 7; ++v) {
+        double x = 170 + v * 75 + rnd.Range(-10, 10);
+        cairo_move_to(cr, x, 140);
+        const double len = rnd.Range(60, 200);
+        for (double y = 140; y < 140 + len; y += 12) {
+            x += rnd.Range(-4, 4);
+            cairo_line_to(cr, x, y);
+        }
+        cairo_set_line_width(cr, 2.5);
+        SetColor(cr, jungle.mAccentDark);
+        cairo_stroke(cr);
+    }
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 40; ++i) {
+            const double x = side == 0 ? rnd.Range(-30, 140) : rnd.Range(660, 830);
+            const double y = rnd.Range(-20, h + 20);
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_rotate(cr, rnd.Range(0, 2 * M_PI));
+            cairo_move_to(cr, 0, 0);
+            const double len = rnd.Range(50, 110);
+            cairo_curve_to(cr, len * 0.3, -len * 0.3, len * 0.75, -len * 0.25, len, 0);
+            cairo_curve_to(cr, len * 0.75, len * 0.25, len * 0.3, len * 0.3, 0, 0);
+            cairo_close_path(cr);
+            cairo_restore(cr);
+            FillVertical(cr, y - 60, y + 60, Shade(jungle.mAccent, rnd.Range(0, 0.3)), Shade(jungle.mAccentDark, rnd.Range(-0.3, 0)));
+        }
+    EngravedText(cr, "Kravella!", 72, w / 2, 80, kUiGold, true);
 }
 
 void PaintStatEye(Canvas& canvas, const ImageSpec& spec, bool right)
@@ -785,42 +858,101 @@ void PaintStatEye(Canvas& canvas, const ImageSpec& spec, bool right)
     cairo_fill(cr);
 }
 
+const MapLand kMapLands[5] = {
+    {150, 460, 120, 90}, {300, 300, 110, 80}, {430, 150, 120, 80}, {560, 380, 120, 85}, {680, 170, 100, 90},
+};
+
 void PaintMap(Canvas& canvas, const ImageSpec& spec)
 {
     // The campaign map: five lands from the jungle (bottom left) to the
-    // volcano (top right), on old parchment.
+    // volcano (top right) on old parchment, each with its own landmarks.
     cairo_t* cr = canvas.Cr();
     const double w = spec.mWidth, h = spec.mHeight;
     cairo_rectangle(cr, 0, 0, w, h);
     FillVertical(cr, 0, h, FromBytes(226, 206, 160), FromBytes(196, 170, 120));
     Random rnd(308);
     Speckle(cr, rnd, 0, 0, w, h, 3000, 1.5, FromBytes(240, 226, 190), FromBytes(170, 140, 96), 0.25);
-    const double cx[5] = {150, 300, 430, 560, 680};
-    const double cy[5] = {470, 330, 170, 360, 160};
     for (int land = 0; land < 5; ++land) {
         const LandPalette& p = kLands[land];
+        const MapLand& m = kMapLands[land];
         cairo_save(cr);
-        cairo_translate(cr, cx[land], cy[land]);
-        cairo_scale(cr, 1.25, 0.85);
-        cairo_arc(cr, 0, 0, 95, 0, 2 * M_PI);
-        cairo_restore(cr);
-        cairo_pattern_t* g = cairo_pattern_create_radial(cx[land] - 30, cy[land] - 30, 10, cx[land], cy[land], 130);
-        cairo_pattern_add_color_stop_rgba(g, 0, p.mAccent.r, p.mAccent.g, p.mAccent.b, 0.85);
+        cairo_translate(cr, m.mX, m.mY);
+        cairo_scale(cr, m.mRx, m.mRy);
+        cairo_pattern_t* g = cairo_pattern_create_radial(-0.2, -0.2, 0.1, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(g, 0, p.mGround.r, p.mGround.g, p.mGround.b, 0.95);
+        cairo_pattern_add_color_stop_rgba(g, 0.75, p.mGround.r, p.mGround.g, p.mGround.b, 0.7);
         cairo_pattern_add_color_stop_rgba(g, 1, p.mGround.r, p.mGround.g, p.mGround.b, 0.0);
         cairo_set_source(cr, g);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
         cairo_fill(cr);
         cairo_pattern_destroy(g);
+        cairo_restore(cr);
+        // Landmarks, small and inked, spread over the land.
+        for (int k = 0; k < 9; ++k) {
+            const double a = rnd.Range(0, 2 * M_PI), d = std::sqrt(rnd.Unit()) * 0.7;
+            const double x = m.mX + std::cos(a) * m.mRx * d, y = m.mY + std::sin(a) * m.mRy * d;
+            switch (land) {
+            case 0:  // trees
+                cairo_rectangle(cr, x - 1.5, y, 3, 10);
+                SetColor(cr, kUiWoodDark);
+                cairo_fill(cr);
+                cairo_arc(cr, x, y - 2, 8, 0, 2 * M_PI);
+                SetColor(cr, Shade(p.mAccent, -0.2));
+                cairo_fill(cr);
+                break;
+            case 1:  // dunes
+                cairo_arc(cr, x, y + 8, 14, M_PI * 1.15, M_PI * 1.85);
+                cairo_set_line_width(cr, 2.5);
+                SetColor(cr, p.mGroundDark);
+                cairo_stroke(cr);
+                break;
+            case 2:  // snowy peaks
+                cairo_move_to(cr, x - 12, y + 8);
+                cairo_line_to(cr, x, y - 12);
+                cairo_line_to(cr, x + 12, y + 8);
+                cairo_close_path(cr);
+                FillVertical(cr, y - 12, y + 8, Rgb{1, 1, 1}, p.mAccentDark);
+                break;
+            case 3:  // pools and reeds
+                Ellipse(cr, x, y, 10, 5);
+                SetColor(cr, FromBytes(40, 70, 64), 0.8);
+                cairo_fill(cr);
+                break;
+            default:  // smoking cones
+                cairo_move_to(cr, x - 13, y + 9);
+                cairo_line_to(cr, x - 3, y - 9);
+                cairo_line_to(cr, x + 3, y - 9);
+                cairo_line_to(cr, x + 13, y + 9);
+                cairo_close_path(cr);
+                SetColor(cr, p.mRock);
+                cairo_fill(cr);
+                cairo_arc(cr, x, y - 10, 3, 0, 2 * M_PI);
+                SetColor(cr, p.mAccent);
+                cairo_fill(cr);
+                break;
+            }
+        }
     }
+    // The route from land to land, inked and dashed.
     cairo_set_line_width(cr, 3);
     const double dash[2] = {8, 6};
     cairo_set_dash(cr, dash, 2, 0);
     SetColor(cr, FromBytes(120, 70, 40), 0.7);
-    cairo_move_to(cr, cx[0], cy[0]);
-    for (int land = 1; land < 5; ++land)
-        cairo_curve_to(cr, (cx[land - 1] + cx[land]) / 2, cy[land - 1], (cx[land - 1] + cx[land]) / 2, cy[land], cx[land],
-                       cy[land]);
+    cairo_move_to(cr, kMapLands[0].mX, kMapLands[0].mY);
+    for (int land = 1; land < 5; ++land) {
+        const MapLand& a = kMapLands[land - 1];
+        const MapLand& b = kMapLands[land];
+        cairo_curve_to(cr, (a.mX + b.mX) / 2, a.mY, (a.mX + b.mX) / 2, b.mY, b.mX, b.mY);
+    }
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
+    // A compass rose in the free corner.
+    StarPath(cr, 80, 90, 40, 9, 4, 0);
+    SetColor(cr, FromBytes(120, 70, 40), 0.8);
+    cairo_fill(cr);
+    StarPath(cr, 80, 90, 24, 6, 4, M_PI / 4);
+    SetColor(cr, FromBytes(160, 110, 60), 0.8);
+    cairo_fill(cr);
     cairo_set_line_width(cr, 10);
     RoundedRect(cr, 5, 5, w - 10, h - 10, 12);
     SetColor(cr, kUiWoodDark, 0.8);

@@ -46,6 +46,12 @@ void PaintTrophyStand(Canvas& canvas, const ImageSpec& spec);
 void PaintStatsWindow(Canvas& canvas, const ImageSpec& spec);
 void PaintMainMenu(Canvas& canvas, const ImageSpec& spec);
 void PaintStatEye(Canvas& canvas, const ImageSpec& spec, bool right);
+/// Where each land lies on the campaign map (800 × 600), its centre and
+/// half-extent: the campaign's level points belong inside their land.
+struct MapLand {
+    double mX, mY, mRx, mRy;
+};
+extern const MapLand kMapLands[5];
 void PaintMap(Canvas& canvas, const ImageSpec& spec);
 /// land 0..4; bonus: the dot of a level with its bonus taken.
 void PaintMapDot(Canvas& canvas, const ImageSpec& spec, int land, bool bonus);

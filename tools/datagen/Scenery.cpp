@@ -662,6 +662,85 @@ void PaintSlab1(Canvas& canvas, const ImageSpec& spec)
     BevelPanel(cr, 4, 4, spec.mWidth - 12, spec.mHeight - 12, 6, kLands[1].mRock, 3);
 }
 
+namespace {
+
+/// Wall texture per land, clipped to the wall rectangle: planks, mud
+/// bricks, reed bundles or fitted stone blocks.
+void WallTexture(cairo_t* cr, Random& rnd, int land, double x, double y, double w, double h, const Rgb& wall)
+{
+    cairo_save(cr);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_clip(cr);
+    cairo_set_line_width(cr, 1.2);
+    switch (land) {
+    case 0:  // vertical planks
+        for (double px = x; px < x + w; px += 14) {
+            cairo_rectangle(cr, px, y, 13, h);
+            SetColor(cr, Shade(wall, rnd.Range(-0.15, 0.1)));
+            cairo_fill(cr);
+            cairo_move_to(cr, px + 13.5, y);
+            cairo_line_to(cr, px + 13.5, y + h);
+            SetColor(cr, Shade(wall, -0.6), 0.8);
+            cairo_stroke(cr);
+        }
+        break;
+    case 1:  // mud bricks in courses
+    case 4:  // stone blocks, larger
+        {
+            const double bw = land == 1 ? 28 : 44, bh = land == 1 ? 14 : 24;
+            int row = 0;
+            for (double py = y; py < y + h; py += bh, ++row)
+                for (double px = x - (row % 2) * bw / 2; px < x + w; px += bw)
+                    BevelPanel(cr, px + 1, py + 1, bw - 2, bh - 2, 2, Shade(wall, rnd.Range(-0.12, 0.1)), 1.5);
+        }
+        break;
+    default:  // reed bundles, tied
+        for (double px = x; px < x + w; px += 10) {
+            cairo_rectangle(cr, px, y, 9, h);
+            FillVertical(cr, y, y + h, Shade(wall, rnd.Range(0.0, 0.25)), Shade(wall, -0.35));
+            for (double ty = y + 18; ty < y + h; ty += 36) {
+                cairo_rectangle(cr, px, ty, 9, 3);
+                SetColor(cr, Shade(wall, -0.55));
+                cairo_fill(cr);
+            }
+        }
+        break;
+    }
+    cairo_restore(cr);
+}
+
+/// A roof of thatch strokes or slabs over the triangle (x0..x1, top).
+void RoofTexture(cairo_t* cr, Random& rnd, double x0, double x1, double base, double top, const Rgb& roof, bool thatch)
+{
+    const double mid = (x0 + x1) / 2;
+    cairo_save(cr);
+    cairo_move_to(cr, x0, base);
+    cairo_line_to(cr, mid, top);
+    cairo_line_to(cr, x1, base);
+    cairo_close_path(cr);
+    cairo_clip(cr);
+    cairo_set_line_width(cr, 1.3);
+    if (thatch) {
+        for (int i = 0; i < 260; ++i) {
+            const double x = rnd.Range(x0, x1), y = rnd.Range(top, base);
+            cairo_move_to(cr, x, y);
+            cairo_line_to(cr, x + (x - mid) * 0.08, y + rnd.Range(8, 18));
+            SetColor(cr, Shade(roof, rnd.Range(-0.4, 0.3)), 0.8);
+            cairo_stroke(cr);
+        }
+    } else {
+        for (double y = top; y < base; y += 12) {
+            cairo_move_to(cr, x0, y);
+            cairo_line_to(cr, x1, y);
+            SetColor(cr, Shade(roof, -0.5), 0.7);
+            cairo_stroke(cr);
+        }
+    }
+    cairo_restore(cr);
+}
+
+} // namespace
+
 void PaintHouse(Canvas& canvas, const ImageSpec& spec, int land)
 {
     // Each land's dwelling: jungle stilt hut, desert mud house, glacier
@@ -671,56 +750,94 @@ void PaintHouse(Canvas& canvas, const ImageSpec& spec, int land)
     const double w = spec.mWidth, h = spec.mHeight;
     SoftShadow(cr, w / 2 + 14, h - 24, w * 0.45, 22, 0.5);
     Ellipse(cr, w / 2, h - 30, w * 0.46, 24);
-    SetColor(cr, p.mGround);
-    cairo_fill(cr);
+    FillVertical(cr, h - 54, h - 6, Shade(p.mGround, 0.15), Shade(p.mGround, -0.3));
     Random rnd(381 + land);
-    switch (land) {
-    case 2:  // igloo
-        cairo_arc(cr, w / 2, h - 40, w * 0.32, M_PI, 2 * M_PI);
+    if (land == 2) {  // igloo of snow blocks
+        const double cx = w / 2, base = h - 40, r = w * 0.32;
+        cairo_arc(cr, cx, base, r, M_PI, 2 * M_PI);
         cairo_close_path(cr);
-        FillVertical(cr, h - 40 - w * 0.32, h - 40, Rgb{1, 1, 1}, p.mAccent);
+        cairo_pattern_t* dome = cairo_pattern_create_radial(cx - r * 0.4, base - r * 0.8, 10, cx, base, r * 1.1);
+        cairo_pattern_add_color_stop_rgb(dome, 0, 1, 1, 1);
+        cairo_pattern_add_color_stop_rgb(dome, 0.7, p.mGround.r, p.mGround.g, p.mGround.b);
+        cairo_pattern_add_color_stop_rgb(dome, 1, p.mAccentDark.r, p.mAccentDark.g, p.mAccentDark.b);
+        cairo_set_source(cr, dome);
+        cairo_fill(cr);
         cairo_set_line_width(cr, 1.5);
-        SetColor(cr, p.mAccentDark, 0.5);
-        for (int row = 1; row < 5; ++row) {
-            cairo_arc(cr, w / 2, h - 40, w * 0.32, M_PI + row * 0.0, 2 * M_PI);
-            cairo_new_path(cr);
-            const double y = h - 40 - row * w * 0.06;
-            const double half = std::sqrt(std::max(0.0, w * 0.32 * w * 0.32 - (h - 40 - y) * (h - 40 - y)));
-            cairo_move_to(cr, w / 2 - half, y);
-            cairo_line_to(cr, w / 2 + half, y);
+        for (int row = 1; row < 6; ++row) {
+            const double y = base - row * r / 6;
+            const double half = std::sqrt(std::max(0.0, r * r - (base - y) * (base - y)));
+            cairo_move_to(cr, cx - half, y);
+            cairo_line_to(cr, cx + half, y);
+            SetColor(cr, p.mAccentDark, 0.5);
+            cairo_stroke(cr);
+            for (double bx = cx - half + (row % 2) * 14; bx < cx + half; bx += 28) {
+                cairo_move_to(cr, bx, y);
+                cairo_line_to(cr, bx, y + r / 6);
+                cairo_stroke(cr);
+            }
+        }
+        cairo_arc(cr, cx, base, w * 0.09, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        FillVertical(cr, base - w * 0.09, base, FromBytes(30, 50, 80), FromBytes(60, 90, 130));
+        return;
+    }
+    const Rgb wall = land == 0 ? kUiWood : land == 1 ? p.mAccent : land == 3 ? FromBytes(150, 140, 80) : p.mRock;
+    const Rgb roof = land == 4 ? Shade(p.mRock, -0.4) : land == 1 ? Shade(p.mAccent, 0.2) : FromBytes(200, 170, 90);
+    const double top = land == 0 ? h * 0.38 : h * 0.45;
+    const double wallH = h * (land == 0 ? 0.34 : 0.42);
+    if (land == 0) {
+        for (const double x : {w * 0.27, w * 0.5, w * 0.73}) {
+            cairo_rectangle(cr, x - 5, top + wallH - 4, 10, h - 34 - (top + wallH - 4));
+            FillVertical(cr, top + wallH, h - 34, Shade(kUiWood, 0.2), kUiWoodDark);
+        }
+        // A ladder up to the door.
+        cairo_set_line_width(cr, 3);
+        SetColor(cr, kUiWoodDark);
+        cairo_move_to(cr, w * 0.45, top + wallH);
+        cairo_line_to(cr, w * 0.42, h - 36);
+        cairo_move_to(cr, w * 0.55, top + wallH);
+        cairo_line_to(cr, w * 0.58, h - 36);
+        cairo_stroke(cr);
+        for (double y = top + wallH + 12; y < h - 40; y += 14) {
+            cairo_move_to(cr, w * 0.44, y);
+            cairo_line_to(cr, w * 0.56, y);
         }
         cairo_stroke(cr);
-        cairo_arc(cr, w / 2, h - 40, w * 0.08, M_PI, 2 * M_PI);
-        cairo_close_path(cr);
-        SetColor(cr, p.mAccentDark);
-        cairo_fill(cr);
-        break;
-    default: {
-        const Rgb wall = land == 0 ? kUiWood : land == 1 ? p.mAccent : land == 3 ? p.mAccentDark : p.mRock;
-        const Rgb roof = land == 4 ? Shade(p.mRock, -0.4) : land == 1 ? Shade(p.mAccent, 0.2) : FromBytes(200, 170, 90);
-        const double top = land == 0 ? h * 0.38 : h * 0.45;
-        if (land == 0) {
-            cairo_set_line_width(cr, 8);
-            SetColor(cr, kUiWoodDark);
-            for (const double x : {w * 0.3, w * 0.7}) {
-                cairo_move_to(cr, x, h * 0.7);
-                cairo_line_to(cr, x, h - 34);
-            }
-            cairo_stroke(cr);
-        }
-        cairo_rectangle(cr, w * 0.22, top, w * 0.56, h * (land == 0 ? 0.34 : 0.42));
-        FillVertical(cr, top, top + h * 0.42, Shade(wall, 0.25), Shade(wall, -0.35));
-        cairo_move_to(cr, w * 0.14, top + 6);
-        cairo_line_to(cr, w / 2, top - h * 0.3);
-        cairo_line_to(cr, w * 0.86, top + 6);
-        cairo_close_path(cr);
-        FillVertical(cr, top - h * 0.3, top + 6, Shade(roof, 0.3), Shade(roof, -0.35));
-        RoundedRect(cr, w * 0.44, top + h * 0.14, w * 0.12, h * 0.2, 6);
-        SetColor(cr, kUiPanel);
-        cairo_fill(cr);
-        Speckle(cr, rnd, w * 0.22, top, w * 0.56, h * 0.3, 300, 1.2, Shade(wall, 0.3), Shade(wall, -0.4), 0.3);
-        break;
     }
+    SoftShadow(cr, w / 2 + 10, top + wallH / 2 + 10, w * 0.3, wallH / 2, 0.4);
+    WallTexture(cr, rnd, land, w * 0.22, top, w * 0.56, wallH, wall);
+    // Light from the top left: the wall darkens to the right.
+    cairo_rectangle(cr, w * 0.22, top, w * 0.56, wallH);
+    cairo_pattern_t* light = cairo_pattern_create_linear(w * 0.22, 0, w * 0.78, 0);
+    cairo_pattern_add_color_stop_rgba(light, 0, 1, 1, 0.9, 0.12);
+    cairo_pattern_add_color_stop_rgba(light, 1, 0, 0, 0, 0.3);
+    cairo_set_source(cr, light);
+    cairo_fill(cr);
+    cairo_pattern_destroy(light);
+    // Roof, its texture and its eave's shadow on the wall.
+    cairo_rectangle(cr, w * 0.22, top + 6, w * 0.56, 10);
+    FillVertical(cr, top + 6, top + 16, Rgb{0, 0, 0}, Rgb{0, 0, 0}, 0.3);
+    cairo_move_to(cr, w * 0.12, top + 8);
+    cairo_line_to(cr, w / 2, top - h * 0.3);
+    cairo_line_to(cr, w * 0.88, top + 8);
+    cairo_close_path(cr);
+    FillVertical(cr, top - h * 0.3, top + 8, Shade(roof, 0.3), Shade(roof, -0.35));
+    RoofTexture(cr, rnd, w * 0.12, w * 0.88, top + 8, top - h * 0.3, roof, land != 4);
+    // Door and a window, lit from within.
+    RoundedRect(cr, w * 0.44, top + wallH * 0.38, w * 0.12, wallH * 0.62, 6);
+    FillVertical(cr, top + wallH * 0.38, top + wallH, FromBytes(30, 20, 12), FromBytes(70, 46, 24));
+    for (const double x : {w * 0.28, w * 0.64}) {
+        RoundedRect(cr, x, top + wallH * 0.25, w * 0.08, wallH * 0.25, 3);
+        FillVertical(cr, top + wallH * 0.25, top + wallH * 0.5, FromBytes(255, 210, 120), FromBytes(200, 120, 40));
+        RoundedRect(cr, x, top + wallH * 0.25, w * 0.08, wallH * 0.25, 3);
+        cairo_set_line_width(cr, 2);
+        SetColor(cr, kUiWoodDark);
+        cairo_stroke(cr);
+    }
+    if (land == 4) {
+        // Lava light in the stone hall's seams.
+        cairo_rectangle(cr, w * 0.22, top + wallH - 6, w * 0.56, 6);
+        FillVertical(cr, top + wallH - 6, top + wallH, p.mAccent, p.mAccentDark, 0.8);
     }
 }
 

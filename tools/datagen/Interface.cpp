@@ -164,7 +164,7 @@ void PaintFrameTile(Canvas& canvas, const ImageSpec& spec, int row, int col, boo
 {
     cairo_t* cr = canvas.Cr();
     const double w = spec.mWidth, h = spec.mHeight;
-    const double b = small ? 10 : 24;
+    const double b = small ? 11 : 28;
     // Soft inner shadow the band casts on the panel (light from the top left).
     if (row == 1)
         SoftShadow(cr, w / 2, b + 2, w, 5, 0.25);

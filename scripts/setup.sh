@@ -13,6 +13,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libpixman-1-dev clang
     xvfb xauth
+    libcairo2-dev
 )
 
 missing=()

@@ -12,6 +12,8 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libpixman-1-dev clang
     xvfb xauth
+    libclang-rt-14-dev  # clang's sanitizer and libFuzzer runtimes: only a recommend of clang
+    libopengl-dev       # libOpenGL.so, which CMake's OpenGL package links
 )
 
 missing=()

@@ -51,8 +51,9 @@ target="$(cd "$target" && pwd)"
 mounted=()
 cleanup() {
     local i
-    for ((i = ${#mounted[@]} - 1; i >= 0; --i))
+    for ((i = ${#mounted[@]} - 1; i >= 0; --i)); do
         umount "${mounted[i]}" || umount -l "${mounted[i]}" || true
+    done
     # Never remove a root that still has something of the host mounted in it.
     if findmnt -rn -o TARGET | grep -q "^$target/"; then
         echo "fresh-root-check: mounts remain under $target; not removing it" >&2

@@ -9,6 +9,7 @@
 #include "tests/support/TestApp.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,7 @@ TEST_F(MessageTest, LetterKeyQueuesDownCharacterUpAndDeliversThemInOrder)
 {
     Focus();
     mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_A, SDLK_a, true);
+    mFakes.mEvents.PushText(kWindowId, "a");
     mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_A, SDLK_a, false);
     PumpHostEvents();
     EXPECT_EQ(Queued(), (Messages{{256, 65}, {258, 97}, {257, 65}}));
@@ -182,6 +184,7 @@ TEST_F(MessageTest, TimerMessagesNeverQueueBehindATimerMessage)
     EXPECT_EQ(Queued(), (Messages{{275, 0}}));
 
     mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_A, SDLK_a, true);
+    mFakes.mEvents.PushText(kWindowId, "a");
     mFakes.mClock.Advance(10);
     PumpHostEvents();
     EXPECT_EQ(Queued(), (Messages{{275, 0}, {256, 65}, {258, 97}, {275, 0}}));
@@ -197,6 +200,36 @@ TEST_F(MessageTest, NothingQueuesBehindACloseAndTheCloseShutsDown)
     EXPECT_EQ(Queued(), (Messages{{16, 0}}));
     EXPECT_FALSE(mApp.mShutdown) << "the close waits for the main loop";
 
+    mApp.ProcessDeferredMessages(false);
+    EXPECT_TRUE(mApp.mManualShutdown);
+    EXPECT_TRUE(mApp.mShutdown);
+}
+
+TEST_F(MessageTest, GermanLayoutTypesWhatTheHostReportsIntoTheFocusedWidget)
+{
+    Focus();
+    // Shift+2 is a quotation mark on a German keyboard, not the US '@'.
+    mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, true);
+    mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_2, SDLK_2, true);
+    mFakes.mEvents.PushText(kWindowId, "\"");
+    mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_2, SDLK_2, false);
+    mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, false);
+    mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_SEMICOLON, 0xF6, true);
+    mFakes.mEvents.PushText(kWindowId, "\xC3\xB6");  // o umlaut
+    PumpHostEvents();
+    mApp.ProcessDeferredMessages(false);
+    const std::vector<std::string> expected = {
+        "KeyDown 16", "KeyDown 50", "KeyChar 34", "KeyUp 50", "KeyUp 16", "KeyDown 186",
+        "KeyChar " + std::to_string(static_cast<int>(static_cast<char>(0xF6)))};
+    EXPECT_EQ(mWidget.mEvents, expected);
+}
+
+TEST_F(MessageTest, CloseRequestOfAnUnfocusedWindowShutsDown)
+{
+    Focus();
+    mFakes.mEvents.PushWindowEvent(kWindowId, SDL_WINDOWEVENT_FOCUS_LOST);
+    mFakes.mEvents.PushWindowEvent(kWindowId, SDL_WINDOWEVENT_CLOSE);  // its close button, clicked from outside
+    PumpHostEvents();
     mApp.ProcessDeferredMessages(false);
     EXPECT_TRUE(mApp.mManualShutdown);
     EXPECT_TRUE(mApp.mShutdown);

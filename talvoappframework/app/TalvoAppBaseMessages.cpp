@@ -326,6 +326,8 @@ bool TalvoAppBase::DebugKeyDown(int key)
         if (shift) {
             Set3DAcclerated(!Is3DAccelerated(), true);
             MsgBox(StrFormat("3D-Mode: %s", Is3DAccelerated() ? "ON" : "OFF"), "Mode Switch", MB_OK);
+        } else {
+            ShowMemoryUsage();
         }
         ClearUpdateBacklog(false);
         return true;

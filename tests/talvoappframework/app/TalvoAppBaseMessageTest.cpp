@@ -1,8 +1,10 @@
 #include "talvoappframework/app/TalvoAppBase.h"
 
 #include "talvoappframework/sound/MusicInterface.h"
+#include "talvoappframework/widgets/KeyCodes.h"
 #include "talvoappframework/widgets/WidgetManager.h"
 #include "talvoappframework/platform/EventShell.h"
+#include "talvoappframework/platform/SdlDisplayHost.h"
 #include "talvoappframework/platform/HostWindow.h"
 #include "talvoappframework/platform/WindowShell.h"
 #include "tests/support/ScopedHostFakes.h"
@@ -287,6 +289,31 @@ TEST_F(MessageTest, ControlAltDTogglesTheDebugKeysAndTheDStillReachesTheWidget)
     for (const std::string& e : mWidget.mEvents)
         downs += e == "KeyDown 68";
     EXPECT_EQ(downs, 2);
+}
+
+// In place of the host's display layer while it lives.
+class BreakCountingHost : public SdlDisplayHost {
+public:
+    BreakCountingHost() { DisplayHost::Set(this); }
+    ~BreakCountingHost() override { DisplayHost::Set(nullptr); }
+    void DebuggerBreak() override { ++mBreaks; }
+    int mBreaks = 0;
+};
+
+TEST_F(MessageTest, DebugReportKeysBreakIntoAnAttachedDebugger)
+{
+    BreakCountingHost host;
+    mApp.mDebugKeysEnabled = true;
+    const auto press = [&](uint32_t key) {
+        TalvoAppBase::WindowProc(&mWindow, WM_KEYDOWN, key, 0);
+        mApp.ProcessDeferredMessages(false);
+    };
+    press(KEYCODE_F8);  // the memory report
+    EXPECT_EQ(host.mBreaks, 1);
+    mApp.mWidgetManager->mKeysDown[KEYCODE_SHIFT] = true;
+    press(KEYCODE_F11);  // the program information report
+    EXPECT_EQ(host.mBreaks, 2);
+    EXPECT_TRUE(mWidget.mEvents.empty()) << "the debug keys take the key";
 }
 
 TEST_F(MessageTest, ZoomingTheWindowAsksForFullScreenAtTheNextStepNotAtOnce)

@@ -14,6 +14,8 @@ PACKAGES=(
     libpixman-1-dev clang
     xvfb xauth
     libcairo2-dev
+    libclang-rt-14-dev  # clang's sanitizer and libFuzzer runtimes: only a recommend of clang
+    libopengl-dev       # libOpenGL.so, which CMake's OpenGL package links
 )
 
 missing=()

@@ -316,9 +316,10 @@ public:
     virtual std::string NotifyCrashHook() { return std::string(); }
     /// Hands the address to the host's opener; nothing else is sent anywhere.
     virtual bool        OpenURL(const std::string& url, bool shutdownWhenOpened = false);
-    /// Would break into an attached debugger; there is none to break into.
-    void                DumpProgramInfo() {}
-    void                ShowMemoryUsage() {}
+    /// The debug keys' reports: each breaks into an attached debugger, which
+    /// shows the program's state; nothing happens without one.
+    void                DumpProgramInfo();
+    void                ShowMemoryUsage();
     virtual bool        CheckSignature(const Buffer& /*data*/, const std::string& /*name*/) { return false; }
     virtual void        HandleGameAlreadyRunning();
 

@@ -19,6 +19,7 @@
 #include "talvoappframework/widgets/WidgetManager.h"
 #include "talvoappframework/platform/Clipboard.h"
 #include "talvoappframework/platform/DesktopApi.h"
+#include "talvoappframework/platform/DisplayHost.h"
 #include "talvoappframework/platform/HostWindow.h"
 
 #include <algorithm>
@@ -764,6 +765,16 @@ bool TalvoAppBase::OpenURL(const std::string& url, bool shutdownWhenOpened)
     else
         LaunchURL(url.c_str());
     return true;
+}
+
+void TalvoAppBase::DumpProgramInfo()
+{
+    DisplayHost::Get().DebuggerBreak();
+}
+
+void TalvoAppBase::ShowMemoryUsage()
+{
+    DisplayHost::Get().DebuggerBreak();
 }
 
 void TalvoAppBase::HandleGameAlreadyRunning()

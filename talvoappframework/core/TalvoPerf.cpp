@@ -82,9 +82,11 @@ void TalvoPerf::BeginPerf(bool keepState)
 
 void TalvoPerf::EndPerf()
 {
+    // The end is read after the last collation, so that the collation time
+    // taken out below lies inside the measured span: an empty run is never negative.
+    CollatePerfRecords();
     int64_t end = 0;
     QueryCounters(&end);
-    CollatePerfRecords();
     gPerfOn = false;
     const double rate = static_cast<double>(PerfTimer::GetCPUSpeed());
     gDuration = static_cast<double>(end - gStartTime - gCollateTime) * 1000.0 / rate;

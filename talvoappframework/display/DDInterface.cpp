@@ -211,13 +211,7 @@ int DDInterface::Init(void* window, bool isWindowed)
         if (GotDXError(result, "CreateSurface Windowed Primary"))
             return RESULT_SURFACE_FAIL;
 
-        DDSURFACEDESC2 draw;
-        draw.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
-        draw.ddsCaps.dwCaps = mIs3D ? (DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY | DDSCAPS_3DDEVICE)
-                                    : (DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
-        draw.dwWidth = static_cast<uint32_t>(mWidth);
-        draw.dwHeight = static_cast<uint32_t>(mHeight);
-        if (GotDXError(CreateSurface(&draw, &mDrawSurface, nullptr), "CreateSurface Windowed DrawSurface"))
+        if (!CreateDrawSurface("CreateSurface Windowed DrawSurface"))
             return RESULT_SURFACE_FAIL;
     } else {
         const int32_t modeResult = mDirectDraw->SetDisplayMode(static_cast<uint32_t>(mWidth),
@@ -244,13 +238,7 @@ int DDInterface::Init(void* window, bool isWindowed)
             return RESULT_SURFACE_FAIL;
         mSecondaryOwned = false;
 
-        DDSURFACEDESC2 draw;
-        draw.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
-        draw.ddsCaps.dwCaps = mIs3D ? (DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY | DDSCAPS_3DDEVICE)
-                                    : (DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
-        draw.dwWidth = static_cast<uint32_t>(mWidth);
-        draw.dwHeight = static_cast<uint32_t>(mHeight);
-        if (GotDXError(CreateSurface(&draw, &mDrawSurface, nullptr), "CreateSurface FullScreen DrawSurface"))
+        if (!CreateDrawSurface("CreateSurface FullScreen DrawSurface"))
             return RESULT_SURFACE_FAIL;
         if (mApp != nullptr && !mApp->mUsePageFlip)
             mDirectDraw->FlipToGDISurface();
@@ -289,6 +277,19 @@ int DDInterface::Init(void* window, bool isWindowed)
     ++mInitCount;
     mInitialized = true;
     return RESULT_OK;
+}
+
+bool DDInterface::CreateDrawSurface(const char* operation)
+{
+    // The hardware renderer draws into video memory, the software blitters
+    // into system memory; windowed and full screen alike.
+    DDSURFACEDESC2 draw;
+    draw.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+    draw.ddsCaps.dwCaps = mIs3D ? (DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY | DDSCAPS_3DDEVICE)
+                                : (DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
+    draw.dwWidth = static_cast<uint32_t>(mWidth);
+    draw.dwHeight = static_cast<uint32_t>(mHeight);
+    return !GotDXError(CreateSurface(&draw, &mDrawSurface, nullptr), operation);
 }
 
 void DDInterface::SetVideoOnlyDraw(bool videoOnly)

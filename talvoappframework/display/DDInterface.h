@@ -118,6 +118,9 @@ public:
 
 private:
     void ReleaseSurface(DIRECTDRAWSURFACE3*& surface, bool owned);
+    /// Makes mDrawSurface at the logical size; false (error recorded under
+    /// `operation`) when that fails.
+    bool CreateDrawSurface(const char* operation);
     void DerivePixelFormat(const DDSURFACEDESC& desc);
 
     bool mSecondaryOwned = false;  // false while it is the primary's back buffer

@@ -90,6 +90,7 @@ bool DIRECTDRAWSURFACE3::EnsureTexture()
     GLuint name = 0;
     glGenTextures(1, &name);
     mTexture = name;
+    mTextureContext = EmulatedGLContext::CurrentHostContext();
     glBindTexture(GL_TEXTURE_RECTANGLE_ARB, mTexture);
     SetLinearClamp();
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -228,20 +229,16 @@ int32_t DIRECTDRAWSURFACE3::GetDC(GrafPort* out)
 
 void DIRECTDRAWSURFACE3::Release()
 {
-    const bool canDelete = EmulatedGLContext::AnyContextCurrent();
+    // A surface may go while its context is not current (on the loading
+    // thread, say): its textures are then deleted when it is current again.
     if (mFrame != nullptr) {
-        if (canDelete && mFrame->mBoundTexture != 0) {
-            GLuint name = mFrame->mBoundTexture;
-            glDeleteTextures(1, &name);
-        }
+        EmulatedGLContext::DeleteTexture(mFrame->mBoundTexture, mFrame->mBoundTextureContext);
         mFrame.reset();
     }
     if (mTexture != 0) {
-        if (canDelete) {
-            GLuint name = mTexture;
-            glDeleteTextures(1, &name);
-        }
+        EmulatedGLContext::DeleteTexture(mTexture, mTextureContext);
         mTexture = 0;
+        mTextureContext = nullptr;
     }
     mPixels.reset();
     mChanged = false;
@@ -341,6 +338,7 @@ void DIRECTDRAWSURFACE3::GLBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, c
             GLuint name = 0;
             glGenTextures(1, &name);
             source->mFrame->mBoundTexture = name;
+            source->mFrame->mBoundTextureContext = EmulatedGLContext::CurrentHostContext();
         }
         glBindTexture(GL_TEXTURE_RECTANGLE_ARB, source->mFrame->mBoundTexture);
         SetLinearClamp();

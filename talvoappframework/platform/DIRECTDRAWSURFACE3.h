@@ -57,6 +57,7 @@ private:
         EmulatedGLContext* mContext = nullptr;  // borrowed: the display object's
         HostWindow*        mWindow = nullptr;
         uint32_t           mBoundTexture = 0;   // the drawable's copy as a texture
+        void*              mBoundTextureContext = nullptr;  // the host GL context it was made in
     };
 
     bool    AllocatePixels(int width, int height);
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<uint32_t[]>         mPixels;
     QDRect                              mPortRect;
     uint32_t                            mTexture = 0;
+    void*                               mTextureContext = nullptr;  // the host GL context mTexture was made in
     DDSURFACEDESC                       mDesc;
     bool                                mChanged = false;
     bool                                mHasColorKey = false;

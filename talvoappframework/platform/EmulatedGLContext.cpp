@@ -4,12 +4,37 @@
 
 #include <SDL2/SDL.h>
 #include <GL/gl.h>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <vector>
 
 namespace Talvo {
 
 namespace {
 
 EmulatedGLContext* gCurrent = nullptr;
+
+// Texture names released while their context was not current, by context.
+// The loading thread releases surfaces too, hence the lock.
+std::mutex gPendingLock;
+std::map<void*, std::vector<GLuint>> gPendingDeletes;
+std::atomic<bool> gAnyPending{false};
+
+void DeletePendingOf(void* context)
+{
+    std::vector<GLuint> names;
+    {
+        std::lock_guard<std::mutex> lock(gPendingLock);
+        const auto it = gPendingDeletes.find(context);
+        if (it == gPendingDeletes.end())
+            return;
+        names.swap(it->second);
+        gPendingDeletes.erase(it);
+        gAnyPending = !gPendingDeletes.empty();
+    }
+    glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+}
 
 } // namespace
 
@@ -56,6 +81,8 @@ bool EmulatedGLContext::MakeCurrent()
         gCurrent = this;
         Apply();
     }
+    if (gAnyPending)
+        DeletePendingOf(SDL_GL_GetCurrentContext());
     return true;
 }
 
@@ -73,6 +100,32 @@ EmulatedGLContext* EmulatedGLContext::GetCurrent()
 bool EmulatedGLContext::AnyContextCurrent()
 {
     return SDL_GL_GetCurrentContext() != nullptr;
+}
+
+void* EmulatedGLContext::CurrentHostContext()
+{
+    return SDL_GL_GetCurrentContext();
+}
+
+void EmulatedGLContext::DeleteTexture(unsigned int name, void* owner)
+{
+    if (name == 0 || owner == nullptr)
+        return;
+    if (SDL_GL_GetCurrentContext() == owner) {
+        const GLuint texture = name;
+        glDeleteTextures(1, &texture);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(gPendingLock);
+    gPendingDeletes[owner].push_back(name);
+    gAnyPending = true;
+}
+
+void EmulatedGLContext::ForgetHostContext(void* owner)
+{
+    std::lock_guard<std::mutex> lock(gPendingLock);
+    gPendingDeletes.erase(owner);
+    gAnyPending = !gPendingDeletes.empty();
 }
 
 void EmulatedGLContext::FitViewport(int drawableWidth, int drawableHeight, int pictureWidth,

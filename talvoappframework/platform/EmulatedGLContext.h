@@ -34,6 +34,16 @@ public:
     static EmulatedGLContext* GetCurrent();
     /// True when the calling thread has any GL context current.
     static bool AnyContextCurrent();
+    /// The SDL_GLContext current on the calling thread; null for none.
+    static void* CurrentHostContext();
+
+    /// Deletes a texture made in the host GL context `owner`: at once when
+    /// that context is current on the calling thread, otherwise the next
+    /// time a bundle makes it current. Any thread may call it.
+    static void DeleteTexture(unsigned int name, void* owner);
+    /// The host GL context `owner` is about to go, and its textures with it:
+    /// none of its pending names may be deleted in a context made later.
+    static void ForgetHostContext(void* owner);
 
     /// The largest rectangle of the picture's ratio centred in the drawable:
     /// where a width × height picture goes on a display of another size.

@@ -115,6 +115,9 @@ void EventShell::Dispatch(const SDL_Event& event)
     case SDL_KEYUP:
         DispatchKey(event.key, event.type == SDL_KEYDOWN);
         break;
+    case SDL_TEXTINPUT:
+        DispatchText(event.text);
+        break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         DispatchMouseButton(event, event.type == SDL_MOUSEBUTTONDOWN);
@@ -165,9 +168,16 @@ void EventShell::DispatchWindowEvent(const SDL_WindowEvent& event)
         return;
     }
 
+    const WNDPROC proc = window->GetProc();
+    // The user may close a window without focusing it first (its close
+    // button): the request is handled in any state.
+    if (event.event == SDL_WINDOWEVENT_CLOSE) {
+        proc(window, WM_CLOSE, 0, 0);
+        return;
+    }
+
     if (!mHasFocus)
         return;
-    const WNDPROC proc = window->GetProc();
     switch (event.event) {
     case SDL_WINDOWEVENT_EXPOSED:
         proc(window, WM_PAINT, 0, 0);
@@ -187,9 +197,6 @@ void EventShell::DispatchWindowEvent(const SDL_WindowEvent& event)
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
         proc(window, WM_SIZE, SIZE_MAXIMIZED, 0);
-        break;
-    case SDL_WINDOWEVENT_CLOSE:
-        proc(window, WM_CLOSE, 0, 0);
         break;
     default:
         break;
@@ -218,11 +225,23 @@ void EventShell::DispatchKey(const SDL_KeyboardEvent& event, bool down)
     const uint32_t key = VirtualKeyForScancode(scancode);
     if (down) {
         proc(nullptr, WM_KEYDOWN, key, 0);
-        const bool shift = IsHeld(SDL_SCANCODE_LSHIFT) || IsHeld(SDL_SCANCODE_RSHIFT);
-        proc(nullptr, WM_CHAR, CharacterForKey(event.keysym.sym, shift, mCapsLock), 0);
+        // A key that types text gets its character from the text input that
+        // follows it: only the host knows what the layout puts on the key.
+        if (!KeyTypesText(event.keysym.sym))
+            proc(nullptr, WM_CHAR, CharacterForKey(event.keysym.sym), 0);
     } else {
         proc(nullptr, WM_KEYUP, key, 0);
     }
+}
+
+void EventShell::DispatchText(const SDL_TextInputEvent& event)
+{
+    HostWindow* window = FindWindow(event.windowID);
+    if (!mHasFocus || window == nullptr)
+        return;
+    const WNDPROC proc = window->GetProc();
+    for (const char byte : CharacterBytesOfText(event.text))
+        proc(nullptr, WM_CHAR, static_cast<uint8_t>(byte), 0);
 }
 
 void EventShell::ReportModifierChanges(WNDPROC proc)

@@ -8,6 +8,7 @@
 
 union SDL_Event;
 struct SDL_KeyboardEvent;
+struct SDL_TextInputEvent;
 struct SDL_WindowEvent;
 
 namespace Talvo {
@@ -16,10 +17,12 @@ namespace Talvo {
 /// Process-wide and main-thread only: the main loop calls Pump each pass.
 ///
 /// Nothing is translated while the application lacks input focus, except
-/// the application's own activation and quit messages. Keyboard messages go
-/// to the focused window's procedure with no window; application messages
-/// (28 activate, 18 quit, framework commands) go to the procedure of the
-/// first window ever made, as the application handler of the shell.
+/// the application's own activation and quit messages and a window's close
+/// request. Typed characters come from the host's text input. Keyboard
+/// messages go to the focused window's procedure with no window;
+/// application messages (28 activate, 18 quit, framework commands) go to
+/// the procedure of the first window ever made, as the application handler
+/// of the shell.
 class EventShell {
 public:
     static EventShell& Get();
@@ -68,6 +71,7 @@ private:
 
     void DispatchWindowEvent(const SDL_WindowEvent& event);
     void DispatchKey(const SDL_KeyboardEvent& event, bool down);
+    void DispatchText(const SDL_TextInputEvent& event);
     void ReportModifierChanges(WNDPROC proc);
     void DispatchMouseButton(const SDL_Event& event, bool down);
     void DispatchMouseMotion(const SDL_Event& event);

@@ -1,6 +1,7 @@
 #include "talvoappframework/platform/HostWindow.h"
 
 #include "talvoappframework/platform/DIRECTDRAW2.h"
+#include "talvoappframework/platform/EmulatedGLContext.h"
 #include "talvoappframework/platform/EventShell.h"
 
 #include <SDL2/SDL.h>
@@ -23,8 +24,10 @@ HostWindow::~HostWindow()
     FullScreenState& fullScreen = DIRECTDRAW2::GetFullScreenState();
     if (fullScreen.mWindow == this)
         fullScreen = FullScreenState();
-    if (mGLContext != nullptr)
+    if (mGLContext != nullptr) {
+        EmulatedGLContext::ForgetHostContext(mGLContext);
         SDL_GL_DeleteContext(mGLContext);
+    }
     if (mWindow != nullptr)
         SDL_DestroyWindow(mWindow);
 }

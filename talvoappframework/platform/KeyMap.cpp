@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 #include <array>
-#include <cstring>
 
 namespace Talvo {
 
@@ -68,14 +67,6 @@ constexpr KeyTable MakeKeyTable()
 
 constexpr KeyTable kKeyTable = MakeKeyTable();
 
-char ShiftedUs(char c)
-{
-    static const char kPlain[] = "1234567890-=[]\\;',./`";
-    static const char kShifted[] = "!@#$%^&*()_+{}|:\"<>?~";
-    const char* at = std::strchr(kPlain, c);
-    return at != nullptr && c != '\0' ? kShifted[at - kPlain] : c;
-}
-
 } // namespace
 
 uint32_t VirtualKeyForScancode(int32_t scancode)
@@ -85,36 +76,67 @@ uint32_t VirtualKeyForScancode(int32_t scancode)
     return kKeyTable[static_cast<size_t>(scancode)];
 }
 
-uint8_t CharacterForKey(int32_t keycode, bool shift, bool capsLock)
+bool KeyTypesText(int32_t keycode)
 {
-    if (keycode >= 'a' && keycode <= 'z')
-        return static_cast<uint8_t>(shift || capsLock ? keycode - 'a' + 'A' : keycode);
-    if (keycode >= 0 && keycode < 128)
-        return static_cast<uint8_t>(shift ? ShiftedUs(static_cast<char>(keycode)) : keycode);
-    if (keycode >= 0xE0 && keycode <= 0xFE && keycode != 0xF7)  // Latin-1 small letters
-        return static_cast<uint8_t>(shift || capsLock ? keycode - 0x20 : keycode);
-    if (keycode >= 128 && keycode < 256)
-        return static_cast<uint8_t>(keycode);
+    if (keycode >= 32 && keycode < 127)
+        return true;
+    if (keycode >= 128 && (keycode & SDLK_SCANCODE_MASK) == 0)
+        return true;  // a layout's own letters carry their character as keycode
     switch (keycode) {
-    case SDLK_KP_0: return '0';
-    case SDLK_KP_1: return '1';
-    case SDLK_KP_2: return '2';
-    case SDLK_KP_3: return '3';
-    case SDLK_KP_4: return '4';
-    case SDLK_KP_5: return '5';
-    case SDLK_KP_6: return '6';
-    case SDLK_KP_7: return '7';
-    case SDLK_KP_8: return '8';
-    case SDLK_KP_9: return '9';
-    case SDLK_KP_PERIOD: return '.';
-    case SDLK_KP_DIVIDE: return '/';
-    case SDLK_KP_MULTIPLY: return '*';
-    case SDLK_KP_MINUS: return '-';
-    case SDLK_KP_PLUS: return '+';
-    case SDLK_KP_EQUALS: return '=';
-    case SDLK_KP_ENTER: return 13;
+    case SDLK_KP_0: case SDLK_KP_1: case SDLK_KP_2: case SDLK_KP_3: case SDLK_KP_4:
+    case SDLK_KP_5: case SDLK_KP_6: case SDLK_KP_7: case SDLK_KP_8: case SDLK_KP_9:
+    case SDLK_KP_PERIOD: case SDLK_KP_DIVIDE: case SDLK_KP_MULTIPLY: case SDLK_KP_MINUS:
+    case SDLK_KP_PLUS: case SDLK_KP_EQUALS:
+        return true;  // they type only with Num Lock on: the host decides
+    default:
+        return false;
+    }
+}
+
+uint8_t CharacterForKey(int32_t keycode)
+{
+    switch (keycode) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_DELETE: return 127;
     default: return 0;
     }
+}
+
+std::string CharacterBytesOfText(const char* utf8)
+{
+    std::string bytes;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p != 0) {
+        const unsigned char lead = *p++;
+        int follow = 0;
+        uint32_t c = lead;
+        if (lead >= 0xF0 && lead < 0xF8) {
+            follow = 3;
+            c = lead & 0x07;
+        } else if (lead >= 0xE0) {
+            follow = lead < 0xF0 ? 2 : -1;
+            c = lead & 0x0F;
+        } else if (lead >= 0xC0) {
+            follow = 1;
+            c = lead & 0x1F;
+        } else if (lead >= 0x80) {
+            follow = -1;  // a continuation byte without its lead
+        }
+        bool whole = follow >= 0;
+        for (int i = 0; i < follow; ++i) {
+            if ((*p & 0xC0) != 0x80) {
+                whole = false;
+                break;
+            }
+            c = (c << 6) | (*p++ & 0x3F);
+        }
+        if (whole && c <= 0xFF && (follow == 0 || c >= 0x80))  // overlong forms are malformed
+            bytes.push_back(static_cast<char>(c));
+    }
+    return bytes;
 }
 
 } // namespace Talvo

@@ -26,6 +26,9 @@ bool InitHostVideo()
         gHostError = std::string("SDL_InitSubSystem: ") + SDL_GetError();
         return false;
     }
+    // Typed characters arrive as text input; SDL turns it on by default on
+    // desktops, but nothing here should rest on that.
+    SDL_StartTextInput();
     return true;
 }
 

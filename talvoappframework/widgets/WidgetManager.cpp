@@ -1,5 +1,6 @@
 #include "talvoappframework/widgets/WidgetManager.h"
 
+#include "talvoappframework/graphics/DDImage.h"
 #include "talvoappframework/graphics/Graphics.h"
 #include "talvoappframework/widgets/ModalFlags.h"
 #include "talvoappframework/app/TalvoAppBase.h"
@@ -83,29 +84,37 @@ bool WidgetManager::DrawScreen()
         if (widget->mDirty)
             ++dirtyCount;
     }
-    if (dirtyCount == 0 || mScreenImage == nullptr)
+    if (mScreenImage == nullptr)
         return false;
 
     Graphics screen(mScreenImage);
-    Graphics game(screen);
-    game.Translate(-mMouseDestRect.mX, -mMouseDestRect.mY);
-    const bool accelerated = mApp != nullptr && mApp->Is3DAccelerated();
+    // One lock over the whole pass, so that the blits inside need none of
+    // their own; it is taken on every call, also when nothing is dirty.
+    auto* surfaceImage = dynamic_cast<DDImage*>(mScreenImage);
+    const bool locked = surfaceImage != nullptr && surfaceImage->LockSurface();
     bool drew = false;
-    for (Widget* widget : mWidgets) {
-        if (widget == mBaseModalWidget)
-            flags.mAboveModal = true;
-        if (!widget->mDirty || !widget->mVisible)
-            continue;
-        Graphics g(game);
-        if (accelerated)
-            g.SetLinearBlend(true);
-        else
-            g.SetFastStretch(true);
-        g.Translate(widget->mX, widget->mY);
-        widget->DrawAll(&flags, &g);
-        widget->mDirty = false;
-        drew = true;
+    if (dirtyCount > 0) {
+        Graphics game(screen);
+        game.Translate(-mMouseDestRect.mX, -mMouseDestRect.mY);
+        const bool accelerated = mApp != nullptr && mApp->Is3DAccelerated();
+        for (Widget* widget : mWidgets) {
+            if (widget == mBaseModalWidget)
+                flags.mAboveModal = true;
+            if (!widget->mDirty || !widget->mVisible)
+                continue;
+            Graphics g(game);
+            if (accelerated)
+                g.SetLinearBlend(true);
+            else
+                g.SetFastStretch(true);
+            g.Translate(widget->mX, widget->mY);
+            widget->DrawAll(&flags, &g);
+            widget->mDirty = false;
+            drew = true;
+        }
     }
+    if (locked)
+        surfaceImage->UnlockSurface();
     return drew;
 }
 

@@ -33,12 +33,12 @@ void WriteFlat(const std::string& path, const std::string& extension)
     } else if (extension == ".jpg") {
         bytes = ImageLibTest::EncodeJpeg(8, 8, 1, std::vector<uint8_t>(64, 0x40));
     } else if (extension == ".png") {
-        ImageLibTest::PngSpec spec;
-        spec.width = spec.height = 8;
-        spec.colorType = PNG_COLOR_TYPE_RGB;
+        ImageLibTest::PngDescription description;
+        description.width = description.height = 8;
+        description.colorType = PNG_COLOR_TYPE_RGB;
         for (int i = 0; i < 64; ++i)
-            spec.rows.insert(spec.rows.end(), {0x00, 0xBB, 0x00});
-        bytes = ImageLibTest::EncodePng(spec);
+            description.rows.insert(description.rows.end(), {0x00, 0xBB, 0x00});
+        bytes = ImageLibTest::EncodePng(description);
     } else if (extension == ".gif") {
         bytes = ImageLibTest::GifBuilder("GIF89a", 8, 8, {0xCC0000, 0}).Frame(8, 8, std::vector<uint8_t>(64, 0), false, {}, 2).Bytes();
     } else {

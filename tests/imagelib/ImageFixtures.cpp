@@ -258,7 +258,7 @@ std::string EncodeJpeg(int width, int height, int components, const std::vector<
     return out;
 }
 
-std::string EncodePng(const PngSpec& spec)
+std::string EncodePng(const PngDescription& description)
 {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -268,19 +268,21 @@ std::string EncodePng(const PngSpec& spec)
         return std::string();
     }
     png_set_write_fn(png, &out, AppendPng, nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height),
-                 spec.bitDepth, spec.colorType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(spec.palette.data()),
-                     static_cast<int>(spec.palette.size() / 3));
-    if (!spec.transparency.empty())
-        png_set_tRNS(png, info, spec.transparency.data(), static_cast<int>(spec.transparency.size()), nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(description.width),
+                 static_cast<png_uint_32>(description.height), description.bitDepth, description.colorType,
+                 description.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!description.palette.empty())
+        png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(description.palette.data()),
+                     static_cast<int>(description.palette.size() / 3));
+    if (!description.transparency.empty())
+        png_set_tRNS(png, info, description.transparency.data(), static_cast<int>(description.transparency.size()),
+                     nullptr);
     png_write_info(png, info);
-    const size_t rowBytes = spec.rows.size() / static_cast<size_t>(spec.height);
+    const size_t rowBytes = description.rows.size() / static_cast<size_t>(description.height);
     std::vector<png_bytep> rows;
-    for (int y = 0; y < spec.height; ++y)
-        rows.push_back(const_cast<png_bytep>(spec.rows.data() + rowBytes * y));
+    for (int y = 0; y < description.height; ++y)
+        rows.push_back(const_cast<png_bytep>(description.rows.data() + rowBytes * y));
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);

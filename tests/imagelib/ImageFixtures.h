@@ -48,7 +48,7 @@ std::string MakeTga(int width, int height, const Pixels& pixels, int bitsPerPixe
 std::string EncodeJpeg(int width, int height, int components, const std::vector<uint8_t>& samples);
 
 /// A PNG file of the given colour type and depth from packed row bytes.
-struct PngSpec {
+struct PngDescription {
     int                  width = 0;
     int                  height = 0;
     int                  colorType = 0;  // PNG_COLOR_TYPE_*
@@ -58,7 +58,7 @@ struct PngSpec {
     std::vector<uint8_t> palette;        // r, g, b per entry
     std::vector<uint8_t> transparency;   // tRNS alpha per palette entry
 };
-std::string EncodePng(const PngSpec& spec);
+std::string EncodePng(const PngDescription& description);
 
 /// A lossless JPEG 2000 file (codestream or JP2 boxes) from 8-bit samples,
 /// components planar: all of component 0, then 1, ... With JP2 boxes, a

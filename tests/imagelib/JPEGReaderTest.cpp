@@ -78,12 +78,12 @@ TEST(JpegReader, FileEndingEarlyStillGivesFullSizeImage)
 
 std::string PngBytes()
 {
-    ImageLibTest::PngSpec spec;
-    spec.width = 1;
-    spec.height = 1;
-    spec.colorType = PNG_COLOR_TYPE_GRAY;
-    spec.rows = {0x55};
-    return ImageLibTest::EncodePng(spec);
+    ImageLibTest::PngDescription description;
+    description.width = 1;
+    description.height = 1;
+    description.colorType = PNG_COLOR_TYPE_GRAY;
+    description.rows = {0x55};
+    return ImageLibTest::EncodePng(description);
 }
 
 std::string WithSize(unsigned width, unsigned height)

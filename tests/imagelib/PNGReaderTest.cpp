@@ -14,7 +14,7 @@
 
 using ImageLibTest::EncodePng;
 using ImageLibTest::Pixels;
-using ImageLibTest::PngSpec;
+using ImageLibTest::PngDescription;
 
 namespace {
 
@@ -30,32 +30,32 @@ Pixels PixelsOf(const ImageLib::Image& image)
     return Pixels(image.GetBits(), image.GetBits() + size_t(image.GetWidth()) * image.GetHeight());
 }
 
-PngSpec Spec(int width, int height, int colorType, int bitDepth, std::vector<uint8_t> rows)
+PngDescription DescribePng(int width, int height, int colorType, int bitDepth, std::vector<uint8_t> rows)
 {
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colorType = colorType;
-    spec.bitDepth = bitDepth;
-    spec.rows = std::move(rows);
-    return spec;
+    PngDescription description;
+    description.width = width;
+    description.height = height;
+    description.colorType = colorType;
+    description.bitDepth = bitDepth;
+    description.rows = std::move(rows);
+    return description;
 }
 
 } // namespace
 
 struct PngCase {
-    const char* name;
-    PngSpec     spec;
-    Pixels      expected;
+    const char*    name;
+    PngDescription description;
+    Pixels         expected;
 };
 void PrintTo(const PngCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<PngCase> PngCases()
 {
-    PngSpec palette = Spec(3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2});
+    PngDescription palette = DescribePng(3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2});
     palette.palette = {0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x10, 0x20, 0x30};
     palette.transparency = {0x00, 0x80};  // the third entry stays opaque
-    PngSpec interlaced = Spec(9, 9, PNG_COLOR_TYPE_GRAY, 8, {});
+    PngDescription interlaced = DescribePng(9, 9, PNG_COLOR_TYPE_GRAY, 8, {});
     Pixels interlacedPixels;
     for (int i = 0; i < 81; ++i) {
         interlaced.rows.push_back(static_cast<uint8_t>(i * 3));
@@ -64,14 +64,14 @@ std::vector<PngCase> PngCases()
     }
     interlaced.interlaced = true;
     return {
-        {"RgbAlpha", Spec(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {0x10, 0x20, 0x30, 0x40, 0xFF, 0xFE, 0xFD, 0x00}),
+        {"RgbAlpha", DescribePng(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {0x10, 0x20, 0x30, 0x40, 0xFF, 0xFE, 0xFD, 0x00}),
          {0x40102030, 0x00FFFEFD}},
-        {"RgbGetsOpaqueAlpha", Spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}), {0xFF010203, 0xFF040506}},
+        {"RgbGetsOpaqueAlpha", DescribePng(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}), {0xFF010203, 0xFF040506}},
         {"PaletteWithTransparency", palette, {0x00FF0000, 0x8000FF00, 0xFF102030}},
-        {"Grey", Spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {0x00, 0x7F}), {0xFF000000, 0xFF7F7F7F}},
-        {"GreyBelowEightBits", Spec(4, 1, PNG_COLOR_TYPE_GRAY, 2, {0x1B}), {0xFF000000, 0xFF555555, 0xFFAAAAAA, 0xFFFFFFFF}},
-        {"GreyAlpha", Spec(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0x33, 0x44}), {0x44333333}},
-        {"SixteenBitsStripped", Spec(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {0x12, 0x00, 0x34, 0xFF, 0x56, 0x01, 0x78, 0x80}),
+        {"Grey", DescribePng(2, 1, PNG_COLOR_TYPE_GRAY, 8, {0x00, 0x7F}), {0xFF000000, 0xFF7F7F7F}},
+        {"GreyBelowEightBits", DescribePng(4, 1, PNG_COLOR_TYPE_GRAY, 2, {0x1B}), {0xFF000000, 0xFF555555, 0xFFAAAAAA, 0xFFFFFFFF}},
+        {"GreyAlpha", DescribePng(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0x33, 0x44}), {0x44333333}},
+        {"SixteenBitsStripped", DescribePng(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {0x12, 0x00, 0x34, 0xFF, 0x56, 0x01, 0x78, 0x80}),
          {0x78123456}},
         {"InterlacedComesOutInOrder", interlaced, interlacedPixels},
     };
@@ -82,10 +82,10 @@ class PngDecodeTest : public ::testing::TestWithParam<PngCase> {};
 TEST_P(PngDecodeTest, GivesExactPixels)
 {
     const PngCase& c = GetParam();
-    auto image = ReadPng(EncodePng(c.spec));
+    auto image = ReadPng(EncodePng(c.description));
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->GetWidth(), c.spec.width);
-    EXPECT_EQ(image->GetHeight(), c.spec.height);
+    EXPECT_EQ(image->GetWidth(), c.description.width);
+    EXPECT_EQ(image->GetHeight(), c.description.height);
     EXPECT_EQ(PixelsOf(*image), c.expected);
 }
 
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(PngReader, PngDecodeTest, ::testing::ValuesIn(PngCases(
 
 std::string WithWidth(unsigned width)
 {
-    std::string bytes = EncodePng(Spec(1, 1, PNG_COLOR_TYPE_GRAY, 8, {0}));
+    std::string bytes = EncodePng(DescribePng(1, 1, PNG_COLOR_TYPE_GRAY, 8, {0}));
     // IHDR is the first chunk: length at 8, width's low half at 18.
     ImageLibTest::PatchU16(&bytes, 18, width, true);
     ImageLibTest::FixPngChunkCrc(&bytes, 8);
@@ -117,7 +117,7 @@ TEST_P(BadPngTest, GivesNull)
 INSTANTIATE_TEST_SUITE_P(
     PngReader, BadPngTest,
     ::testing::Values(BadPngCase{"Empty", ""}, BadPngCase{"NotPng", "GIF89a and so on"},
-                      BadPngCase{"Truncated", EncodePng(Spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6})).substr(0, 40)},
+                      BadPngCase{"Truncated", EncodePng(DescribePng(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6})).substr(0, 40)},
                       BadPngCase{"WiderThanCap", WithWidth(ImageLib::kMaxImageSide + 1)},
                       BadPngCase{"RowsMissing", WithWidth(1000)}),
     [](const auto& i) { return std::string(i.param.name); });

@@ -1,5 +1,7 @@
 #include "tests/support/FakeEventSource.h"
 
+#include <cstring>
+
 namespace TalvoTest {
 
 bool FakeEventSource::PollEvent(SDL_Event* event)
@@ -32,6 +34,15 @@ void FakeEventSource::PushKey(uint32_t windowId, SDL_Scancode scancode, SDL_Keyc
     e.key.repeat = repeat ? 1 : 0;
     e.key.keysym.scancode = scancode;
     e.key.keysym.sym = keycode;
+    Push(e);
+}
+
+void FakeEventSource::PushText(uint32_t windowId, const char* utf8)
+{
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = windowId;
+    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
     Push(e);
 }
 

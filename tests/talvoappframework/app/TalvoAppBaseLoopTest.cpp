@@ -189,9 +189,12 @@ TEST_F(LoopTest, LoadingThreadProgressAndCompletionAreHandledOnceOnTheMainThread
     mApp.StartLoadingThread();
     mApp.StartLoadingThread();  // never a second task
     EXPECT_TRUE(mApp.mLoaderRunning);
+    // The steps take no real time, so the thread may not have run at all
+    // within them: wait for the thread, then let the loop take its end over.
+    mApp.WaitForLoadingThread();
+    EXPECT_FALSE(mApp.mLoaderFinishHandled) << "only the main loop hands the end over";
     StepUntil([&] { return mApp.mLoaderFinishHandled; });
     RunFrames(mApp.mTicksPerFrame.size() + 5);
-    mApp.WaitForLoadingThread();
 
     EXPECT_EQ(procRuns, 1);
     EXPECT_EQ(mApp.mCompletedCount, 1);

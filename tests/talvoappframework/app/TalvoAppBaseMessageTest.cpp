@@ -1,14 +1,17 @@
 #include "talvoappframework/app/TalvoAppBase.h"
 
 #include "talvoappframework/sound/MusicInterface.h"
+#include "talvoappframework/widgets/KeyCodes.h"
 #include "talvoappframework/widgets/WidgetManager.h"
 #include "talvoappframework/platform/EventShell.h"
+#include "talvoappframework/platform/SdlDisplayHost.h"
 #include "talvoappframework/platform/HostWindow.h"
 #include "talvoappframework/platform/WindowShell.h"
 #include "tests/support/ScopedHostFakes.h"
 #include "tests/support/TestApp.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -75,6 +78,7 @@ TEST_F(MessageTest, LetterKeyQueuesDownCharacterUpAndDeliversThemInOrder)
 {
     Focus();
     mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_A, SDLK_a, true);
+    mFakes.mEvents.PushText(kWindowId, "a");
     mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_A, SDLK_a, false);
     PumpHostEvents();
     EXPECT_EQ(Queued(), (Messages{{256, 65}, {258, 97}, {257, 65}}));
@@ -182,6 +186,7 @@ TEST_F(MessageTest, TimerMessagesNeverQueueBehindATimerMessage)
     EXPECT_EQ(Queued(), (Messages{{275, 0}}));
 
     mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_A, SDLK_a, true);
+    mFakes.mEvents.PushText(kWindowId, "a");
     mFakes.mClock.Advance(10);
     PumpHostEvents();
     EXPECT_EQ(Queued(), (Messages{{275, 0}, {256, 65}, {258, 97}, {275, 0}}));
@@ -197,6 +202,36 @@ TEST_F(MessageTest, NothingQueuesBehindACloseAndTheCloseShutsDown)
     EXPECT_EQ(Queued(), (Messages{{16, 0}}));
     EXPECT_FALSE(mApp.mShutdown) << "the close waits for the main loop";
 
+    mApp.ProcessDeferredMessages(false);
+    EXPECT_TRUE(mApp.mManualShutdown);
+    EXPECT_TRUE(mApp.mShutdown);
+}
+
+TEST_F(MessageTest, GermanLayoutTypesWhatTheHostReportsIntoTheFocusedWidget)
+{
+    Focus();
+    // Shift+2 is a quotation mark on a German keyboard, not the US '@'.
+    mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, true);
+    mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_2, SDLK_2, true);
+    mFakes.mEvents.PushText(kWindowId, "\"");
+    mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_2, SDLK_2, false);
+    mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, false);
+    mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_SEMICOLON, 0xF6, true);
+    mFakes.mEvents.PushText(kWindowId, "\xC3\xB6");  // o umlaut
+    PumpHostEvents();
+    mApp.ProcessDeferredMessages(false);
+    const std::vector<std::string> expected = {
+        "KeyDown 16", "KeyDown 50", "KeyChar 34", "KeyUp 50", "KeyUp 16", "KeyDown 186",
+        "KeyChar " + std::to_string(static_cast<int>(static_cast<char>(0xF6)))};
+    EXPECT_EQ(mWidget.mEvents, expected);
+}
+
+TEST_F(MessageTest, CloseRequestOfAnUnfocusedWindowShutsDown)
+{
+    Focus();
+    mFakes.mEvents.PushWindowEvent(kWindowId, SDL_WINDOWEVENT_FOCUS_LOST);
+    mFakes.mEvents.PushWindowEvent(kWindowId, SDL_WINDOWEVENT_CLOSE);  // its close button, clicked from outside
+    PumpHostEvents();
     mApp.ProcessDeferredMessages(false);
     EXPECT_TRUE(mApp.mManualShutdown);
     EXPECT_TRUE(mApp.mShutdown);
@@ -254,6 +289,31 @@ TEST_F(MessageTest, ControlAltDTogglesTheDebugKeysAndTheDStillReachesTheWidget)
     for (const std::string& e : mWidget.mEvents)
         downs += e == "KeyDown 68";
     EXPECT_EQ(downs, 2);
+}
+
+// In place of the host's display layer while it lives.
+class BreakCountingHost : public SdlDisplayHost {
+public:
+    BreakCountingHost() { DisplayHost::Set(this); }
+    ~BreakCountingHost() override { DisplayHost::Set(nullptr); }
+    void DebuggerBreak() override { ++mBreaks; }
+    int mBreaks = 0;
+};
+
+TEST_F(MessageTest, DebugReportKeysBreakIntoAnAttachedDebugger)
+{
+    BreakCountingHost host;
+    mApp.mDebugKeysEnabled = true;
+    const auto press = [&](uint32_t key) {
+        TalvoAppBase::WindowProc(&mWindow, WM_KEYDOWN, key, 0);
+        mApp.ProcessDeferredMessages(false);
+    };
+    press(KEYCODE_F8);  // the memory report
+    EXPECT_EQ(host.mBreaks, 1);
+    mApp.mWidgetManager->mKeysDown[KEYCODE_SHIFT] = true;
+    press(KEYCODE_F11);  // the program information report
+    EXPECT_EQ(host.mBreaks, 2);
+    EXPECT_TRUE(mWidget.mEvents.empty()) << "the debug keys take the key";
 }
 
 TEST_F(MessageTest, ZoomingTheWindowAsksForFullScreenAtTheNextStepNotAtOnce)

@@ -11,15 +11,25 @@
 using Talvo::AutoCrit;
 using Talvo::CritSect;
 
-TEST(CritSect, HolderCanEnterAgain)
+TEST(CritSect, HolderCanEnterAgainAndNoUpdateIsLostBetweenThreads)
 {
     const CritSect cs;
-    AutoCrit outer(cs);
-    {
-        AutoCrit inner(cs);
-        AutoCrit innermost(cs);
-    }
-    SUCCEED();  // reaching here means no self-deadlock
+    int counter = 0;
+    constexpr int kRounds = 20000;
+    const auto work = [&] {
+        for (int i = 0; i < kRounds; ++i) {
+            AutoCrit outer(cs);
+            AutoCrit inner(cs);  // the holder enters again without waiting on itself
+            const int seen = counter;
+            std::this_thread::yield();  // lets the other thread in, were the lock not held
+            counter = seen + 1;
+        }
+    };
+    std::thread first(work);
+    std::thread second(work);
+    first.join();
+    second.join();
+    EXPECT_EQ(counter, 2 * kRounds);
 }
 
 TEST(CritSect, OtherThreadWaitsForOutermostScope)

@@ -81,8 +81,24 @@ TEST_F(TalvoPerfTest, EmptyRunReportsOnlyTotalTime)
 
 TEST_F(TalvoPerfTest, BeginWithTrueKeepsRecordingState)
 {
-    TalvoPerf::BeginPerf(true);
-    EXPECT_FALSE(TalvoPerf::IsPerfOn());
+    for (const bool recording : {true, false}) {
+        Talvo::gPerfOn = recording;
+        TalvoPerf::BeginPerf(true);
+        EXPECT_EQ(TalvoPerf::IsPerfOn(), recording);
+    }
+}
+
+TEST_F(TalvoPerfTest, LongCollationAtTheEndKeepsTheTotalAtLeastZero)
+{
+    // Records pending at the end take far longer to collate than the run
+    // itself lasts; that collation is taken out of the total, so it must
+    // lie inside the measured span.
+    Talvo::gPerfRecordVector.assign(200000, {"Section", 0, true});
+    TalvoPerf::BeginPerf(false);
+    Talvo::gPerfRecordTop = static_cast<int>(Talvo::gPerfRecordVector.size());
+    TalvoPerf::EndPerf();
+    EXPECT_GT(Talvo::gCollateTime, 0);
+    EXPECT_GE(Talvo::gDuration, 0.0);
 }
 
 TEST_F(TalvoPerfTest, ReportFoldsRecordsPerSection)

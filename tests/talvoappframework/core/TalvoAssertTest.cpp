@@ -7,7 +7,9 @@ TEST(TalvoAssertDeathTest, PrintsFileLineAndExpression)
     EXPECT_DEATH(TALVO_ASSERT(1 + 1 == 3), "TalvoAssertTest.cpp:[0-9]+: failed assertion `1 \\+ 1 == 3'");
 }
 
-TEST(TalvoAssert, PassingCheckDoesNothing)
+TEST(TalvoAssert, PassingCheckEvaluatesItsExpressionOnceAndCarriesOn)
 {
-    TALVO_ASSERT(2 > 1);
+    int evaluations = 0;
+    TALVO_ASSERT(++evaluations == 1);
+    EXPECT_EQ(evaluations, 1);  // also in an optimised build: the check is always on
 }

@@ -1,9 +1,12 @@
 #include "talvoappframework/platform/DIRECTDRAW2.h"
 #include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
+#include "talvoappframework/platform/EmulatedGLContext.h"
 #include "tests/support/DisplayFixture.h"
 
+#include <GL/gl.h>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -278,6 +281,28 @@ TEST_F(SurfaceEmulationTest, ReleasingTwiceIsHarmless)
     primary->Release();
     EXPECT_EQ(primary->GetPixels(), nullptr);
     EXPECT_FALSE(primary->BindTexture());
+}
+
+TEST_F(SurfaceEmulationTest, TexturesReleasedWithoutTheirContextGoWhenItIsCurrentAgain)
+{
+    DIRECTDRAWSURFACE3* primary = MakePrimary();
+    DIRECTDRAWSURFACE3* source = MakePlain(4, 4);
+    ASSERT_NE(primary, nullptr);
+    FillPixels(source, 0xFF00FF00u);
+    primary->Blt(nullptr, source, nullptr, DDBLT_WAIT, nullptr);  // uploads the source
+    primary->Blt(nullptr, primary, nullptr, DDBLT_WAIT, nullptr);  // copies the drawable
+    const GLuint name = source->GetTextureName();
+    ASSERT_NE(name, 0u);
+    ASSERT_TRUE(glIsTexture(name));
+
+    // No GL context is current on a new thread, as on the loading thread.
+    std::thread([&] {
+        source->Release();
+        primary->Release();
+    }).join();
+    EXPECT_TRUE(glIsTexture(name)) << "deleted in no context";
+    ASSERT_TRUE(mDirectDraw->GetContext()->MakeCurrent());
+    EXPECT_FALSE(glIsTexture(name)) << "forgotten instead of deleted";
 }
 
 TEST_F(SurfaceEmulationTest, GetDCLeavesThePixelsAsTheyAre)

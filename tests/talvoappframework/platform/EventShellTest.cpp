@@ -2,11 +2,13 @@
 
 #include "talvoappframework/platform/DesktopApi.h"
 #include "talvoappframework/platform/HostWindow.h"
+#include "talvoappframework/platform/KeyMap.h"
 #include "talvoappframework/platform/WindowShell.h"
 #include "tests/support/ScopedHostFakes.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -71,6 +73,7 @@ TEST_F(EventShellTest, LetterKeyGivesDownCharacterUp)
 {
     Focus();
     mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_A, SDLK_a, true);
+    mFakes.mEvents.PushText(kWindowId, "a");
     mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_A, SDLK_a, false);
     const std::vector<Message> expected = {
         {nullptr, WM_KEYDOWN, 65, 0}, {nullptr, WM_CHAR, 97, 0}, {nullptr, WM_KEYUP, 65, 0}};
@@ -82,11 +85,52 @@ TEST_F(EventShellTest, ShiftedLetterCarriesCapitalAndAutoRepeatIsIgnored)
     Focus();
     mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, true);
     mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_A, SDLK_a, true);
+    mFakes.mEvents.PushText(kWindowId, "A");
     mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_A, SDLK_a, true, /*repeat=*/true);
     const std::vector<Message> expected = {
         {nullptr, WM_KEYDOWN, 16, 0}, {nullptr, WM_KEYDOWN, 65, 0}, {nullptr, WM_CHAR, 65, 0}};
     EXPECT_EQ(Pump(), expected);
 }
+
+struct TypedCase {
+    const char*  mName;
+    SDL_Scancode mScancode;
+    SDL_Keycode  mKeycode;  // as the layout names the key
+    const char*  mText;     // what the host typed; null for none
+    std::vector<uint32_t> mCharacters;
+};
+
+// Characters follow the host's layout, not a table of US keys; keys that
+// type nothing keep their own character byte.
+const TypedCase kTypedCases[] = {
+    {"GermanShiftTwoIsQuote", SDL_SCANCODE_2, SDLK_2, "\"", {34}},
+    {"GermanOUmlautIsItsLatin1Byte", SDL_SCANCODE_SEMICOLON, 0xF6, "\xC3\xB6", {0xF6}},
+    {"FrenchFirstDigitKeyIsAmpersand", SDL_SCANCODE_1, '&', "&", {'&'}},
+    {"ComposedTextGivesOneMessageEach", SDL_SCANCODE_E, SDLK_e, "\xC3\xA9" "e", {0xE9, 'e'}},
+    {"CharacterBeyondLatin1HasNoByte", SDL_SCANCODE_E, SDLK_e, "\xE2\x82\xAC", {}},
+    {"TextKeyWithoutHostTextTypesNothing", SDL_SCANCODE_A, SDLK_a, nullptr, {}},
+    {"ReturnKeepsItsByte", SDL_SCANCODE_RETURN, SDLK_RETURN, nullptr, {13}},
+    {"BackspaceKeepsItsByte", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, nullptr, {8}},
+    {"ArrowKeyCarriesZero", SDL_SCANCODE_LEFT, SDLK_LEFT, nullptr, {0}},
+};
+
+class TypedTest : public EventShellTest, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedTest, CharacterComesFromTheHostText)
+{
+    const TypedCase& c = GetParam();
+    Focus();
+    mFakes.mEvents.PushKey(kWindowId, c.mScancode, c.mKeycode, true);
+    if (c.mText != nullptr)
+        mFakes.mEvents.PushText(kWindowId, c.mText);
+    std::vector<Message> expected = {{nullptr, WM_KEYDOWN, VirtualKeyForScancode(c.mScancode), 0}};
+    for (const uint32_t ch : c.mCharacters)
+        expected.push_back({nullptr, WM_CHAR, ch, 0});
+    EXPECT_EQ(Pump(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EventShell, TypedTest, ::testing::ValuesIn(kTypedCases),
+                         [](const auto& info) { return std::string(info.param.mName); });
 
 TEST_F(EventShellTest, ModifiersReportOnlyTheirCombinedState)
 {
@@ -205,15 +249,23 @@ TEST_F(EventShellTest, MouseDeltasAccumulateAndReset)
 TEST_F(EventShellTest, NothingIsTranslatedWithoutFocus)
 {
     mFakes.mEvents.PushKey(kWindowId, SDL_SCANCODE_A, SDLK_a, true);
+    mFakes.mEvents.PushText(kWindowId, "a");
     mFakes.mEvents.PushButton(kWindowId, SDL_BUTTON_LEFT, true, 1, 1);
     mFakes.mEvents.PushMotion(kWindowId, 2, 2, 1, 1);
     mFakes.mEvents.PushWheel(kWindowId, 1, 2, 2);
-    mFakes.mEvents.PushWindowEvent(kWindowId, SDL_WINDOWEVENT_CLOSE);
     mFakes.mEvents.PushWindowEvent(kWindowId, SDL_WINDOWEVENT_EXPOSED);
     EXPECT_TRUE(Pump().empty());
     int dx = 1, dy = 1;
     GetLastMouseDeltas(&dx, &dy);
     EXPECT_EQ(dx, 0);
+}
+
+TEST_F(EventShellTest, CloseRequestArrivesWithoutFocus)
+{
+    mFakes.mEvents.PushWindowEvent(kWindowId, SDL_WINDOWEVENT_CLOSE);
+    mFakes.mEvents.PushWindowEvent(kWindowId + 1, SDL_WINDOWEVENT_CLOSE);  // not ours
+    const std::vector<Message> expected = {{&mWindow, WM_CLOSE, 0, 0}};
+    EXPECT_EQ(Pump(), expected);
 }
 
 TEST_F(EventShellTest, FocusChangesActivateTheApplication)

@@ -53,21 +53,38 @@ TEST(KeyMap, OutOfRangeScancodesGiveZero)
     EXPECT_EQ(Talvo::VirtualKeyForScancode(SDL_NUM_SCANCODES), 0u);
 }
 
-TEST(KeyMap, CharacterFollowsShiftAndCapsLock)
+TEST(KeyMap, OnlyKeysThatTypeNoTextCarryTheirOwnCharacter)
 {
     using Talvo::CharacterForKey;
-    EXPECT_EQ(CharacterForKey(SDLK_a, false, false), 'a');
-    EXPECT_EQ(CharacterForKey(SDLK_a, true, false), 'A');
-    EXPECT_EQ(CharacterForKey(SDLK_a, false, true), 'A');
-    EXPECT_EQ(CharacterForKey(SDLK_1, false, true), '1');
-    EXPECT_EQ(CharacterForKey(SDLK_1, true, false), '!');
-    EXPECT_EQ(CharacterForKey(SDLK_SLASH, true, false), '?');
-    EXPECT_EQ(CharacterForKey(SDLK_RETURN, false, false), 13);
-    EXPECT_EQ(CharacterForKey(SDLK_BACKSPACE, false, false), 8);
-    EXPECT_EQ(CharacterForKey(SDLK_KP_7, false, false), '7');
-    EXPECT_EQ(CharacterForKey(0xE4, true, false), 0xC4);  // Latin-1 a umlaut
-    EXPECT_EQ(CharacterForKey(SDLK_F1, false, false), 0);
-    EXPECT_EQ(CharacterForKey(SDLK_LEFT, false, false), 0);
+    using Talvo::KeyTypesText;
+    const SDL_Keycode typing[] = {SDLK_a, SDLK_1, SDLK_SPACE, SDLK_SLASH, 0xF6 /* o umlaut */, SDLK_KP_7};
+    for (const SDL_Keycode key : typing)
+        EXPECT_TRUE(KeyTypesText(key)) << key;
+    const SDL_Keycode silent[] = {SDLK_RETURN, SDLK_BACKSPACE, SDLK_TAB, SDLK_ESCAPE, SDLK_DELETE,
+                                  SDLK_F1,     SDLK_LEFT,      SDLK_LSHIFT};
+    for (const SDL_Keycode key : silent)
+        EXPECT_FALSE(KeyTypesText(key)) << key;
+    EXPECT_EQ(CharacterForKey(SDLK_RETURN), 13);
+    EXPECT_EQ(CharacterForKey(SDLK_KP_ENTER), 13);
+    EXPECT_EQ(CharacterForKey(SDLK_BACKSPACE), 8);
+    EXPECT_EQ(CharacterForKey(SDLK_TAB), 9);
+    EXPECT_EQ(CharacterForKey(SDLK_ESCAPE), 27);
+    EXPECT_EQ(CharacterForKey(SDLK_DELETE), 127);
+    EXPECT_EQ(CharacterForKey(SDLK_F1), 0);
+    EXPECT_EQ(CharacterForKey(SDLK_LEFT), 0);
+}
+
+TEST(KeyMap, HostTextBecomesLatin1Bytes)
+{
+    using Talvo::CharacterBytesOfText;
+    EXPECT_EQ(CharacterBytesOfText("aZ!"), "aZ!");
+    EXPECT_EQ(CharacterBytesOfText("\xC3\xA4\xC3\x9F\xC2\xA0"), "\xE4\xDF\xA0");  // a umlaut, sharp s, no-break space
+    EXPECT_EQ(CharacterBytesOfText("\xE2\x82\xAC" "x"), "x");         // the euro sign has no Latin-1 byte
+    EXPECT_EQ(CharacterBytesOfText("\xF0\x9F\x98\x80" "y"), "y");     // nor has anything beyond the basic plane
+    EXPECT_EQ(CharacterBytesOfText("\xC3" "a"), "a");                 // a lead byte without its continuation
+    EXPECT_EQ(CharacterBytesOfText("\xA4" "b"), "b");                 // a continuation without its lead
+    EXPECT_EQ(CharacterBytesOfText("\xC1\xA1"), "");                  // an overlong 'a'
+    EXPECT_EQ(CharacterBytesOfText("\xFF"), "");
 }
 
 } // namespace

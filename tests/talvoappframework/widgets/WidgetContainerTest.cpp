@@ -271,16 +271,37 @@ TEST_F(ContainerTest, AddingAChildOfAnotherContainerMovesIt)
     EXPECT_EQ(child->mParent, second);
 }
 
+// Logs each removal it is asked for, as a screen reading a box's answer
+// would see it, and its own deletion.
+class RemoveLoggingWidget : public LoggingWidget {
+public:
+    using LoggingWidget::LoggingWidget;
+    ~RemoveLoggingWidget() override { Log("deleted"); }
+    void RemoveWidget(Talvo::Widget* widget) override
+    {
+        Log("remove " + static_cast<LoggingWidget*>(widget)->mName);
+        LoggingWidget::RemoveWidget(widget);
+    }
+};
+
 TEST_F(ContainerTest, RemoveAllWidgetsDeletesEveryChildThroughTheVirtualRemove)
 {
-    auto* screen = Make("screen", 0, 0, 800, 600);
-    auto* a = new LoggingWidget("a", &mLog);
-    auto* b = new LoggingWidget("b", &mLog);
-    screen->AddWidget(a);
-    screen->AddWidget(b);
-    a->AddWidget(new LoggingWidget("inner", &mLog));
-    screen->RemoveAllWidgets(true, true);
-    EXPECT_TRUE(screen->mWidgets.empty());
+    RemoveLoggingWidget screen("screen", &mLog);
+    auto* a = new RemoveLoggingWidget("a", &mLog);
+    screen.AddWidget(a);
+    screen.AddWidget(new RemoveLoggingWidget("b", &mLog));
+    a->AddWidget(new RemoveLoggingWidget("inner", &mLog));
+    TakeLog();
+
+    screen.RemoveAllWidgets(true, true);
+    EXPECT_TRUE(screen.mWidgets.empty());
+    Strings seen;
+    for (const std::string& line : TakeLog()) {
+        if (line.find(" remove ") != std::string::npos || line.ends_with(" deleted"))
+            seen.push_back(line);
+    }
+    EXPECT_EQ(seen, (Strings{"screen remove a", "a remove inner", "inner deleted", "a deleted", "screen remove b",
+                             "b deleted"}));
 }
 
 TEST_F(ContainerTest, ChildrenFollowSetChildrenVisible)

@@ -1,6 +1,8 @@
 #include "talvoappframework/widgets/WidgetManager.h"
 
 #include "talvoappframework/core/Color.h"
+#include "talvoappframework/display/DDInterface.h"
+#include "talvoappframework/graphics/DDImage.h"
 #include "talvoappframework/widgets/KeyCodes.h"
 #include "tests/support/WidgetFixture.h"
 
@@ -369,6 +371,47 @@ TEST_F(ManagerFrameTest, DrawScreenDrawsExactlyTheDirtyVisibleTopLevelWidgets)
     EXPECT_TRUE(mManager->DrawScreen());
     EXPECT_EQ(a->mDraws, 2);
     EXPECT_EQ(child->mDraws, 2);
+}
+
+// A screen surface that logs its locks beside the widgets' drawing.
+class LockLoggingScreen : public Talvo::DDImage {
+public:
+    LockLoggingScreen(Talvo::DDInterface* display, Strings* log) : Talvo::DDImage(display), mLog(log) {}
+    bool LockSurface() override
+    {
+        mLog->push_back("Lock");
+        return mLockSucceeds;
+    }
+    bool UnlockSurface() override
+    {
+        mLog->push_back("Unlock");
+        return true;
+    }
+    bool     mLockSucceeds = true;
+    Strings* mLog;
+};
+
+TEST_F(ManagerFrameTest, DrawScreenHoldsTheScreenSurfaceLockedOverEveryPass)
+{
+    Talvo::DDInterface display(&mApp);
+    LockLoggingScreen screen(&display, &mLog);
+    mManager->mScreenImage = &screen;
+    LoggingWidget* a = Make("a", 0, 0, 10, 10);
+    LoggingWidget* b = Make("b", 20, 0, 10, 10);
+    a->mLogUpdates = true;
+    b->mLogUpdates = true;
+    TakeLog();
+
+    EXPECT_TRUE(mManager->DrawScreen());
+    EXPECT_EQ(TakeLog(), (Strings{"Lock", "a Draw", "b Draw", "Unlock"}));
+    EXPECT_FALSE(mManager->DrawScreen());  // nothing dirty: still locked and released
+    EXPECT_EQ(TakeLog(), (Strings{"Lock", "Unlock"}));
+
+    screen.mLockSucceeds = false;  // a lock that failed is not released
+    a->MarkDirty();
+    EXPECT_TRUE(mManager->DrawScreen());
+    EXPECT_EQ(TakeLog(), (Strings{"Lock", "a Draw"}));
+    mManager->mScreenImage = mApp.mScreen.get();
 }
 
 TEST_F(ManagerFrameTest, DrawScreenMapsGameCoordinatesOntoTheWiderScreen)

@@ -11,10 +11,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace Talvo {
 
 namespace {
+
+int ClampToInt(int64_t v)
+{
+    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 // Source rectangles can come from data files. One that is not wholly inside
 // its image is cut to the image, and the caller moves the destination by
@@ -605,7 +611,9 @@ int Graphics::WriteWordWrapped(const TRect<int>& rect, const std::string& text, 
         maxChars = size;
     if (lineSpacing == -1)
         lineSpacing = mFont->GetLineSpacing();
-    int y = rect.mY + mFont->GetAscent() - mFont->GetAscentPadding();
+    // Counted in 64 bits: a font's spacing may lie near the int limit, and
+    // every line adds it once more.
+    int64_t y = static_cast<int64_t>(rect.mY) + mFont->GetAscent() - mFont->GetAscentPadding();
 
     int i = 0;
     int lineStart = 0;
@@ -627,7 +635,7 @@ int Graphics::WriteWordWrapped(const TRect<int>& rect, const std::string& text, 
             if (count <= 0)
                 return -1;
         }
-        const int w = WriteString(text, x, y, rect.mWidth, justification, true, from, count, oldColor);
+        const int w = WriteString(text, x, ClampToInt(y), rect.mWidth, justification, true, from, count, oldColor);
         if (lastWidth != nullptr)
             *lastWidth = w;
         return w;
@@ -697,7 +705,7 @@ int Graphics::WriteWordWrapped(const TRect<int>& rect, const std::string& text, 
     mColor = entryColor;
     if (maxWidth != nullptr)
         *maxWidth = widest;
-    return y - rect.mY + mFont->GetDescent() - lineSpacing;
+    return ClampToInt(y - rect.mY + mFont->GetDescent() - lineSpacing);
 }
 
 int Graphics::GetWordWrappedHeight(int width, const std::string& text, int lineSpacing, int* maxWidth)

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -405,9 +406,14 @@ TEST_F(ScreenTest, FrameRateRendersAtMostOnceASecondButPositionsAtEveryAttempt)
     Attempt();
     ASSERT_NE(gFPSImage, nullptr);
     const int rendered = gFPSImage->mBitsChangedCount;
+    // The overlay's second is the real clock's: on a loaded machine two
+    // attempts can take longer, and then a new render is right.
+    const auto start = std::chrono::steady_clock::now();
     Attempt();
     Attempt();
-    EXPECT_EQ(gFPSImage->mBitsChangedCount, rendered) << "within the second";
+    if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(900)) {
+        EXPECT_EQ(gFPSImage->mBitsChangedCount, rendered) << "within the second";
+    }
     EXPECT_EQ(gFrameCount, 2) << "every attempt counts";
 
     mApp->mShowFPSMode = 1;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -177,6 +178,14 @@ TEST_F(GraphicsTextTest, LastWidthIndentsTheFirstLine)
     EXPECT_EQ(mFont.mDrawn, (std::vector<std::string>{std::string("aaa@20,7 ") + kEntry,
                                                       std::string("bb@0,17 ") + kEntry}));
     EXPECT_EQ(last, 20);
+}
+
+TEST_F(GraphicsTextTest, SpacingNearTheIntLimitStaysInRange)
+{
+    // Three lines at INT_MAX apart ran the line position past the int range.
+    const int height = mG.WriteWordWrapped(TRect<int>(0, 0, 50, 100), "a\nb\nc", INT_MAX, -1, nullptr, -1, nullptr);
+    EXPECT_EQ(height, INT_MAX);
+    EXPECT_EQ(mFont.mDrawn.size(), 3u);
 }
 
 TEST_F(GraphicsTextTest, WrappedHeightDrawsNothingAndHonoursCodes)

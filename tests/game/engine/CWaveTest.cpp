@@ -539,6 +539,60 @@ TEST_F(CWaveTest, ImputBallBeforeTheEndStopsTheProgram)
         "theItPrevBall!=mBallsList.end\\(\\)");
 }
 
+TEST_F(CWaveTest, AShotAtTheHeadGlidesInFrontAndTestsItsRunAtTheEnd)
+{
+    CWave& wave = Chain(Touching({kRed, kRed, kGreen, kBlue}, 700));
+    CBall shot(0, 0);
+    shot.mBallColor = kRed;
+    shot.mImageID = kRed;
+    shot.mBallSpeed = 0;
+    const auto& p = wave.mPathPoints[static_cast<int>(700 + kPitch)];
+    shot.SetPosXY(static_cast<float>(p.mX), static_cast<float>(p.mY) - 30);
+    shot.mPosInCurve = 700 + kPitch;
+    wave.ImputBall(wave.mBallsList.begin(), wave.mBallsList.end(), shot);
+    ASSERT_TRUE(wave.mBallsList.front().mEntering);
+    int ticks = 0;
+    while (wave.GetWaveState() == CWave::kEntering && ticks < 30) {
+        wave.UpdateWave();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 21);
+    EXPECT_EQ(wave.GetWaveState(), CWave::kForward);
+    EXPECT_EQ(mManager.mExplosions, (std::vector<std::pair<int, int>>{{3, kRed}}));
+    EXPECT_EQ(Kinds(wave), (std::vector<int>{kGreen, kBlue, -1}));
+    EXPECT_EQ(wave.mEnterTicks, 21);
+    ExpectLinksConsistent(wave);
+}
+
+TEST_F(CWaveTest, AShotEnteringAtTheHeadNearTheEndOfThePathIsLostAndTheChainRollsOut)
+{
+    const double end = mManager.mLevel->GetPath1Length(true);
+    CWave& wave = Chain(Touching({kRed, kGreen, kBlue}, end - 10 - kPitch));
+    CBall shot(0, 0);
+    shot.mBallColor = kGreen;
+    shot.mImageID = kGreen;
+    shot.mPosInCurve = end - 10;
+    wave.ImputBall(wave.mBallsList.begin(), wave.mBallsList.end(), shot);
+    wave.UpdateWave();
+    EXPECT_EQ(wave.GetWaveState(), CWave::kRollOut);
+    EXPECT_FLOAT_EQ(wave.mWaveSpeed, 20);
+    EXPECT_EQ(Kinds(wave), (std::vector<int>{kRed, kGreen, kBlue, -1}));
+    EXPECT_FALSE(wave.mBallsList.front().mCFront);
+}
+
+#ifndef NDEBUG
+TEST_F(CWaveTest, AStateChangeOnAChainPastItsPathStopsInDebugBuilds)
+{
+    EXPECT_DEATH(
+        {
+            CWave& wave = Chain(Touching({kRed, kGreen}, 600));
+            wave.mBallsList.front().mPosInCurve = 5000;
+            wave.SetWaveState(CWave::kForward);
+        },
+        "mPosInCurve");
+}
+#endif
+
 struct RunCase {
     const char* name;
     int         length;

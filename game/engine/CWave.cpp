@@ -170,7 +170,7 @@ void CWave::CheckInvariants() const
 #ifndef NDEBUG
     TALVO_ASSERT(mWaveState >= 0 && mWaveState <= kToStart);
     TALVO_ASSERT(mOnPath2 == 0 || mOnPath2 == 1);
-    TALVO_ASSERT(mEnterTicks >= 0 && mEnterTicks <= 21);
+    TALVO_ASSERT(mEnterTicks >= 1 && mEnterTicks <= 21);
     if (mBallsList.empty())
         return;
     TALVO_ASSERT(!mBallsList.front().mCFront);
@@ -636,6 +636,10 @@ void CWave::EnteringBall()
 {
     if (mBallsList.empty())
         return;
+    // The glide divides by the ticks left; a count from outside the glide's
+    // range ends it in this tick instead.
+    if (mEnterTicks < 1 || mEnterTicks > 21)
+        mEnterTicks = 1;
     CBall& head = mBallsList.front();
     if (head.mPosInCurve + head.mBallSpeed + 15 >= PathEnd()) {
         RemoveStone(mBallsList.begin());

@@ -517,6 +517,17 @@ TEST_F(CWaveTest, AGlideWithLessThanSixteenTwentyFirstsOfAPixelLeftEndsInTheSame
     EXPECT_EQ(wave.mEnterTicks, 21);
 }
 
+TEST_F(CWaveTest, AGlideCountOutsideItsRangeEndsTheGlideInsteadOfDividingByZero)
+{
+    CWave& wave = Chain(Touching({kGreen, kRed, kRed, kBlue}, 800));
+    ShootRedBetweenReds(*this, wave, 30);
+    wave.mEnterTicks = 0;  // as a damaged saved game could hand it over
+    wave.UpdateWave();
+    EXPECT_EQ(wave.GetWaveState(), CWave::kMatchCheck);
+    EXPECT_EQ(wave.mEnterTicks, 21);
+    EXPECT_TRUE(std::isfinite(At(wave, 2)->mPosX));
+}
+
 TEST_F(CWaveTest, AShotWhereNothingMatchesLeavesTheChainForward)
 {
     CWave& wave = Chain(Touching({kGreen, kRed, kGrey, kBlue}, 800));

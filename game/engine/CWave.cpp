@@ -170,6 +170,7 @@ void CWave::CheckInvariants() const
 #ifndef NDEBUG
     TALVO_ASSERT(mWaveState >= 0 && mWaveState <= kToStart);
     TALVO_ASSERT(mOnPath2 == 0 || mOnPath2 == 1);
+    TALVO_ASSERT(mOnPath2 == 0 || mManager == nullptr || mManager->mLevel == nullptr || mManager->mLevel->mSecondPath);
     TALVO_ASSERT(mEnterTicks >= 1 && mEnterTicks <= 21);
     if (mBallsList.empty())
         return;

@@ -350,6 +350,59 @@ TEST_F(CWaveTest, TheDemoChainLosesItsHeadAtTheSkullWithoutEffectsAndCarriesOn)
     EXPECT_TRUE(mBoard.mCalls.empty());
 }
 
+TEST_F(CWaveTest, TheWholeChainBacksUpToTheStartAndTurnsForward)
+{
+    CWave& wave = Chain(Touching({kRed, kGreen, kBlue}, 300), CWave::kBackward);
+    wave.mWaveSpeed = -50;
+    int ticks = 0;
+    while (wave.GetWaveState() == CWave::kBackward && ticks < 100) {
+        wave.UpdateWave();
+        ++ticks;
+        for (auto it = wave.mBallsList.begin(); std::next(it) != wave.mBallsList.end(); ++it)
+            ASSERT_GE(it->mPosInCurve, std::next(it)->mPosInCurve);
+    }
+    EXPECT_EQ(wave.GetWaveState(), CWave::kForward);
+    EXPECT_TRUE(wave.GetActiveWave());
+    EXPECT_FLOAT_EQ(wave.mWaveSpeed, 0);
+    EXPECT_DOUBLE_EQ(wave.mBallsList.front().mPosInCurve, 0);
+}
+
+TEST_F(CWaveTest, MoveToStartStepsBackTwentyTwoPointsUntilAStoneWouldPassTheStart)
+{
+    CWave& wave = Chain({{kRed, 300}, {kGreen, 200}, {kBlue, 30}}, CWave::kToStart);
+    wave.UpdateWave();
+    EXPECT_DOUBLE_EQ(At(wave, 0)->mPosInCurve, 278);
+    EXPECT_DOUBLE_EQ(At(wave, 1)->mPosInCurve, 178);
+    EXPECT_DOUBLE_EQ(At(wave, 2)->mPosInCurve, 8);
+    EXPECT_DOUBLE_EQ(At(wave, 3)->mPosInCurve, 0) << "the pusher stops at the start";
+    wave.UpdateWave();
+    EXPECT_DOUBLE_EQ(At(wave, 2)->mPosInCurve, 0);
+    EXPECT_DOUBLE_EQ(At(wave, 3)->mPosInCurve, 0);
+}
+
+TEST_F(CWaveTest, BallOutAfterABigRunStopsTheWholeChainMotionAndFreesTheLauncher)
+{
+    mManager.mMachine = new Talvo::CMachine(100, 585);
+    mManager.mMachine->DisableMachine();
+    CWave& wave = Chain(Touching({kRed, kGreen}, 600), CWave::kBallOut);
+    wave.mLastMatchSize = 3;
+    wave.UpdateWave();
+    EXPECT_FLOAT_EQ(wave.mWaveSpeed, 0);
+    EXPECT_TRUE(mManager.mMachine->GetStatus());
+    EXPECT_EQ(wave.GetWaveState(), CWave::kForward);
+    EXPECT_TRUE(wave.GetActiveWave());
+}
+
+TEST_F(CWaveTest, SetBallsSpeedStopsAtTheFirstWideGap)
+{
+    CWave& wave = Chain({{kRed, 900}, {kGreen, 600}, {kBlue, 600 - kPitch}}, CWave::kForward, 1);
+    wave.SetBallsSpeed(12);
+    EXPECT_DOUBLE_EQ(At(wave, 3)->mBallSpeed, 12);
+    EXPECT_DOUBLE_EQ(At(wave, 2)->mBallSpeed, 12);
+    EXPECT_DOUBLE_EQ(At(wave, 1)->mBallSpeed, 12);
+    EXPECT_DOUBLE_EQ(At(wave, 0)->mBallSpeed, 1);
+}
+
 // --------------------------------------------------------------- states
 
 TEST_F(CWaveTest, TheLastPusherIsCrushedAndTheChainFinishes)

@@ -2,9 +2,12 @@
 #include "talvoappframework/core/Color.h"  // mColor is held by value
 
 #include <cstdint>
+#include <list>
 #include <string>
 
 namespace Talvo {
+
+class Graphics;
 
 /// A floating text rising from where points were made. The play field
 /// keeps captions by value in its list.
@@ -15,6 +18,15 @@ public:
     {
     }
 
+    /// The colour of the stone kind `imageId`; the alpha is kept.
+    void SetColor(int imageId);
+    /// One frame of motion; false once the caption is spent and goes.
+    bool Move(float ticks);
+    /// mColor, its alpha 8 × mLife over the last 30 frames.
+    Color FadedColor() const;
+    /// Left-aligned, word-wrapped, fading over its last 30 frames.
+    void Draw(Graphics* g);
+
     int32_t     mKind;
     float       mX;
     float       mY;
@@ -24,5 +36,8 @@ public:
     int32_t     mLife;
     Color       mColor;
 };
+
+/// Moves every caption by one frame of `ticks` and drops the spent ones.
+void MoveCaptions(std::list<ScoreCaption>& captions, float ticks);
 
 } // namespace Talvo

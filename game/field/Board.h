@@ -3,6 +3,7 @@
 #include "talvoappframework/core/TPoint.h"
 #include "talvoappframework/widgets/Widget.h"  // base class
 
+#include <cstdint>
 #include <list>
 #include <vector>
 
@@ -62,9 +63,17 @@ public:
     // Banners and shake.
     virtual void AddComboInfo(int /*kind*/) {}
     virtual void EnableEarthquake(float /*strength*/, bool /*add*/) {}
+    /// True for the bonus-round play field.
+    virtual bool IsBonus() const { return false; }
 
     bool mPaused = false;
     bool mFocusLost = false;
+    // Where the last run was removed on each path and how far the bonus run
+    // has come; -1 while unset.
+    int32_t mBonusPosInPath1 = -1;
+    int32_t mBonusPosInPath2 = -1;
+    int32_t mBonusRunPos1 = -1;
+    int32_t mBonusRunPos2 = -1;
     std::list<ScoreCaption> mCaptions;
 
     static std::vector<Board*> m_sBoards;   // every live board, in order of construction

@@ -1,5 +1,7 @@
 #include "game/field/Board.h"
 
+#include "game/engine/CManager.h"
+
 #include <algorithm>
 
 namespace Talvo {
@@ -14,6 +16,8 @@ Board::Board()
 
 Board::~Board()
 {
+    DeleteBannersAndBar();
+    delete mLevelManager;
     const auto it = std::find(m_sBoards.begin(), m_sBoards.end(), this);
     if (it != m_sBoards.end())
         m_sBoards.erase(it);

@@ -1,5 +1,6 @@
 #pragma once
 #include "game/engine/ScoreCaption.h"  // mCaptions holds captions by value
+#include "game/field/FlyingAddBonus.h"   // mFlyingAddBonuses holds icons by value
 #include "talvoappframework/core/TPoint.h"
 #include "talvoappframework/widgets/Widget.h"  // base class
 
@@ -9,7 +10,11 @@
 
 namespace Talvo {
 
+class BonusInfo;
+class CManager;
 class CSkullOfDoom;
+class CUpperGuiBar;
+class Graphics;
 
 /// The play field. For now only what the engine's objects and the tests'
 /// stand-in need: the registry of live boards, the pause flags, the caption
@@ -61,10 +66,53 @@ public:
     {
     }
     // Banners and shake.
-    virtual void AddComboInfo(int /*kind*/) {}
+    /// The banners the level controller and the bonus run ask for.
+    enum Combos {
+        COMBO_AVALANCHE = 0,
+        COMBO_RUMBLE = 1,
+        CHAIN_GOOD = 2,
+        CHAIN_SOLID = 3,
+        CHAIN_ASTONISHING = 4,
+        CHAIN_SMASHTASTIC = 5,
+        CLEAR_BONUS = 6,
+        GEM_CATCHER = 7,
+        LEVEL_COMPLETE = 8,
+    };
+    /// Makes the banner of kind (a Combos value; others make nothing) and
+    /// queues it by priority. Virtual so that a recording stand-in can
+    /// catch the request.
+    virtual void AddComboInfo(int kind);
     virtual void EnableEarthquake(float /*strength*/, bool /*add*/) {}
     /// True for the bonus-round play field.
     virtual bool IsBonus() const { return false; }
+    /// Drawn over the top bar by the screen-shake effects; nothing yet.
+    virtual void DrawFullBarFx(Graphics* /*g*/) {}
+
+    /// Queues a banner (taking it over) by the priority walk: past active
+    /// banners and waiting ones of higher priority, before the first
+    /// waiting one of lower or equal priority, else at the back.
+    void InsertBonusInfo(BonusInfo* banner);
+    /// Runs the banner queue: the front banner, and the second once the
+    /// front one has released it; ended banners are deleted.
+    void UpdatePteroRound(float dt);
+    /// Draws the active banners from the front.
+    void DrawPterRound(Graphics* g);
+    /// Flies the progress-boost icons and credits those that landed.
+    void UpdateFlingBonusesF(float dt);
+    void DrawFlingAddBonuses(Graphics* g);
+
+    CManager* GetLevelManager() const { return mLevelManager; }
+
+    /// A quadratic Bezier point: out = t^2 a + 2t(1 - t) b + (1 - t)^2 c.
+    static void SampleSplineSegment2D(TPoint<double>* out, const TPoint<double>& a, const TPoint<double>& b,
+                                      const TPoint<double>& c, float t);
+
+    std::vector<FlyingAddBonus> mFlyingAddBonuses;
+    CManager*                   mLevelManager = nullptr;  // owned
+    int                         mBonusRunGemsCaught = 0;
+    std::list<BonusInfo*>       mBonusInfos;              // the banner queue, owned
+    CUpperGuiBar*               mUpperGuiBar = nullptr;   // owned
+    bool                        mLoadedGame = false;
 
     bool mPaused = false;
     bool mFocusLost = false;
@@ -78,6 +126,10 @@ public:
 
     static std::vector<Board*> m_sBoards;   // every live board, in order of construction
     static bool m_bstatAnyBoardPaused;
+
+private:
+    /// Deletes the queued banners and the top bar (the destructor's part).
+    void DeleteBannersAndBar();
 };
 
 } // namespace Talvo

@@ -1,0 +1,21 @@
+#pragma once
+#include "game/field/Board.h"  // base class
+
+#include <cstdint>
+
+namespace Talvo {
+
+class CPowerBonus;
+
+/// The bonus round's play field. So far only the counts and the counter
+/// icons its top bar shows; the round itself comes later.
+class BonusBoard : public Board {
+public:
+    int32_t      mMonolithsDone = 0;
+    int32_t      mMonolithHits = 0;
+    int32_t      mPowerCounters[3] = {};
+    int32_t      mPowerRewards[3] = {};
+    CPowerBonus* mCounterIcons[3][3] = {};  // row = kind; made by the round
+};
+
+} // namespace Talvo

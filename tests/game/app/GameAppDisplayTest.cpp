@@ -179,6 +179,8 @@ TEST_F(GameAppDisplayTest, LogoHandsOverToTitleWhichLoadsGameWithProgressThenLea
         }
         if (completeAt > 0 && clickedAt < 0 && app.mUpdateCount > completeAt + 5) {
             clickedAt = app.mUpdateCount;
+            // A desktop gives the shown window focus; the offscreen driver does not.
+            mFakes.mEvents.PushWindowEvent(windowId, SDL_WINDOWEVENT_FOCUS_GAINED);
             mFakes.mEvents.PushMotion(windowId, 400, 300, 0, 0);
             mFakes.mEvents.PushButton(windowId, SDL_BUTTON_LEFT, true, 400, 300);
             mFakes.mEvents.PushButton(windowId, SDL_BUTTON_LEFT, false, 400, 300);

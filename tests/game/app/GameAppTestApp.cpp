@@ -10,6 +10,9 @@ namespace TalvoTest {
 
 bool GatedResourceManager::LoadNextResource()
 {
+    // Groups loaded whole on the main thread pass; only the loading thread waits.
+    if (std::this_thread::get_id() == mMainThread)
+        return ResourceManager::LoadNextResource();
     {
         std::unique_lock<std::mutex> lock(mLock);
         mChanged.wait(lock, [this] { return mOpen || mAllowance > 0; });

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,7 +34,7 @@ public:
 
 /// A resource manager whose loading thread takes one resource per
 /// allowance the main thread hands out, so progress can be watched step
-/// by step. Open lets everything through, Close goes back to allowances.
+/// by step (the main thread's loads pass). Open lets everything through, Close goes back to allowances.
 class GatedResourceManager : public Talvo::ResourceManager {
 public:
     explicit GatedResourceManager(Talvo::TalvoAppBase* app) : ResourceManager(app) {}
@@ -47,6 +48,7 @@ private:
     std::condition_variable mChanged;
     int                     mAllowance = 0;
     bool                    mOpen = false;
+    std::thread::id         mMainThread = std::this_thread::get_id();
 };
 
 /// The game application as the tests run it: its working folder stays,

@@ -212,6 +212,33 @@ TEST_F(GameAppDisplayTest, LogoHandsOverToTitleWhichLoadsGameWithProgressThenLea
     EXPECT_EQ(CountInManager<Talvo::MainMenu>(app), 1) << "the click led to the main menu";
 }
 
+TEST_F(GameAppDisplayTest, AClickEndsTheLogoShownAndTheLastOneBringsTheTitle)
+{
+    TalvoTest::GameDataOptions options;
+    options.mLogoList = "splash/logo.png\nsplash/logo.png\n";
+    ASSERT_NO_FATAL_FAILURE(Start(options));
+    Talvo::CommScreen* logo = mApp->m_CommScreen;
+    ASSERT_NE(logo, nullptr);
+    ASSERT_EQ(logo->GetLogoCount(), 2u);
+    for (int tick = 0; tick < Talvo::CommScreen::kFadeInTicks; ++tick)
+        logo->Update();
+    EXPECT_EQ(logo->GetAlpha(), 255);
+
+    logo->MouseDown(10, 10, 1);
+    EXPECT_EQ(logo->GetCurrentLogo(), 1u);
+    EXPECT_EQ(logo->GetAlpha(), 0) << "the next logo fades in from black";
+    logo->MouseDown(10, 10, 1);
+    EXPECT_EQ(mApp->m_TitleScreen, nullptr);
+    logo->Update();
+    EXPECT_TRUE(logo->IsDone());
+    ASSERT_NE(mApp->m_TitleScreen, nullptr);
+    EXPECT_EQ(mApp->m_CommScreen, nullptr);
+    EXPECT_FALSE(mApp->mWidgetManager->HasWidget(logo));
+    EXPECT_EQ(mApp->mWidgetManager->mFocusWidget, mApp->m_TitleScreen);
+    EXPECT_EQ(mApp->m_TitleScreen->GetLinkText(), "Loading...");
+    mApp->ProcessSafeDeleteList();
+}
+
 TEST_F(GameAppDisplayTest, AFailedGameLoadShowsTheErrorAndShutsDownOnTheNextPass)
 {
     TalvoTest::GameDataOptions options;

@@ -85,7 +85,7 @@ void Przesuwacz::Draw(Graphics* g)
 {
     if (!IsRunning() || IMAGE_BALL_GREY == nullptr)
         return;
-    // The stone turns once per circumference it rolls.
+    // Rolling without slipping: the turn is the distance over the radius.
     const double angle = (mFromLeft ? -1.0 : 1.0) * GetStoneX() / (kStoneSize / 2.0);
     const int x = GetStoneX() - IMAGE_BALL_GREY->GetWidth() / 2;
     const int y = mHeight / 2 - IMAGE_BALL_GREY->GetHeight() / 2;

@@ -145,6 +145,24 @@ TEST_F(GameAppTest, DestructorWithoutAPlayerWritesNoNamelessProfile)
     EXPECT_EQ(TalvoTest::ReadFile(data + "/Settings.dat").size(), 29u);
 }
 
+TEST_F(GameAppTest, SettingsRoundTripThroughTheDataFolderAndACutFileIsIgnored)
+{
+    mApp->mMusicVolume = 0.4;
+    mApp->mIsWindowed = true;
+    ASSERT_EQ(mApp->SaveUserSettings(), 0);
+    mApp->mMusicVolume = 0.85;
+    mApp->mIsWindowed = false;
+    EXPECT_EQ(mApp->ReadUserSettings(), 0);
+    EXPECT_DOUBLE_EQ(mApp->mMusicVolume, 0.4);
+    EXPECT_TRUE(mApp->mIsWindowed);
+
+    const std::string file = mApp->m_DataPath + "/Settings.dat";
+    ASSERT_TRUE(TalvoTest::WriteFile(file, TalvoTest::ReadFile(file).substr(0, 20)));
+    EXPECT_EQ(mApp->ReadUserSettings(), -1);
+    EXPECT_DOUBLE_EQ(mApp->mMusicVolume, 0.4) << "nothing of a cut file is applied";
+    EXPECT_FALSE(mApp->mIsWindowed) << "as on a first run: full screen";
+}
+
 TEST_F(GameAppTest, DestructorDeletesTheScreensLeftInTheManager)
 {
     bool deleted = false;

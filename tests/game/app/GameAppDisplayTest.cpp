@@ -262,6 +262,34 @@ TEST_F(GameAppDisplayTest, AFailedGameLoadShowsTheErrorAndShutsDownOnTheNextPass
     EXPECT_NE(mFakes.mBox.mShown[0].mText.find("missing.png"), std::string::npos) << BoxTexts();
 }
 
+TEST_F(GameAppDisplayTest, TheWindowLosingTheFocusPausesEveryBoard)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    GameTestApp& app = *mApp;
+    Board* running = AddBoard(false);
+    Board* paused = AddBoard(true);
+    const uint32_t windowId = app.mWindow->GetWindowId();
+    bool pausedByLoss = false;
+    app.mOnUpdate = [&] {
+        if (app.mUpdateCount == 3)
+            mFakes.mEvents.PushWindowEvent(windowId, SDL_WINDOWEVENT_FOCUS_GAINED);
+        if (app.mUpdateCount == 6)
+            mFakes.mEvents.PushWindowEvent(windowId, SDL_WINDOWEVENT_FOCUS_LOST);
+        if (app.mUpdateCount == 12) {
+            pausedByLoss = running->mPaused && running->mFocusLost && paused->mFocusLost;
+            mFakes.mEvents.PushWindowEvent(windowId, SDL_WINDOWEVENT_FOCUS_GAINED);
+        }
+        if (app.mUpdateCount >= 20)
+            app.Shutdown();
+    };
+    app.Start();
+
+    EXPECT_TRUE(pausedByLoss) << "losing the focus paused both boards";
+    EXPECT_TRUE(running->mPaused) << "regaining it leaves them paused";
+    EXPECT_FALSE(running->mFocusLost);
+    EXPECT_TRUE(paused->mPaused);
+}
+
 TEST_F(GameAppDisplayTest, RunConfirmCloseOpensOneBoxAndPausesTheBoardsWhileOpen)
 {
     ASSERT_NO_FATAL_FAILURE(Start({}));

@@ -1,6 +1,7 @@
 #include "game/field/Board.h"
 
 #include "game/engine/CManager.h"
+#include "talvoappframework/app/TalvoAppBase.h"
 
 #include <algorithm>
 
@@ -9,9 +10,11 @@ namespace Talvo {
 std::vector<Board*> Board::m_sBoards;
 bool Board::m_bstatAnyBoardPaused = false;
 
-Board::Board()
+Board::Board(GameApp* app)
+    : mApp(app)
 {
     m_sBoards.push_back(this);
+    Resize(0, 0, 800, 600);
 }
 
 Board::~Board()
@@ -23,11 +26,51 @@ Board::~Board()
         m_sBoards.erase(it);
 }
 
+void Board::Pause(bool paused, bool focusLost, bool showText)
+{
+    mPaused = paused;
+    mFocusLost = focusLost;
+    mShowPauseText = showText;
+    if ((paused || focusLost) && gTalvoAppBase != nullptr)
+        gTalvoAppBase->SetCursor(0);
+}
+
+void Board::PauseAllBoards(bool focusLost)
+{
+    if (focusLost && gTalvoAppBase != nullptr)
+        gTalvoAppBase->SetCursor(0);
+    for (Board* board : m_sBoards) {
+        const bool paused = focusLost || board->mPaused;
+        board->Pause(paused, focusLost, paused);
+    }
+}
+
+void Board::PauseAllBoardsExit(bool entering)
+{
+    for (Board* board : m_sBoards) {
+        if (entering) {
+            board->mPausedBeforeExit = board->mPaused;
+            board->Pause(true, board->mFocusLost, board->mShowPauseText);
+        } else {
+            board->Pause(board->mPausedBeforeExit, board->mFocusLost, board->mShowPauseText);
+        }
+    }
+}
+
 bool Board::IsAnyBoardPaused()
 {
     m_bstatAnyBoardPaused = std::any_of(m_sBoards.begin(), m_sBoards.end(),
                                         [](const Board* board) { return board->mPaused || board->mFocusLost; });
     return m_bstatAnyBoardPaused;
+}
+
+void Board::ExitSaveAll()
+{
+    // A copy: saving must not be confused by a board that goes meanwhile.
+    const std::vector<Board*> boards = m_sBoards;
+    for (Board* board : boards)
+        if (board->HasSavableGame())
+            board->ExitSave();
 }
 
 } // namespace Talvo

@@ -12,23 +12,40 @@ namespace Talvo {
 
 class BonusInfo;
 class CManager;
+class GameApp;
 class CSkullOfDoom;
 class CUpperGuiBar;
 class Graphics;
 
-/// The play field. For now only what the engine's objects and the tests'
-/// stand-in need: the registry of live boards, the pause flags, the caption
-/// list and the effect operations, which a recording stand-in overrides.
+/// The play field. For now only what the engine's objects, the application
+/// and the tests' stand-in need: the registry of live boards and their
+/// pause state, which focus changes and the quit confirmation drive, the
+/// caption list and the effect operations, which a recording stand-in
+/// overrides.
 class Board : public Widget {
 public:
-    Board();
+    explicit Board(GameApp* app = nullptr);
     ~Board() override;
     Board(const Board&) = delete;
     Board& operator=(const Board&) = delete;
 
+    void Pause(bool paused, bool focusLost, bool showText);
+    /// Saves the running game; a board without a running level has none.
+    virtual void ExitSave() {}
+    /// Whether ExitSaveAll may save this board: it runs a level past the
+    /// launcher's entry slide and has not lost it.
+    virtual bool HasSavableGame() const { return false; }
+
+    /// Losing the focus pauses every board; regaining it clears the focus
+    /// flag but leaves each board paused until the player resumes it.
+    static void PauseAllBoards(bool focusLost);
+    /// Entering the quit confirmation pauses every board; leaving it puts
+    /// back each board's pause as it was before.
+    static void PauseAllBoardsExit(bool entering);
     /// True when a live board is paused or lost the focus; the answer is
     /// kept in m_bstatAnyBoardPaused for the stones' draw.
     static bool IsAnyBoardPaused();
+    static void ExitSaveAll();
 
     // Effects the engine asks for. Defaults draw nothing yet.
     virtual void EmitBallExlosion(int /*x*/, int /*y*/, int /*c*/) {}
@@ -114,8 +131,11 @@ public:
     CUpperGuiBar*               mUpperGuiBar = nullptr;   // owned
     bool                        mLoadedGame = false;
 
+    GameApp* mApp = nullptr;  // borrowed
+    bool mPausedBeforeExit = false;
     bool mPaused = false;
     bool mFocusLost = false;
+    bool mShowPauseText = true;
     // Where the last run was removed on each path and how far the bonus run
     // has come; -1 while unset.
     int32_t mBonusPosInPath1 = -1;

@@ -43,6 +43,12 @@ const std::string& GetHostError()
     return gHostError;
 }
 
+std::string GetHostVideoDriver()
+{
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetCurrentVideoDriver() : nullptr;
+    return driver != nullptr ? driver : "";
+}
+
 int MacCreateWindow(int x, int y, int width, int height, const char* title, WNDPROC proc,
                     void* createParam, HWND* out)
 {

@@ -15,6 +15,9 @@ bool InitHostVideo();
 void QuitHostVideo();
 /// The last host failure of this shell, for the caller's error text.
 const std::string& GetHostError();
+/// The name of the video driver the host started ("x11", "offscreen" …);
+/// empty before InitHostVideo succeeded.
+std::string GetHostVideoDriver();
 
 /// Makes a hidden window with an OpenGL compatibility context, registers it
 /// with the event shell and calls `proc` with WM_CREATE (wParam 0, lParam 0;

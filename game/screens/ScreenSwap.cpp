@@ -1,0 +1,32 @@
+#include "game/screens/ScreenSwap.h"
+
+#include "game/app/GameApp.h"
+#include "talvoappframework/widgets/Widget.h"
+#include "talvoappframework/widgets/WidgetManager.h"
+
+namespace Talvo {
+
+void ShowScreen(Widget* screen)
+{
+    if (screen == nullptr || gGameApp == nullptr)
+        return;
+    WidgetManager* manager = gGameApp->mWidgetManager;
+    if (!manager->HasWidget(screen))
+        gGameApp->AddScreen(screen);
+    manager->SetFocus(screen);
+}
+
+void TakeScreenAway(Widget* screen, bool deleteNow)
+{
+    if (screen == nullptr || gGameApp == nullptr)
+        return;
+    WidgetManager* manager = gGameApp->mWidgetManager;
+    if (manager->HasWidget(screen))
+        manager->RemoveWidget(screen);
+    if (deleteNow)
+        delete screen;
+    else
+        gGameApp->SafeDeleteWidget(screen);
+}
+
+} // namespace Talvo

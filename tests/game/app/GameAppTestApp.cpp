@@ -1,0 +1,110 @@
+#include "tests/game/app/GameAppTestApp.h"
+
+#include "talvoappframework/sound/DSoundManager.h"
+#include "talvoappframework/sound/MACDIRECTSOUND.h"
+#include "talvoappframework/sound/SoundMixer.h"
+#include "tests/game/app/RecordFiles.h"
+#include "tests/support/FakeClock.h"
+
+namespace TalvoTest {
+
+bool GatedResourceManager::LoadNextResource()
+{
+    // Groups loaded whole on the main thread pass; only the loading thread waits.
+    if (std::this_thread::get_id() == mMainThread)
+        return ResourceManager::LoadNextResource();
+    {
+        std::unique_lock<std::mutex> lock(mLock);
+        mChanged.wait(lock, [this] { return mOpen || mAllowance > 0; });
+        if (!mOpen)
+            --mAllowance;
+    }
+    return ResourceManager::LoadNextResource();
+}
+
+void GatedResourceManager::Allow(int count)
+{
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mAllowance += count;
+    }
+    mChanged.notify_all();
+}
+
+void GatedResourceManager::Open()
+{
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mOpen = true;
+    }
+    mChanged.notify_all();
+}
+
+void GatedResourceManager::Close()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    mOpen = false;
+}
+
+GameTestApp::GameTestApp()
+    : mMixer(std::make_shared<Talvo::SoundMixer>())
+{
+    mNoSound = true;
+    delete mResourceManager;
+    mGate = new GatedResourceManager(this);
+    mResourceManager = mGate;
+    mGate->Open();
+}
+
+GameTestApp::~GameTestApp()
+{
+    // The application's destructor waits for the loading thread.
+    mGate->Open();
+}
+
+Talvo::SoundManager* GameTestApp::CreateSoundManager(Talvo::HWND /*window*/, bool altLoader)
+{
+    return new Talvo::DSoundManager(altLoader, new MACDIRECTSOUND(mMixer));
+}
+
+Talvo::MusicInterface* GameTestApp::CreateMusicInterface(Talvo::HWND /*window*/)
+{
+    mMusic = new RecordingMusic();
+    return mMusic;
+}
+
+void GameTestApp::MakeWindow()
+{
+    GameApp::MakeWindow();
+    if (mWithout3D)
+        Set3DAcclerated(false, true);
+}
+
+bool GameTestApp::UpdateAppStep(bool* updated)
+{
+    const bool result = GameApp::UpdateAppStep(updated);
+    if (mStepClock != nullptr)
+        mStepClock->Advance(1);
+    return result;
+}
+
+void GameTestApp::UpdateFrames()
+{
+    GameApp::UpdateFrames();
+    if (mOnUpdate)
+        mOnUpdate();
+}
+
+void GameTestApp::ShutdownHook()
+{
+    GameApp::ShutdownHook();
+    mGate->Open();
+}
+
+std::string SettingsBytes(int music, int sfx, int muted, int fullScreen, int x, int y, int cursors, int vsync)
+{
+    return Int32Bytes(music) + Int32Bytes(sfx) + Int32Bytes(muted) + Int32Bytes(fullScreen) + Int32Bytes(x) +
+           Int32Bytes(y) + Int32Bytes(cursors) + std::string(1, static_cast<char>(vsync));
+}
+
+} // namespace TalvoTest

@@ -1,0 +1,176 @@
+// The three screen transitions over plain screens, tick by tick.
+#include "game/app/GameApp.h"
+#include "game/screens/FadeWidget.h"
+#include "game/screens/Przesuwacz.h"
+#include "game/screens/WideScrennBars.h"
+#include "game/screens/Zwieracz.h"
+#include "talvoappframework/widgets/WidgetManager.h"
+#include "tests/support/ScopedHostFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Talvo::Widget;
+
+class HeadlessGameApp : public Talvo::GameApp {
+public:
+    HeadlessGameApp() { mNoSound = true; }
+    bool ChangeDirHook(const char* /*dir*/) override { return true; }
+};
+
+class WitnessScreen : public Widget {
+public:
+    explicit WitnessScreen(bool* deleted) : mDeleted(deleted) { Resize(0, 0, 800, 600); }
+    ~WitnessScreen() override { *mDeleted = true; }
+
+private:
+    bool* mDeleted;
+};
+
+class TransitionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mApp = std::make_unique<HeadlessGameApp>();
+        mOld = new WitnessScreen(&mOldDeleted);
+        mNew = new WitnessScreen(&mNewDeleted);
+        mApp->AddScreen(mOld);
+    }
+    void TearDown() override
+    {
+        if (!mNewDeleted && !Shown(mNew))
+            delete mNew;  // never handed over
+        mApp.reset();
+    }
+
+    bool Shown(Widget* screen) const { return mApp->mWidgetManager->HasWidget(screen); }
+    /// Screens lie below every overlay.
+    bool BelowTheOverlays(Widget* screen) const
+    {
+        return mApp->mWidgetManager->IsBelow(screen, mApp->m_WideScrennBars);
+    }
+
+    TalvoTest::ScopedHostFakes       mFakes;
+    std::unique_ptr<HeadlessGameApp> mApp;
+    WitnessScreen*                   mOld = nullptr;  // owned by the manager while shown
+    WitnessScreen*                   mNew = nullptr;
+    bool                             mOldDeleted = false;
+    bool                             mNewDeleted = false;
+    bool                             mThirdDeleted = false;
+};
+
+TEST_F(TransitionsTest, FadeGoesToBlackSwapsThenClearsAndDefersTheOldScreensDeletion)
+{
+    Talvo::FadeWidget& fade = *mApp->m_FadeWidget;
+    EXPECT_FALSE(fade.mMouseVisible) << "idle, the fade lets the mouse through";
+    fade.RunTrasition(mOld, mNew);
+    EXPECT_TRUE(fade.mMouseVisible) << "running, it takes the clicks";
+    EXPECT_EQ(fade.GetAlpha(), 0);
+
+    for (int tick = 1; tick < Talvo::FadeWidget::kFadeTicks; ++tick)
+        fade.Update();
+    EXPECT_GT(fade.GetAlpha(), 240);
+    EXPECT_TRUE(Shown(mOld));
+    EXPECT_FALSE(Shown(mNew));
+
+    fade.Update();  // full black: the swap
+    EXPECT_FALSE(Shown(mOld));
+    EXPECT_FALSE(mOldDeleted) << "handed to the deferred deletion";
+    ASSERT_TRUE(Shown(mNew));
+    EXPECT_TRUE(BelowTheOverlays(mNew));
+    EXPECT_EQ(mApp->mWidgetManager->mFocusWidget, mNew);
+    EXPECT_EQ(fade.GetAlpha(), 255);
+    mApp->ProcessSafeDeleteList();
+    EXPECT_TRUE(mOldDeleted);
+
+    for (int tick = 0; tick < Talvo::FadeWidget::kFadeTicks; ++tick)
+        fade.Update();
+    EXPECT_FALSE(fade.IsRunning());
+    EXPECT_EQ(fade.GetAlpha(), 0);
+    EXPECT_FALSE(fade.mMouseVisible);
+    EXPECT_FALSE(mNewDeleted);
+}
+
+TEST_F(TransitionsTest, ShutterDeletesTheOldScreenAtOnceWhenItCloses)
+{
+    Talvo::Zwieracz& shutter = *mApp->m_Zwieracz;
+    shutter.RunTrasition(mOld, mNew);
+    for (int tick = 1; tick < Talvo::Zwieracz::kMoveTicks; ++tick)
+        shutter.Update();
+    EXPECT_LT(shutter.GetClosed(), 1.0f);
+    EXPECT_FALSE(mOldDeleted);
+
+    shutter.Update();
+    EXPECT_TRUE(mOldDeleted) << "deleted when the shutters meet, not deferred";
+    EXPECT_TRUE(Shown(mNew));
+    EXPECT_TRUE(BelowTheOverlays(mNew));
+    EXPECT_FLOAT_EQ(shutter.GetClosed(), 1.0f);
+
+    for (int tick = 0; tick < Talvo::Zwieracz::kHoldTicks + Talvo::Zwieracz::kMoveTicks; ++tick)
+        shutter.Update();
+    EXPECT_FALSE(shutter.IsRunning());
+    EXPECT_FLOAT_EQ(shutter.GetClosed(), 0.0f);
+    EXPECT_FALSE(shutter.mMouseVisible);
+}
+
+class SlideTest : public TransitionsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SlideTest, NewScreenFollowsTheStoneInAndTheOldOneGoesWhenItHasCrossed)
+{
+    const bool fromLeft = GetParam();
+    Talvo::Przesuwacz& slide = *mApp->m_Przesuwacz;
+    slide.RunTrasition(mOld, mNew, fromLeft);
+    ASSERT_TRUE(Shown(mNew)) << "the new screen shows behind the stone from the start";
+    EXPECT_TRUE(BelowTheOverlays(mNew));
+    EXPECT_EQ(mNew->mX, fromLeft ? -800 : 800);
+    EXPECT_EQ(mOld->mX, 0);
+
+    for (int tick = 0; tick < Talvo::Przesuwacz::kSlideTicks / 2; ++tick)
+        slide.Update();
+    EXPECT_EQ(slide.GetStoneX(), 400);
+    EXPECT_EQ(mNew->mX, fromLeft ? -400 : 400);
+    EXPECT_EQ(mOld->mX, fromLeft ? 400 : -400);
+
+    for (int tick = Talvo::Przesuwacz::kSlideTicks / 2; tick < Talvo::Przesuwacz::kSlideTicks; ++tick)
+        slide.Update();
+    EXPECT_FALSE(slide.IsRunning());
+    EXPECT_EQ(mNew->mX, 0);
+    EXPECT_FALSE(Shown(mOld));
+    EXPECT_FALSE(mOldDeleted);
+    mApp->ProcessSafeDeleteList();
+    EXPECT_TRUE(mOldDeleted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transitions, SlideTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "FromLeft" : "FromRight"); });
+
+TEST_F(TransitionsTest, ASecondTransitionFinishesTheFirstSwapAtOnce)
+{
+    auto* third = new WitnessScreen(&mThirdDeleted);
+    Talvo::FadeWidget& fade = *mApp->m_FadeWidget;
+    fade.RunTrasition(mOld, mNew);
+    fade.Update();
+    fade.RunTrasition(mNew, third);
+    EXPECT_FALSE(Shown(mOld));
+    EXPECT_TRUE(Shown(mNew)) << "the first swap was made";
+    for (int tick = 0; tick < Talvo::FadeWidget::kFadeTicks; ++tick)
+        fade.Update();
+    EXPECT_FALSE(Shown(mNew));
+    EXPECT_TRUE(Shown(third));
+    mApp->ProcessSafeDeleteList();
+    EXPECT_TRUE(mOldDeleted);
+    EXPECT_TRUE(mNewDeleted);
+    EXPECT_FALSE(mThirdDeleted);
+}
+
+TEST_F(TransitionsTest, OverlaysNeverTakeTheMouseWhenIdle)
+{
+    for (Widget* overlay : std::initializer_list<Widget*>{mApp->m_WideScrennBars, mApp->m_FadeWidget,
+                                                          mApp->m_Przesuwacz, mApp->m_Zwieracz})
+        EXPECT_FALSE(overlay->mMouseVisible);
+}
+
+} // namespace

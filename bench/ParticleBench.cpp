@@ -115,18 +115,18 @@ class ParticleImages {
 public:
     explicit ParticleImages(Talvo::DDInterface* display)
     {
-        struct Spec {
+        struct Shape {
             int id, width, height, columns;
         };
-        std::vector<Spec> specs = {
+        std::vector<Shape> shapes = {
             {51, 480, 32, 15}, {52, 32, 32, 1},  {131, 64, 64, 1}, {132, 32, 32, 1}, {134, 96, 32, 3},
             {135, 32, 32, 1},  {136, 128, 64, 2}, {137, 64, 64, 1}, {138, 64, 64, 1}, {140, 16, 16, 1},
             {141, 64, 64, 1},  {142, 16, 16, 1}, {173, 160, 400, 4}, {181, 32, 32, 1}, {182, 32, 32, 1},
             {302, 32, 32, 1},
         };
         for (int id = 115; id <= 130; ++id)
-            specs.push_back({id, 16, 16, 1});
-        for (const Spec& s : specs) {
+            shapes.push_back({id, 16, 16, 1});
+        for (const Shape& s : shapes) {
             auto image = std::make_unique<Talvo::DDImage>(display);
             image->Create(s.width, s.height);
             image->mNumCols = s.columns;

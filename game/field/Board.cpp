@@ -1,6 +1,8 @@
 #include "game/field/Board.h"
 
 #include "game/engine/CManager.h"
+#include "game/field/Emiter1.h"
+#include "game/particles/psParticleSystem.h"
 #include "talvoappframework/app/TalvoAppBase.h"
 
 #include <algorithm>
@@ -13,6 +15,8 @@ bool Board::m_bstatAnyBoardPaused = false;
 Board::Board(GameApp* app)
     : mApp(app)
 {
+    mPathEmitter1 = new Emiter1(220, 1.8f, 1, 3, &mPathParticles);
+    mPathEmitter2 = new Emiter1(220, 1.8f, 1, 3, &mPathParticles);
     m_sBoards.push_back(this);
     Resize(0, 0, 800, 600);
 }
@@ -20,6 +24,11 @@ Board::Board(GameApp* app)
 Board::~Board()
 {
     DeleteBannersAndBar();
+    Board::DeleteParticles();
+    delete mSkullSmokeTemplate;
+    delete mFullBarTemplate;
+    delete mPathEmitter1;
+    delete mPathEmitter2;
     delete mLevelManager;
     const auto it = std::find(m_sBoards.begin(), m_sBoards.end(), this);
     if (it != m_sBoards.end())

@@ -402,19 +402,19 @@ TEST_F(ScreenTest, OverlayShowsZeroFirstInAFiftyPixelBoxTenPixelsFromTheCorner)
 TEST_F(ScreenTest, FrameRateRendersAtMostOnceASecondButPositionsAtEveryAttempt)
 {
     mApp->mShowFPS = true;
+    // The overlay's second is the real clock's: on a loaded machine three
+    // attempts can take longer, and then a new render is right.
+    const auto start = std::chrono::steady_clock::now();
     mApp->RestartFPSCount();
     Attempt();
     ASSERT_NE(gFPSImage, nullptr);
     const int rendered = gFPSImage->mBitsChangedCount;
-    // The overlay's second is the real clock's: on a loaded machine two
-    // attempts can take longer, and then a new render is right.
-    const auto start = std::chrono::steady_clock::now();
     Attempt();
     Attempt();
     if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(900)) {
         EXPECT_EQ(gFPSImage->mBitsChangedCount, rendered) << "within the second";
+        EXPECT_EQ(gFrameCount, 2) << "every attempt counts";
     }
-    EXPECT_EQ(gFrameCount, 2) << "every attempt counts";
 
     mApp->mShowFPSMode = 1;
     Attempt();

@@ -61,6 +61,11 @@ bool ReadNumber(PakInterface& pak, PFILE* f, int n, uint64_t& value)
     return true;
 }
 
+uint32_t LittleEndian32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
 struct TableEntry {
     std::string name;
     uint64_t    size;
@@ -145,8 +150,21 @@ bool PakInterface::AddPakFile(const std::string& name)
         std::fclose(file);
         return false;
     }
+    // The header first: a file that is no pack is neither read whole nor kept.
+    uint8_t header[8];
+    if (std::fread(header, 1, sizeof header, file) != sizeof header) {
+        std::fclose(file);
+        return false;
+    }
+    for (uint8_t& b : header)
+        b ^= kPakMask;
+    if (LittleEndian32(header) != kPakMagic || LittleEndian32(header + 4) != kPakVersion) {
+        std::fclose(file);
+        return false;
+    }
+    std::rewind(file);
     std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    if (length > 0 && std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
         std::fclose(file);
         return false;
     }
@@ -155,7 +173,7 @@ bool PakInterface::AddPakFile(const std::string& name)
     pack.mPackFile = file;
     pack.mBytes = std::move(bytes);
 
-    // Keyed as FOpen will look it up, so the header is always read through
+    // Keyed as FOpen will look it up, so the table is always read through
     // the layer (unmasked), whatever separators the name holds.
     PakRecord& self = mEntries[FixFileName(name)];
     self = PakRecord{&pack, name, 0, 0, static_cast<int>(length)};
@@ -163,13 +181,7 @@ bool PakInterface::AddPakFile(const std::string& name)
     PFILE* f = FOpen(name.c_str(), "rb");
     if (f == nullptr)
         return false;
-    uint64_t magic = 0;
-    uint64_t version = 0;
-    if (!ReadNumber(*this, f, 4, magic) || magic != kPakMagic ||
-        !ReadNumber(*this, f, 4, version) || version != kPakVersion) {
-        FClose(f);
-        return false;
-    }
+    FSeek(f, sizeof header, SEEK_SET);  // the table follows the header checked above
 
     // Entries are checked whole before any is registered, so a damaged
     // table cannot leave records that address bytes past the pack's end.
@@ -320,7 +332,8 @@ int PakInterface::FEof(PFILE* f)
 bool PakInterface::PFindNext(PFindData* find, _WIN32_FIND_DATA* out)
 {
     auto it = mEntries.begin();
-    if (!find->mLastKey.empty()) {
+    // An entry may have an empty name, so an empty key does not mean "not started".
+    if (find->mFoundAny) {
         it = mEntries.find(find->mLastKey);
         if (it == mEntries.end())
             return false;
@@ -350,6 +363,7 @@ bool PakInterface::PFindNext(PFindData* find, _WIN32_FIND_DATA* out)
             out->fileSize = static_cast<uint32_t>(it->second.mDataSize);
         }
         find->mLastKey = key;
+        find->mFoundAny = true;
         return true;
     }
     return false;

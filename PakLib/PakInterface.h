@@ -60,6 +60,7 @@ struct PFindData {
     CFileFind*  mPlainSearch = nullptr;
     std::string mLastKey;
     std::string mCriteria;
+    bool        mFoundAny = false;  // mLastKey holds a key (possibly the empty one)
 };
 
 /// The key a name is looked up by: separators become one backslash each,
@@ -75,10 +76,11 @@ public:
     PakInterface(const PakInterface&) = delete;
     PakInterface& operator=(const PakInterface&) = delete;
 
-    /// Registers a pack and reads its table. False when it cannot be opened
-    /// (nothing registered), or when its magic or version is wrong or its
-    /// table is truncated or names bytes past the file's end (the pack stays
-    /// listed with its own record and no entries).
+    /// Registers a pack and reads its table. False, with nothing registered,
+    /// when it cannot be opened or its magic or version is wrong (checked
+    /// before the pack is read whole); false when its table is truncated or
+    /// names bytes past the file's end (the pack stays listed with its own
+    /// record and no entries).
     bool AddPakFile(const std::string& name);
 
     using PakInterfaceBase::FGetS;

@@ -3,6 +3,7 @@
 #include "imagelib/Image.h"
 #include "PakLib/PakInterface.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -155,16 +156,18 @@ private:
                 code = mPrefix[code];
             }
             mFirst = mSuffix[code];
-            if (mNextFree >= kMaxCodes)
-                return false;
             if (!Push(static_cast<uint8_t>(mFirst)))
                 return false;
-            mPrefix[mNextFree] = static_cast<uint16_t>(mPrevious);
-            mSuffix[mNextFree] = static_cast<uint8_t>(mFirst);
-            ++mNextFree;
-            if ((mNextFree & mCodeMask) == 0 && mNextFree < kMaxCodes) {
-                ++mCodeSize;
-                mCodeMask += mNextFree;
+            // A full table takes no more entries: codes go on at 12 bits,
+            // with the table as it is, until a clear code.
+            if (mNextFree < kMaxCodes) {
+                mPrefix[mNextFree] = static_cast<uint16_t>(mPrevious);
+                mSuffix[mNextFree] = static_cast<uint8_t>(mFirst);
+                ++mNextFree;
+                if ((mNextFree & mCodeMask) == 0 && mNextFree < kMaxCodes) {
+                    ++mCodeSize;
+                    mCodeMask += mNextFree;
+                }
             }
             mPrevious = incoming;
             return true;
@@ -234,23 +237,28 @@ Image* DecodeImage(PFILE* file, const Palette globalPalette, int transparent)
     if (minCodeSize < 1 || minCodeSize > 11)
         return nullptr;
 
-    // Pixels a damaged stream leaves undecoded stay transparent black.
-    uint32_t* bits = new uint32_t[size_t(width) * height]();
     LzwDecoder decoder(file, minCodeSize);
-    for (int y : RowOrder(static_cast<int>(height), (flags & 0x40) != 0)) {
-        uint32_t* row = bits + size_t(y) * width;
-        bool stopped = false;
+    const auto decodeRow = [&](uint32_t* row) {
         for (unsigned x = 0; x < width; ++x) {
             uint8_t index;
-            if (!decoder.Next(&index)) {
-                stopped = true;
-                break;
-            }
+            if (!decoder.Next(&index))
+                return false;
             row[x] = (index == transparent) ? 0u : palette[index];
         }
-        if (stopped)
+        return true;
+    };
+    // The image is made only once its stream has given a whole first row,
+    // so a few bytes claiming a huge image cost no more than that row.
+    const std::vector<int> rows = RowOrder(static_cast<int>(height), (flags & 0x40) != 0);
+    std::vector<uint32_t> firstRow(width);
+    if (!decodeRow(firstRow.data()))
+        return nullptr;
+    // Pixels a damaged stream leaves undecoded stay transparent black.
+    uint32_t* bits = new uint32_t[size_t(width) * height]();
+    std::copy(firstRow.begin(), firstRow.end(), bits + size_t(rows[0]) * width);
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (!decodeRow(bits + size_t(rows[i]) * width))
             break;
-    }
 
     Image* image = new Image;
     image->mWidth = static_cast<int>(width);

@@ -21,9 +21,8 @@ namespace {
 const uint8_t kJp2Signature[12] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
 const uint8_t kCodestreamSignature[4] = {0xFF, 0x4F, 0xFF, 0x51};
 
-// Colour images use at most three components plus alpha, which is ignored;
-// refusing more keeps a damaged header from making the decoder allocate
-// thousands of planes.
+// Colour images use at most three components plus opacity; refusing more
+// keeps a damaged header from making the decoder allocate thousands of planes.
 constexpr OPJ_UINT32 kMaxComponents = 4;
 
 struct MemoryStream {
@@ -98,6 +97,22 @@ bool IsUsable(const opj_image_comp_t& comp)
     return comp.data != nullptr && comp.w > 0 && comp.h > 0 && comp.prec >= 1 && comp.prec <= 31;
 }
 
+// Channel definition types (the decoder copies them into `alpha`).
+constexpr OPJ_UINT16 kOpacity = 1;
+constexpr OPJ_UINT16 kPremultipliedOpacity = 2;
+
+/// The opacity component: the one a channel definition box names, else the
+/// fourth of four (as RGBA; not in CMYK); -1 for none.
+int OpacityComponent(const opj_image_t* decoded)
+{
+    for (OPJ_UINT32 c = 0; c < decoded->numcomps; ++c)
+        if (decoded->comps[c].alpha == kOpacity || decoded->comps[c].alpha == kPremultipliedOpacity)
+            return static_cast<int>(c);
+    if (decoded->numcomps == 4 && decoded->color_space != OPJ_CLRSPC_CMYK)
+        return 3;
+    return -1;
+}
+
 Image* Convert(const opj_image_t* decoded)
 {
     if (decoded->x1 <= decoded->x0 || decoded->y1 <= decoded->y0)
@@ -106,26 +121,44 @@ Image* Convert(const opj_image_t* decoded)
     const size_t height = decoded->y1 - decoded->y0;
     if (!IsAcceptedSize(width, height))
         return nullptr;
-    const OPJ_UINT32 colours = decoded->numcomps >= 3 ? 3 : 1;
-    for (OPJ_UINT32 c = 0; c < colours; ++c)
-        if (!IsUsable(decoded->comps[c]))
+
+    // Red, green and blue (or grey alone) are the components that are not
+    // the opacity, in file order.
+    const int opacity = OpacityComponent(decoded);
+    std::vector<const opj_image_comp_t*> channels;
+    for (OPJ_UINT32 c = 0; c < decoded->numcomps && channels.size() < 3; ++c)
+        if (static_cast<int>(c) != opacity)
+            channels.push_back(&decoded->comps[c]);
+    if (channels.empty())
+        return nullptr;
+    channels.resize(channels.size() >= 3 ? 3 : 1);
+    if (opacity >= 0)
+        channels.push_back(&decoded->comps[opacity]);
+    for (const opj_image_comp_t* comp : channels)
+        if (!IsUsable(*comp))
             return nullptr;
+    const bool hasAlpha = opacity >= 0;
+    const bool premultiplied = hasAlpha && decoded->comps[opacity].alpha == kPremultipliedOpacity;
+    const size_t colours = channels.size() - (hasAlpha ? 1 : 0);
 
     uint32_t* bits = new uint32_t[width * height];
     for (size_t y = 0; y < height; ++y) {
         for (size_t x = 0; x < width; ++x) {
-            uint32_t rgb[3];
-            for (OPJ_UINT32 c = 0; c < colours; ++c) {
+            uint32_t v[4];
+            for (size_t c = 0; c < channels.size(); ++c) {
                 // Subsampled components are stretched to the full image.
-                const opj_image_comp_t& comp = decoded->comps[c];
+                const opj_image_comp_t& comp = *channels[c];
                 const size_t cx = x * comp.w / width;
                 const size_t cy = y * comp.h / height;
-                rgb[c] = ToByte(comp, comp.data[cy * comp.w + cx]);
+                v[c] = ToByte(comp, comp.data[cy * comp.w + cx]);
             }
+            const uint32_t alpha = hasAlpha ? v[colours] : 255;
             if (colours == 1)
-                rgb[1] = rgb[2] = rgb[0];
-            // JPEG 2000 images are always opaque here.
-            bits[y * width + x] = 0xFF000000u | (rgb[0] << 16) | (rgb[1] << 8) | rgb[2];
+                v[1] = v[2] = v[0];
+            if (premultiplied)
+                for (int c = 0; c < 3; ++c)
+                    v[c] = alpha == 0 ? 0 : std::min<uint32_t>(255, (v[c] * 255 + alpha / 2) / alpha);
+            bits[y * width + x] = (alpha << 24) | (v[0] << 16) | (v[1] << 8) | v[2];
         }
     }
 

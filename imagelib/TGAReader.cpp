@@ -16,6 +16,7 @@ static_assert(std::endian::native == std::endian::little);
 
 constexpr int kHeaderSize = 18;
 constexpr uint8_t kTopLeftEightAlphaBits = 0x28;
+constexpr uint8_t kUncompressedTrueColour = 2;
 
 unsigned ReadU16(const uint8_t* p)
 {
@@ -37,6 +38,7 @@ Image* GetTGAImage(const std::string& fileName)
     }
     const unsigned idLength = header[0];
     const unsigned colorMapType = header[1];
+    const unsigned imageType = header[2];
     const unsigned colorMapLength = ReadU16(header + 5);
     const unsigned colorMapEntryBits = header[7];
     const size_t width = ReadU16(header + 12);
@@ -44,7 +46,9 @@ Image* GetTGAImage(const std::string& fileName)
     const unsigned bitsPerPixel = header[16];
     const unsigned descriptor = header[17];
 
-    if (bitsPerPixel != 32 || descriptor != kTopLeftEightAlphaBits || !IsAcceptedSize(width, height)) {
+    // Only uncompressed true colour: other types store their pixels otherwise.
+    if (imageType != kUncompressedTrueColour || bitsPerPixel != 32 || descriptor != kTopLeftEightAlphaBits ||
+        !IsAcceptedSize(width, height)) {
         p_fclose(file);
         return nullptr;
     }

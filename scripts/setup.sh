@@ -8,6 +8,7 @@ PACKAGES=(
     libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri
     libpng-dev zlib1g-dev libjpeg62-turbo-dev
     libogg-dev libvorbis-dev libopenjp2-7-dev
+    libopenmpt-dev
     libfreetype-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     libpixman-1-dev clang

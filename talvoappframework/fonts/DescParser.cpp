@@ -15,8 +15,39 @@ namespace Talvo {
 namespace {
 
 // Deeper nesting is refused, so neither the tokeniser's recursion nor the
-// recursive copies and deletes of the result can exhaust the stack.
+// recursive copies and deletes of the result can exhaust the stack. The
+// same bound holds for resolved values, whose defines may wrap defines.
 constexpr int kMaxListDepth = 64;
+// Values plus token characters that one resolved value may hold: a list
+// that names a big define many times is refused before it is copied.
+constexpr size_t kMaxValueSize = size_t{1} << 18;
+
+enum class Fit { kFits, kTooDeep, kTooLarge };
+
+// Adds what a copy of element costs (one per value plus the characters of
+// its tokens) to *size; stops as soon as the size passes sizeLimit or the
+// lists nest more than depthLeft deep, so no value is walked past either.
+Fit Measure(const DataElement* element, int depthLeft, size_t sizeLimit, size_t* size)
+{
+    if (element == nullptr)
+        return Fit::kFits;
+    *size += 1;
+    if (!element->mIsList) {
+        const auto* token = static_cast<const SingleDataElement*>(element);
+        *size += token->mText.size() + token->mWideText.size();
+        return *size > sizeLimit ? Fit::kTooLarge : Fit::kFits;
+    }
+    if (depthLeft <= 0)
+        return Fit::kTooDeep;
+    if (*size > sizeLimit)
+        return Fit::kTooLarge;
+    for (const DataElement* child : static_cast<const ListDataElement*>(element)->mElements) {
+        const Fit fit = Measure(child, depthLeft - 1, sizeLimit, size);
+        if (fit != Fit::kFits)
+            return fit;
+    }
+    return Fit::kFits;
+}
 
 template <class Str> constexpr bool kIsNarrow = std::is_same_v<Str, std::string>;
 
@@ -289,34 +320,64 @@ template <class Str> DataElement* DescParser::DereferenceT(const Str& name)
         return DereferenceWide(name);
 }
 
+bool DescParser::ValueFits(const DataElement* value, size_t sizeLimit, size_t* size)
+{
+    *size = 0;
+    return Measure(value, kMaxListDepth, sizeLimit, size) == Fit::kFits;
+}
+
 template <class Str> bool DescParser::GetValuesT(ListDataElement* source, ListDataElement* result)
+{
+    size_t size = 1;  // the result list itself
+    return GetValuesAt<Str>(source, result, 1, &size);
+}
+
+template <class Str>
+bool DescParser::GetValuesAt(ListDataElement* source, ListDataElement* result, int depth, size_t* size)
 {
     // The result owns what it holds, so emptying it deletes the old values.
     for (DataElement* element : result->mElements)
         delete element;
     result->mElements.clear();
 
+    const auto add = [&](DataElement* value) {
+        result->mElements.push_back(value);
+        return *size <= kMaxValueSize || Error("Value Too Large");
+    };
     for (DataElement* element : source->mElements) {
         if (element == nullptr)
             continue;
         if (element->mIsList) {
+            if (depth >= kMaxListDepth)
+                return Error("Value Nested Too Deep");
+            *size += 1;
             auto* nested = new ListDataElement();
-            result->mElements.push_back(nested);
-            if (!GetValuesT<Str>(static_cast<ListDataElement*>(element), nested))
+            if (!add(nested) || !GetValuesAt<Str>(static_cast<ListDataElement*>(element), nested, depth + 1, size))
                 return false;
             continue;
         }
         const Str& text = TextOf<Str>(element);
         if (text.empty())
             continue;
+        *size += 1 + text.size();
         if (IsQuote(text)) {
-            result->mElements.push_back(new SingleDataElement(UnquoteT(text)));
+            if (!add(new SingleDataElement(UnquoteT(text))))
+                return false;
         } else if (IsImmediateT(text)) {
-            result->mElements.push_back(new SingleDataElement(text));
+            if (!add(new SingleDataElement(text)))
+                return false;
         } else {
             DataElement* value = DereferenceT(text);
             if (value == nullptr)
                 return Error("Unable to Dereference \"" + NarrowForMessage(text) + "\"");
+            // Measured before it is copied: a define may wrap others.
+            size_t copied = 0;
+            const Fit fit = Measure(value, kMaxListDepth - depth, kMaxValueSize, &copied);
+            if (fit == Fit::kTooDeep)
+                return Error("Value Nested Too Deep");
+            *size += copied;
+            if (fit == Fit::kTooLarge || *size > kMaxValueSize)
+                return Error("Value Too Large");
             result->mElements.push_back(value->Duplicate());
         }
     }
@@ -381,6 +442,22 @@ template <class Str> bool DescParser::DataToStringVectorT(DataElement* source, s
     return true;
 }
 
+template <class Str, class Number>
+bool DescParser::DataToNumberVectorT(DataElement* source, std::vector<Number>* out, bool (*convert)(Str, Number*))
+{
+    out->clear();
+    std::vector<Str> texts;
+    if (!DataToStringVectorT(source, &texts))
+        return false;
+    for (const Str& text : texts) {
+        Number value = 0;
+        if (!convert(text, &value))
+            return false;
+        out->push_back(value);
+    }
+    return true;
+}
+
 bool DescParser::IsImmediate(const std::string& token) { return IsImmediateT(token); }
 bool DescParser::IsImmediateWide(const std::wstring& token) { return IsImmediateT(token); }
 std::string DescParser::Unquote(const std::string& token) { return UnquoteT(token); }
@@ -421,62 +498,22 @@ bool DescParser::DataToStringVectorWide(DataElement* source, std::vector<std::ws
 
 bool DescParser::DataToIntVector(DataElement* source, std::vector<int>* out)
 {
-    out->clear();
-    std::vector<std::string> texts;
-    if (!DataToStringVector(source, &texts))
-        return false;
-    for (const std::string& text : texts) {
-        int value = 0;
-        if (!StringToInt(text, &value))
-            return false;
-        out->push_back(value);
-    }
-    return true;
+    return DataToNumberVectorT<std::string>(source, out, &StringToInt);
 }
 
 bool DescParser::DataToIntVectorWide(DataElement* source, std::vector<int>* out)
 {
-    out->clear();
-    std::vector<std::wstring> texts;
-    if (!DataToStringVectorWide(source, &texts))
-        return false;
-    for (const std::wstring& text : texts) {
-        int value = 0;
-        if (!StringToIntWide(text, &value))
-            return false;
-        out->push_back(value);
-    }
-    return true;
+    return DataToNumberVectorT<std::wstring>(source, out, &StringToIntWide);
 }
 
 bool DescParser::DataToDoubleVector(DataElement* source, std::vector<double>* out)
 {
-    out->clear();
-    std::vector<std::string> texts;
-    if (!DataToStringVector(source, &texts))
-        return false;
-    for (const std::string& text : texts) {
-        double value = 0;
-        if (!StringToDouble(text, &value))
-            return false;
-        out->push_back(value);
-    }
-    return true;
+    return DataToNumberVectorT<std::string>(source, out, &StringToDouble);
 }
 
 bool DescParser::DataToDoubleVectorWide(DataElement* source, std::vector<double>* out)
 {
-    out->clear();
-    std::vector<std::wstring> texts;
-    if (!DataToStringVectorWide(source, &texts))
-        return false;
-    for (const std::wstring& text : texts) {
-        double value = 0;
-        if (!StringToDoubleWide(text, &value))
-            return false;
-        out->push_back(value);
-    }
-    return true;
+    return DataToNumberVectorT<std::wstring>(source, out, &StringToDoubleWide);
 }
 
 std::string DescParser::DataElementToString(DataElement* source)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -74,6 +75,11 @@ public:
     /// A token's narrow text, or "(a, b, ...)" for a list.
     std::string DataElementToString(DataElement* source);
 
+    /// Whether value nests lists at most as deep as a resolved value may
+    /// and costs at most sizeLimit (one per value plus the characters of
+    /// its tokens); *size is the cost, counted no further than past the limit.
+    static bool ValueFits(const DataElement* value, size_t sizeLimit, size_t* size);
+
 protected:
     int          mSeparatorFlags;     // 1: a semicolon outside quotes ends a command
     std::string  mErrorText;          // the last text given to Error
@@ -94,9 +100,17 @@ private:
     template <class Str> Str UnquoteT(const Str& token);
     template <class Str> DataElement* DereferenceT(const Str& name);
     template <class Str> bool GetValuesT(ListDataElement* source, ListDataElement* result);
+    /// Resolves source into result, a list nested depth deep, adding what it
+    /// copies to *size; refuses values that nest or grow past their bounds.
+    template <class Str>
+    bool GetValuesAt(ListDataElement* source, ListDataElement* result, int depth, size_t* size);
     template <class Str> bool DataToStringT(DataElement* source, Str* out);
     template <class Str> bool DataToListT(DataElement* source, ListDataElement* out);
     template <class Str> bool DataToStringVectorT(DataElement* source, std::vector<Str>* out);
+    /// The strings of DataToStringVectorT through convert; stops at the
+    /// first that does not convert, keeping the numbers before it.
+    template <class Str, class Number>
+    bool DataToNumberVectorT(DataElement* source, std::vector<Number>* out, bool (*convert)(Str, Number*));
 };
 
 } // namespace Talvo

@@ -1,8 +1,19 @@
 #include "talvoappframework/fonts/Font.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace Talvo {
 
 Font::~Font() = default;
+
+int Font::GetLineSpacing()
+{
+    const int64_t spacing = int64_t{mHeight} + mLineSpacingOffset;
+    return static_cast<int>(
+        std::clamp<int64_t>(spacing, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 int Font::StringWidth(const std::string&)
 {

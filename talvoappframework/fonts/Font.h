@@ -23,7 +23,9 @@ public:
     virtual int GetDescent() { return mHeight - mAscent; }
     virtual int GetHeight() { return mHeight; }
     virtual int GetLineSpacingOffset() { return mLineSpacingOffset; }
-    virtual int GetLineSpacing() { return mHeight + mLineSpacingOffset; }
+    /// mHeight + mLineSpacingOffset, held to the int range: both may come
+    /// from a descriptor.
+    virtual int GetLineSpacing();
     virtual int StringWidth(const std::string& text);
     virtual int StringWidth(const std::wstring& text);
     virtual int CharWidth(wchar_t ch);

@@ -3,6 +3,7 @@
 #include "talvoappframework/core/Color.h"
 #include "talvoappframework/core/Common.h"
 #include "talvoappframework/graphics/Image.h"
+#include "talvoappframework/fonts/ImageFont.h"  // toNarrowString of a wide string
 #include "talvoappframework/fonts/ListDataElement.h"
 #include "talvoappframework/graphics/MemoryImage.h"
 #include "talvoappframework/core/PathHelpers.h"
@@ -21,41 +22,14 @@ namespace Talvo {
 
 namespace {
 
-// A define may copy others twice over, so a few lines of descriptor could
-// otherwise ask for an exponential number of values.
-constexpr size_t kMaxDefineValues = 65536;
-
-size_t CountValues(const DataElement* e, size_t limit)
-{
-    if (e == nullptr || !e->mIsList)
-        return 1;
-    size_t n = 1;
-    for (const DataElement* child : static_cast<const ListDataElement*>(e)->mElements) {
-        n += CountValues(child, limit);
-        if (n > limit)
-            break;
-    }
-    return n;
-}
+// What all defines together may hold (values plus token characters): a
+// few hundred lines that each copy one big define would otherwise ask for
+// gigabytes.
+constexpr size_t kMaxDefinesSize = size_t{1} << 18;
 
 const std::wstring& TokenText(const DataElement* e)
 {
     return static_cast<const SingleDataElement*>(e)->mWideText;
-}
-
-// Low bytes, ending at the first 0 low byte, as toNarrowString does, but
-// without its length limit: command texts in messages may be long.
-std::string NarrowText(const std::wstring& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t c : text) {
-        const char b = static_cast<char>(static_cast<uint32_t>(c) & 0xFF);
-        if (b == 0)
-            break;
-        out += b;
-    }
-    return out;
 }
 
 bool ReadInt(const DataElement* e, int* out)
@@ -75,14 +49,6 @@ int ColorChannel(double fraction)
         return 255;
     return static_cast<int>(v);
 }
-
-// The three check flags every command collects; the first one set is
-// reported when the command has finished.
-struct Checks {
-    bool mWrongCount = false;
-    bool mWrongKind = false;
-    bool mSizeMismatch = false;
-};
 
 } // namespace
 
@@ -125,7 +91,7 @@ bool FontData::Error(const std::string& text)
         return false;
     std::string message = mFontErrorHeader + text;
     if (!mWideCommandText.empty())
-        message += " on Line " + StrFormat("%d:\r\n\r\n", mCommandLineNum) + NarrowText(mWideCommandText);
+        message += " on Line " + StrFormat("%d:\r\n\r\n", mCommandLineNum) + toNarrowString(mWideCommandText);
     mApp->Popup(message);
     return false;
 }
@@ -176,406 +142,487 @@ bool FontData::HandleCommand(const ListDataElement&)
     return Error("Unknown Command");
 }
 
+struct FontData::Command {
+    explicit Command(const ListDataElement& command) : mArgs(command.mElements) {}
+
+    const std::vector<DataElement*>& mArgs;  // [0] is the command name
+    bool mWrongCount = false;
+    bool mWrongKind = false;
+    bool mSizeMismatch = false;
+};
+
+// Names are compared exactly, letter case included.
+const FontData::HandlerEntry FontData::kHandlers[] = {
+    {L"Define", &FontData::HandleDefine},
+    {L"CreateHorzSpanRectList", &FontData::HandleCreateHorzSpanRectList},
+    {L"SetDefaultPointSize", &FontData::HandleSetDefaultPointSize},
+    {L"SetCharMap", &FontData::HandleSetCharMap},
+    {L"CreateLayer", &FontData::HandleCreateLayer},
+    {L"CreateLayerFrom", &FontData::HandleCreateLayerFrom},
+    {L"LayerRequireTags", &FontData::HandleLayerTags<&FontLayer::mRequiredTags>},
+    {L"LayerExcludeTags", &FontData::HandleLayerTags<&FontLayer::mExcludedTags>},
+    {L"LayerPointRange", &FontData::HandleLayerPointRange},
+    {L"LayerSetPointSize", &FontData::HandleLayerInt<&FontLayer::mPointSize>},
+    {L"LayerSetHeight", &FontData::HandleLayerInt<&FontLayer::mHeight>},
+    {L"LayerSetImage", &FontData::HandleLayerSetImage},
+    {L"LayerSetDrawMode", &FontData::HandleLayerSetDrawMode},
+    {L"LayerSetColorMult", &FontData::HandleLayerColor<&FontLayer::mColorMult>},
+    {L"LayerSetColorAdd", &FontData::HandleLayerColor<&FontLayer::mColorAdd>},
+    {L"LayerSetAscent", &FontData::HandleLayerInt<&FontLayer::mAscent>},
+    {L"LayerSetAscentPadding", &FontData::HandleLayerInt<&FontLayer::mAscentPadding>},
+    {L"LayerSetLineSpacingOffset", &FontData::HandleLayerInt<&FontLayer::mLineSpacingOffset>},
+    {L"LayerSetOffset", &FontData::HandleLayerSetOffset},
+    {L"LayerSetCharWidths", &FontData::HandleCharInts<&CharData::mWidth>},
+    {L"LayerSetSpacing", &FontData::HandleLayerInt<&FontLayer::mSpacing>},
+    {L"LayerSetImageMap", &FontData::HandleLayerSetImageMap},
+    {L"LayerSetCharOffsets", &FontData::HandleLayerSetCharOffsets},
+    {L"LayerSetKerningPairs", &FontData::HandleLayerSetKerningPairs},
+    {L"LayerSetBaseOrder", &FontData::HandleLayerInt<&FontLayer::mBaseOrder>},
+    {L"LayerSetCharOrders", &FontData::HandleCharInts<&CharData::mOrder>},
+};
+
 bool FontData::HandleCommandWide(const ListDataElement& command)
 {
-    const std::vector<DataElement*>& args = command.mElements;
-    const std::wstring& name = TokenText(args[0]);
-    const size_t count = args.size();
-    Checks checks;
-
-    // The layer named by args[1]; a failed lookup is a wrong kind.
-    const auto layerArg = [&](FontLayer** layer) {
-        if (!DataToLayerWide(args[1], layer)) {
-            checks.mWrongKind = true;
-            return false;
+    const std::wstring& name = TokenText(command.mElements[0]);
+    for (const HandlerEntry& entry : kHandlers) {
+        if (name == entry.mName) {
+            Command current(command);
+            return (this->*entry.mHandler)(current);
         }
-        return true;
-    };
-    const auto finish = [&]() {
-        if (checks.mWrongCount)
-            return Error("Invalid Number of Parameters");
-        if (checks.mWrongKind)
-            return Error("Invalid Paramater Type");
-        if (checks.mSizeMismatch)
-            return Error("List Size Mismatch");
-        return true;
-    };
-    const auto wantCount = [&](size_t wanted) {
-        if (count != wanted) {
-            checks.mWrongCount = true;
-            return false;
-        }
-        return true;
-    };
-    // A layer and one integer for one of its fields.
-    const auto setLayerInt = [&](int FontLayer::*field) {
-        if (!wantCount(3))
-            return finish();
-        FontLayer* layer = nullptr;
-        int value = 0;
-        const bool found = layerArg(&layer);
-        if (!ReadInt(args[2], &value))
-            checks.mWrongKind = true;
-        else if (found)
-            layer->*field = value;
-        return finish();
-    };
-    // A layer, a list of characters and a parallel list; apply(layer, ch, i).
-    const auto perChar = [&](auto&& convert, auto&& apply, size_t charsPerEntry) {
-        if (!wantCount(4))
-            return finish();
-        FontLayer* layer = nullptr;
-        const bool found = layerArg(&layer);
-        std::vector<std::wstring> chars;
-        const bool charsOk = DataToStringVectorWide(args[2], &chars);
-        size_t size = 0;
-        const bool valuesOk = convert(args[3], &size);
-        if (!charsOk || !valuesOk)
-            checks.mWrongKind = true;
-        else if (chars.size() != size)
-            checks.mSizeMismatch = true;
-        else if (found) {
-            for (size_t i = 0; i < chars.size(); ++i) {
-                if (chars[i].size() != charsPerEntry || !apply(layer, chars[i], i))
-                    checks.mWrongKind = true;
-            }
-        }
-        return finish();
-    };
-    const auto upperNarrow = [](const std::wstring& text) { return StringToUpper(NarrowText(text)); };
-
-    if (name == L"Define") {
-        if (!wantCount(3))
-            return finish();
-        if (args[1]->mIsList || IsImmediateWide(TokenText(args[1]))) {
-            checks.mWrongKind = true;
-            return finish();
-        }
-        const std::wstring key = StringToUpperWide(TokenText(args[1]));
-        auto old = mWideDefines.find(key);
-        if (old != mWideDefines.end()) {
-            delete old->second;
-            mWideDefines.erase(old);
-        }
-        DataElement* value = nullptr;
-        if (!args[2]->mIsList) {
-            DataElement* other = DereferenceWide(TokenText(args[2]));
-            value = other != nullptr ? other->Duplicate() : args[2]->Duplicate();
-        } else {
-            auto list = std::make_unique<ListDataElement>();
-            if (!GetValuesWide(static_cast<ListDataElement*>(args[2]), list.get()))
-                return false;
-            value = list.release();
-        }
-        if (CountValues(value, kMaxDefineValues) > kMaxDefineValues) {
-            delete value;
-            checks.mWrongKind = true;
-            return finish();
-        }
-        mWideDefines[key] = value;
-        return finish();
     }
+    return Error("Unknown Command");
+}
 
-    if (name == L"CreateHorzSpanRectList") {
-        if (!wantCount(4))
-            return finish();
-        std::vector<int> rect;
-        std::vector<int> widths;
-        if (args[1]->mIsList)
-            checks.mWrongKind = true;
-        if (!DataToIntVectorWide(args[2], &rect) || rect.size() != 4)
-            checks.mWrongKind = true;
-        if (!DataToIntVectorWide(args[3], &widths))
-            checks.mWrongKind = true;
-        if (checks.mWrongKind)
-            return finish();
-        auto list = std::make_unique<ListDataElement>();
-        int64_t x = rect[0];
-        for (int width : widths) {
-            if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max()) {
-                checks.mWrongKind = true;  // the strip runs past what a rectangle can hold
-                return finish();
-            }
-            auto* entry = new ListDataElement();
-            for (int v : {static_cast<int>(x), rect[1], width, rect[3]}) {
-                const std::string digits = StrFormat("%d", v);
-                entry->mElements.push_back(
-                    new SingleDataElement(toWideString(digits.c_str(), static_cast<int>(digits.size()))));
-            }
-            list->mElements.push_back(entry);
-            x += width;
-        }
-        const std::wstring key = StringToUpperWide(TokenText(args[1]));
-        auto old = mWideDefines.find(key);
-        if (old != mWideDefines.end()) {
-            delete old->second;
-            mWideDefines.erase(old);
-        }
-        mWideDefines[key] = list.release();
-        return finish();
+bool FontData::Finish(const Command& command)
+{
+    if (command.mWrongCount)
+        return Error("Invalid Number of Parameters");
+    if (command.mWrongKind)
+        return Error("Invalid Paramater Type");
+    if (command.mSizeMismatch)
+        return Error("List Size Mismatch");
+    return true;
+}
+
+bool FontData::WantCount(Command& command, size_t count)
+{
+    if (command.mArgs.size() != count) {
+        command.mWrongCount = true;
+        return false;
     }
+    return true;
+}
 
-    if (name == L"SetDefaultPointSize") {
-        if (!wantCount(2))
-            return finish();
-        int value = 0;
-        if (!ReadInt(args[1], &value))
-            checks.mWrongKind = true;
-        else
-            mDefaultPointSize = value;
-        return finish();
+bool FontData::LayerArg(Command& command, FontLayer** layer)
+{
+    if (!DataToLayerWide(command.mArgs[1], layer)) {
+        command.mWrongKind = true;
+        return false;
     }
+    return true;
+}
 
-    if (name == L"SetCharMap") {
-        if (!wantCount(3))
-            return finish();
-        std::vector<std::wstring> sources;
-        std::vector<std::wstring> replacements;
-        const bool a = DataToStringVectorWide(args[1], &sources);
-        const bool b = DataToStringVectorWide(args[2], &replacements);
-        if (!a || !b)
-            checks.mWrongKind = true;
-        else if (sources.size() != replacements.size())
-            checks.mSizeMismatch = true;
-        else {
-            for (size_t i = 0; i < sources.size(); ++i) {
-                if (sources[i].size() != 1 || replacements[i].size() != 1) {
-                    checks.mWrongKind = true;
-                    continue;
-                }
-                mCharMap[static_cast<uint32_t>(sources[i][0]) & 255] =
-                    static_cast<unsigned char>(static_cast<uint32_t>(replacements[i][0]) & 255);
-            }
-        }
-        return finish();
-    }
-
-    if (name == L"CreateLayer" || name == L"CreateLayerFrom") {
-        const bool from = name == L"CreateLayerFrom";
-        if (!wantCount(from ? 3 : 2))
-            return finish();
-        if (args[1]->mIsList)
-            checks.mWrongKind = true;
-        FontLayer* source = nullptr;
-        if (from && !DataToLayerWide(args[2], &source))
-            checks.mWrongKind = true;
-        if (checks.mWrongKind)
-            return finish();
-        if (from)
-            mFontLayerList.push_back(*source);
-        else
-            mFontLayerList.emplace_back(this);
-        const std::wstring key = StringToUpperWide(TokenText(args[1]));
-        if (!mFontLayerMapWide.emplace(key, &mFontLayerList.back()).second)
-            Error("Layer Already Exists");
-        return finish();
-    }
-
-    if (name == L"LayerRequireTags" || name == L"LayerExcludeTags") {
-        if (!wantCount(3))
-            return finish();
-        FontLayer* layer = nullptr;
-        const bool found = layerArg(&layer);
-        std::vector<std::wstring> tags;
-        if (!DataToStringVectorWide(args[2], &tags))
-            checks.mWrongKind = true;
-        else if (found) {
-            auto& list = name == L"LayerRequireTags" ? layer->mRequiredTags : layer->mExcludedTags;
-            for (const std::wstring& tag : tags)
-                list.push_back(upperNarrow(tag));
-        }
-        return finish();
-    }
-
-    if (name == L"LayerPointRange") {
-        if (!wantCount(4))
-            return finish();
-        FontLayer* layer = nullptr;
-        const bool found = layerArg(&layer);
-        int low = 0;
-        int high = 0;
-        if (args[2]->mIsList || args[3]->mIsList || !ReadInt(args[2], &low) || !ReadInt(args[3], &high))
-            checks.mWrongKind = true;
-        else if (found) {
-            layer->mMinPointSize = low;
-            layer->mMaxPointSize = high;
-        }
-        return finish();
-    }
-
-    if (name == L"LayerSetPointSize")
-        return setLayerInt(&FontLayer::mPointSize);
-    if (name == L"LayerSetHeight")
-        return setLayerInt(&FontLayer::mHeight);
-    if (name == L"LayerSetAscent")
-        return setLayerInt(&FontLayer::mAscent);
-    if (name == L"LayerSetAscentPadding")
-        return setLayerInt(&FontLayer::mAscentPadding);
-    if (name == L"LayerSetLineSpacingOffset")
-        return setLayerInt(&FontLayer::mLineSpacingOffset);
-    if (name == L"LayerSetSpacing")
-        return setLayerInt(&FontLayer::mSpacing);
-    if (name == L"LayerSetBaseOrder")
-        return setLayerInt(&FontLayer::mBaseOrder);
-
-    if (name == L"LayerSetImage") {
-        if (!wantCount(3))
-            return finish();
-        FontLayer* layer = nullptr;
-        const bool found = layerArg(&layer);
-        std::wstring file;
-        if (!DataToStringWide(args[2], &file))
-            checks.mWrongKind = true;
-        if (!found || checks.mWrongKind)
-            return finish();
-        const std::string path = GetPathFrom(NarrowText(file), RemoveTrailingSlash(GetFileDir(mSourceFile)));
-        bool isNew = false;
-        SharedImageRef image;
-        if (mApp != nullptr)
-            image = mApp->GetSharedImage(path, "", &isNew);
-        MemoryImage* memoryImage = image;
-        if (memoryImage == nullptr)
-            return Error("Failed to Load Image");
-        if (isNew)
-            memoryImage->Palletize();
-        layer->mImage = image;
-        return finish();
-    }
-
-    if (name == L"LayerSetDrawMode") {
-        if (!wantCount(3))
-            return finish();
-        FontLayer* layer = nullptr;
-        const bool found = layerArg(&layer);
-        int mode = 0;
-        if (!ReadInt(args[2], &mode) || (mode != 0 && mode != 1))
-            checks.mWrongKind = true;
-        else if (found)
-            layer->mDrawMode = mode;
-        return finish();
-    }
-
-    if (name == L"LayerSetColorMult" || name == L"LayerSetColorAdd") {
-        if (!wantCount(3))
-            return finish();
-        FontLayer* layer = nullptr;
-        const bool found = layerArg(&layer);
-        std::vector<double> values;
-        if (!DataToDoubleVectorWide(args[2], &values) || values.size() != 4)
-            checks.mWrongKind = true;
-        else if (found) {
-            const Color color(ColorChannel(values[0]), ColorChannel(values[1]), ColorChannel(values[2]),
-                              ColorChannel(values[3]));
-            (name == L"LayerSetColorMult" ? layer->mColorMult : layer->mColorAdd) = color;
-        }
-        return finish();
-    }
-
-    if (name == L"LayerSetOffset") {
-        if (!wantCount(3))
-            return finish();
-        FontLayer* layer = nullptr;
-        const bool found = layerArg(&layer);
-        std::vector<int> values;
-        if (!DataToIntVectorWide(args[2], &values) || values.size() != 2)
-            checks.mWrongKind = true;
-        else if (found)
-            layer->mOffset = TPoint<int>(values[0], values[1]);
-        return finish();
-    }
-
-    if (name == L"LayerSetCharWidths" || name == L"LayerSetCharOrders") {
-        const bool widths = name == L"LayerSetCharWidths";
-        std::vector<int> values;
-        return perChar(
-            [&](DataElement* e, size_t* size) {
-                const bool ok = DataToIntVectorWide(e, &values);
-                *size = values.size();
-                return ok;
-            },
-            [&](FontLayer* layer, const std::wstring& ch, size_t i) {
-                CharData& data = layer->mCharDataMap[ch[0]];
-                (widths ? data.mWidth : data.mOrder) = values[i];
-                return true;
-            },
-            1);
-    }
-
-    if (name == L"LayerSetKerningPairs") {
-        std::vector<int> values;
-        return perChar(
-            [&](DataElement* e, size_t* size) {
-                const bool ok = DataToIntVectorWide(e, &values);
-                *size = values.size();
-                return ok;
-            },
-            [&](FontLayer* layer, const std::wstring& pair, size_t i) {
-                layer->mCharDataMap[pair[0]].mKerningOffsets[pair[1]] = values[i];
-                return true;
-            },
-            2);
-    }
-
-    if (name == L"LayerSetCharOffsets") {
-        ListDataElement values;
-        return perChar(
-            [&](DataElement* e, size_t* size) {
-                const bool ok = DataToListWide(e, &values);
-                *size = values.mElements.size();
-                return ok;
-            },
-            [&](FontLayer* layer, const std::wstring& ch, size_t i) {
-                std::vector<int> offset;
-                if (!values.mElements[i]->mIsList || !DataToIntVectorWide(values.mElements[i], &offset) ||
-                    offset.size() != 2)
-                    return false;
-                layer->mCharDataMap[ch[0]].mOffset = TPoint<int>(offset[0], offset[1]);
-                return true;
-            },
-            1);
-    }
-
-    if (name == L"LayerSetImageMap") {
-        if (!wantCount(4))
-            return finish();
-        FontLayer* layer = nullptr;
-        const bool found = layerArg(&layer);
-        std::vector<std::wstring> chars;
-        ListDataElement rects;
-        const bool charsOk = DataToStringVectorWide(args[2], &chars);
-        const bool rectsOk = DataToListWide(args[3], &rects);
-        if (!charsOk || !rectsOk)
-            checks.mWrongKind = true;
-        else if (chars.size() != rects.mElements.size())
-            checks.mSizeMismatch = true;
-        if (!found || checks.mWrongKind || checks.mSizeMismatch)
-            return finish();
-        Image* image = layer->mImage;
-        if (image == nullptr)
-            return Error("Layer image not set");
+template <class Convert, class Apply>
+bool FontData::PerChar(Command& command, Convert&& convert, Apply&& apply, size_t charsPerEntry)
+{
+    if (!WantCount(command, 4))
+        return Finish(command);
+    const std::vector<DataElement*>& args = command.mArgs;
+    FontLayer* layer = nullptr;
+    const bool found = LayerArg(command, &layer);
+    std::vector<std::wstring> chars;
+    const bool charsOk = DataToStringVectorWide(args[2], &chars);
+    size_t size = 0;
+    const bool valuesOk = convert(args[3], &size);
+    if (!charsOk || !valuesOk)
+        command.mWrongKind = true;
+    else if (chars.size() != size)
+        command.mSizeMismatch = true;
+    else if (found) {
         for (size_t i = 0; i < chars.size(); ++i) {
-            std::vector<int> r;
-            if (chars[i].size() != 1 || !rects.mElements[i]->mIsList ||
-                !DataToIntVectorWide(rects.mElements[i], &r) || r.size() != 4) {
-                checks.mWrongKind = true;
+            if (chars[i].size() != charsPerEntry || !apply(layer, chars[i], i))
+                command.mWrongKind = true;
+        }
+    }
+    return Finish(command);
+}
+
+void FontData::RemoveDefine(const std::wstring& key)
+{
+    auto old = mWideDefines.find(key);
+    if (old == mWideDefines.end())
+        return;
+    size_t size = 0;
+    ValueFits(old->second, kMaxDefinesSize, &size);
+    mDefinesSize -= std::min(size, mDefinesSize);
+    delete old->second;
+    mWideDefines.erase(old);
+}
+
+bool FontData::StoreDefine(const std::wstring& key, DataElement* value)
+{
+    RemoveDefine(key);
+    size_t size = 0;
+    if (!ValueFits(value, kMaxDefinesSize - mDefinesSize, &size)) {
+        delete value;
+        return Error("Defines Too Large");
+    }
+    mDefinesSize += size;
+    mWideDefines[key] = value;
+    return true;
+}
+
+bool FontData::HandleDefine(Command& command)
+{
+    if (!WantCount(command, 3))
+        return Finish(command);
+    const std::vector<DataElement*>& args = command.mArgs;
+    if (args[1]->mIsList || IsImmediateWide(TokenText(args[1]))) {
+        command.mWrongKind = true;
+        return Finish(command);
+    }
+    const std::wstring key = StringToUpperWide(TokenText(args[1]));
+    // The old value goes before the new one is read, so a define naming
+    // itself finds nothing.
+    RemoveDefine(key);
+    DataElement* value = nullptr;
+    if (!args[2]->mIsList) {
+        DataElement* other = DereferenceWide(TokenText(args[2]));
+        value = other != nullptr ? other->Duplicate() : args[2]->Duplicate();
+    } else {
+        auto list = std::make_unique<ListDataElement>();
+        if (!GetValuesWide(static_cast<ListDataElement*>(args[2]), list.get()))
+            return false;
+        value = list.release();
+    }
+    if (!StoreDefine(key, value))
+        return false;
+    return Finish(command);
+}
+
+bool FontData::HandleCreateHorzSpanRectList(Command& command)
+{
+    if (!WantCount(command, 4))
+        return Finish(command);
+    const std::vector<DataElement*>& args = command.mArgs;
+    std::vector<int> rect;
+    std::vector<int> widths;
+    if (args[1]->mIsList)
+        command.mWrongKind = true;
+    if (!DataToIntVectorWide(args[2], &rect) || rect.size() != 4)
+        command.mWrongKind = true;
+    if (!DataToIntVectorWide(args[3], &widths))
+        command.mWrongKind = true;
+    if (command.mWrongKind)
+        return Finish(command);
+    auto list = std::make_unique<ListDataElement>();
+    int64_t x = rect[0];
+    for (int width : widths) {
+        if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max()) {
+            command.mWrongKind = true;  // the strip runs past what a rectangle can hold
+            return Finish(command);
+        }
+        auto* entry = new ListDataElement();
+        for (int v : {static_cast<int>(x), rect[1], width, rect[3]}) {
+            const std::string digits = StrFormat("%d", v);
+            entry->mElements.push_back(
+                new SingleDataElement(toWideString(digits.c_str(), static_cast<int>(digits.size()))));
+        }
+        list->mElements.push_back(entry);
+        x += width;
+    }
+    if (!StoreDefine(StringToUpperWide(TokenText(args[1])), list.release()))
+        return false;
+    return Finish(command);
+}
+
+bool FontData::HandleSetDefaultPointSize(Command& command)
+{
+    if (!WantCount(command, 2))
+        return Finish(command);
+    int value = 0;
+    if (!ReadInt(command.mArgs[1], &value))
+        command.mWrongKind = true;
+    else
+        mDefaultPointSize = value;
+    return Finish(command);
+}
+
+bool FontData::HandleSetCharMap(Command& command)
+{
+    if (!WantCount(command, 3))
+        return Finish(command);
+    std::vector<std::wstring> sources;
+    std::vector<std::wstring> replacements;
+    const bool a = DataToStringVectorWide(command.mArgs[1], &sources);
+    const bool b = DataToStringVectorWide(command.mArgs[2], &replacements);
+    if (!a || !b)
+        command.mWrongKind = true;
+    else if (sources.size() != replacements.size())
+        command.mSizeMismatch = true;
+    else {
+        for (size_t i = 0; i < sources.size(); ++i) {
+            if (sources[i].size() != 1 || replacements[i].size() != 1) {
+                command.mWrongKind = true;
                 continue;
             }
-            // Negative sizes are refused too: they would pass the edge tests
-            // and then make every later length negative.
-            if (r[0] < 0 || r[1] < 0 || r[2] < 0 || r[3] < 0 ||
-                static_cast<int64_t>(r[0]) + r[2] > image->mWidth ||
-                static_cast<int64_t>(r[1]) + r[3] > image->mHeight)
-                return Error("Image rectangle out of bounds");
-            layer->mCharDataMap[chars[i][0]].mImageRect = TRect<int>(r[0], r[1], r[2], r[3]);
+            mCharMap[static_cast<uint32_t>(sources[i][0]) & 255] =
+                static_cast<unsigned char>(static_cast<uint32_t>(replacements[i][0]) & 255);
         }
-        int64_t height = 0;
-        for (const auto& [ch, data] : layer->mCharDataMap)
-            height = std::max<int64_t>(height, static_cast<int64_t>(data.mImageRect.mHeight) + data.mOffset.mY);
-        layer->mDefaultHeight = static_cast<int>(std::min<int64_t>(height, std::numeric_limits<int>::max()));
-        return finish();
     }
+    return Finish(command);
+}
 
-    return Error("Unknown Command");
+bool FontData::HandleCreateLayer(Command& command)
+{
+    if (!WantCount(command, 2))
+        return Finish(command);
+    if (command.mArgs[1]->mIsList) {
+        command.mWrongKind = true;
+        return Finish(command);
+    }
+    return AddLayer(command, nullptr);
+}
+
+bool FontData::HandleCreateLayerFrom(Command& command)
+{
+    if (!WantCount(command, 3))
+        return Finish(command);
+    if (command.mArgs[1]->mIsList)
+        command.mWrongKind = true;
+    FontLayer* source = nullptr;
+    if (!DataToLayerWide(command.mArgs[2], &source))
+        command.mWrongKind = true;
+    if (command.mWrongKind)
+        return Finish(command);
+    return AddLayer(command, source);
+}
+
+// Appends a new layer, or a copy of source, under the name in the first
+// argument; a name in use keeps its layer and the new one stays unnamed.
+bool FontData::AddLayer(Command& command, FontLayer* source)
+{
+    if (source != nullptr)
+        mFontLayerList.push_back(*source);
+    else
+        mFontLayerList.emplace_back(this);
+    const std::wstring key = StringToUpperWide(TokenText(command.mArgs[1]));
+    if (!mFontLayerMapWide.emplace(key, &mFontLayerList.back()).second)
+        Error("Layer Already Exists");
+    return Finish(command);
+}
+
+template <std::vector<std::string> FontLayer::*Tags> bool FontData::HandleLayerTags(Command& command)
+{
+    if (!WantCount(command, 3))
+        return Finish(command);
+    FontLayer* layer = nullptr;
+    const bool found = LayerArg(command, &layer);
+    std::vector<std::wstring> tags;
+    if (!DataToStringVectorWide(command.mArgs[2], &tags))
+        command.mWrongKind = true;
+    else if (found) {
+        for (const std::wstring& tag : tags)
+            (layer->*Tags).push_back(StringToUpper(toNarrowString(tag)));
+    }
+    return Finish(command);
+}
+
+bool FontData::HandleLayerPointRange(Command& command)
+{
+    if (!WantCount(command, 4))
+        return Finish(command);
+    const std::vector<DataElement*>& args = command.mArgs;
+    FontLayer* layer = nullptr;
+    const bool found = LayerArg(command, &layer);
+    int low = 0;
+    int high = 0;
+    if (args[2]->mIsList || args[3]->mIsList || !ReadInt(args[2], &low) || !ReadInt(args[3], &high))
+        command.mWrongKind = true;
+    else if (found) {
+        layer->mMinPointSize = low;
+        layer->mMaxPointSize = high;
+    }
+    return Finish(command);
+}
+
+template <int FontLayer::*Field> bool FontData::HandleLayerInt(Command& command)
+{
+    if (!WantCount(command, 3))
+        return Finish(command);
+    FontLayer* layer = nullptr;
+    int value = 0;
+    const bool found = LayerArg(command, &layer);
+    if (!ReadInt(command.mArgs[2], &value))
+        command.mWrongKind = true;
+    else if (found)
+        layer->*Field = value;
+    return Finish(command);
+}
+
+bool FontData::HandleLayerSetImage(Command& command)
+{
+    if (!WantCount(command, 3))
+        return Finish(command);
+    FontLayer* layer = nullptr;
+    const bool found = LayerArg(command, &layer);
+    std::wstring file;
+    if (!DataToStringWide(command.mArgs[2], &file))
+        command.mWrongKind = true;
+    if (!found || command.mWrongKind)
+        return Finish(command);
+    const std::string path = GetPathFrom(toNarrowString(file), RemoveTrailingSlash(GetFileDir(mSourceFile)));
+    bool isNew = false;
+    SharedImageRef image;
+    if (mApp != nullptr)
+        image = mApp->GetSharedImage(path, "", &isNew);
+    MemoryImage* memoryImage = image;
+    if (memoryImage == nullptr)
+        return Error("Failed to Load Image");
+    if (isNew)
+        memoryImage->Palletize();
+    layer->mImage = image;
+    return Finish(command);
+}
+
+bool FontData::HandleLayerSetDrawMode(Command& command)
+{
+    if (!WantCount(command, 3))
+        return Finish(command);
+    FontLayer* layer = nullptr;
+    const bool found = LayerArg(command, &layer);
+    int mode = 0;
+    if (!ReadInt(command.mArgs[2], &mode) || (mode != 0 && mode != 1))
+        command.mWrongKind = true;
+    else if (found)
+        layer->mDrawMode = mode;
+    return Finish(command);
+}
+
+template <Color FontLayer::*Field> bool FontData::HandleLayerColor(Command& command)
+{
+    if (!WantCount(command, 3))
+        return Finish(command);
+    FontLayer* layer = nullptr;
+    const bool found = LayerArg(command, &layer);
+    std::vector<double> values;
+    if (!DataToDoubleVectorWide(command.mArgs[2], &values) || values.size() != 4)
+        command.mWrongKind = true;
+    else if (found)
+        layer->*Field = Color(ColorChannel(values[0]), ColorChannel(values[1]), ColorChannel(values[2]),
+                              ColorChannel(values[3]));
+    return Finish(command);
+}
+
+bool FontData::HandleLayerSetOffset(Command& command)
+{
+    if (!WantCount(command, 3))
+        return Finish(command);
+    FontLayer* layer = nullptr;
+    const bool found = LayerArg(command, &layer);
+    std::vector<int> values;
+    if (!DataToIntVectorWide(command.mArgs[2], &values) || values.size() != 2)
+        command.mWrongKind = true;
+    else if (found)
+        layer->mOffset = TPoint<int>(values[0], values[1]);
+    return Finish(command);
+}
+
+template <int CharData::*Field> bool FontData::HandleCharInts(Command& command)
+{
+    std::vector<int> values;
+    return PerChar(
+        command,
+        [&](DataElement* e, size_t* size) {
+            const bool ok = DataToIntVectorWide(e, &values);
+            *size = values.size();
+            return ok;
+        },
+        [&](FontLayer* layer, const std::wstring& ch, size_t i) {
+            layer->mCharDataMap[ch[0]].*Field = values[i];
+            return true;
+        },
+        1);
+}
+
+bool FontData::HandleLayerSetKerningPairs(Command& command)
+{
+    std::vector<int> values;
+    return PerChar(
+        command,
+        [&](DataElement* e, size_t* size) {
+            const bool ok = DataToIntVectorWide(e, &values);
+            *size = values.size();
+            return ok;
+        },
+        [&](FontLayer* layer, const std::wstring& pair, size_t i) {
+            layer->mCharDataMap[pair[0]].mKerningOffsets[pair[1]] = values[i];
+            return true;
+        },
+        2);
+}
+
+bool FontData::HandleLayerSetCharOffsets(Command& command)
+{
+    ListDataElement values;
+    return PerChar(
+        command,
+        [&](DataElement* e, size_t* size) {
+            const bool ok = DataToListWide(e, &values);
+            *size = values.mElements.size();
+            return ok;
+        },
+        [&](FontLayer* layer, const std::wstring& ch, size_t i) {
+            std::vector<int> offset;
+            if (!values.mElements[i]->mIsList || !DataToIntVectorWide(values.mElements[i], &offset) ||
+                offset.size() != 2)
+                return false;
+            layer->mCharDataMap[ch[0]].mOffset = TPoint<int>(offset[0], offset[1]);
+            return true;
+        },
+        1);
+}
+
+bool FontData::HandleLayerSetImageMap(Command& command)
+{
+    if (!WantCount(command, 4))
+        return Finish(command);
+    const std::vector<DataElement*>& args = command.mArgs;
+    FontLayer* layer = nullptr;
+    const bool found = LayerArg(command, &layer);
+    std::vector<std::wstring> chars;
+    ListDataElement rects;
+    const bool charsOk = DataToStringVectorWide(args[2], &chars);
+    const bool rectsOk = DataToListWide(args[3], &rects);
+    if (!charsOk || !rectsOk)
+        command.mWrongKind = true;
+    else if (chars.size() != rects.mElements.size())
+        command.mSizeMismatch = true;
+    if (!found || command.mWrongKind || command.mSizeMismatch)
+        return Finish(command);
+    Image* image = layer->mImage;
+    if (image == nullptr)
+        return Error("Layer image not set");
+    for (size_t i = 0; i < chars.size(); ++i) {
+        std::vector<int> r;
+        if (chars[i].size() != 1 || !rects.mElements[i]->mIsList ||
+            !DataToIntVectorWide(rects.mElements[i], &r) || r.size() != 4) {
+            command.mWrongKind = true;
+            continue;
+        }
+        // Negative sizes are refused too: they would pass the edge tests
+        // and then make every later length negative.
+        if (r[0] < 0 || r[1] < 0 || r[2] < 0 || r[3] < 0 ||
+            static_cast<int64_t>(r[0]) + r[2] > image->mWidth ||
+            static_cast<int64_t>(r[1]) + r[3] > image->mHeight)
+            return Error("Image rectangle out of bounds");
+        layer->mCharDataMap[chars[i][0]].mImageRect = TRect<int>(r[0], r[1], r[2], r[3]);
+    }
+    int64_t height = 0;
+    for (const auto& [ch, data] : layer->mCharDataMap)
+        height = std::max<int64_t>(height, static_cast<int64_t>(data.mImageRect.mHeight) + data.mOffset.mY);
+    layer->mDefaultHeight = static_cast<int>(std::min<int64_t>(height, std::numeric_limits<int>::max()));
+    return Finish(command);
 }
 
 bool FontData::LoadLegacy(Image* image, const std::string& path)

@@ -2,9 +2,11 @@
 #include "talvoappframework/fonts/DescParser.h"  // base class
 #include "talvoappframework/fonts/FontLayer.h"   // mFontLayerList holds them by value
 
+#include <cstddef>
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Talvo {
 
@@ -64,6 +66,51 @@ public:
     std::string                         mSourceFile;
     std::string                         mFontErrorHeader;
     std::map<std::wstring, FontLayer*>  mFontLayerMapWide;  // borrowed; upper-cased names
+
+private:
+    // The command being handled: its elements and the three check flags,
+    // the first of which is reported when the command has finished.
+    struct Command;
+    using Handler = bool (FontData::*)(Command& command);
+    struct HandlerEntry {
+        const wchar_t* mName;
+        Handler        mHandler;
+    };
+    static const HandlerEntry kHandlers[];
+
+    bool Finish(const Command& command);
+    bool WantCount(Command& command, size_t count);
+    /// The layer named by the first argument; a failed lookup is a wrong kind.
+    bool LayerArg(Command& command, FontLayer** layer);
+    /// A layer, a list of characters and a parallel list read by convert;
+    /// apply(layer, entry, i) for every entry of charsPerEntry characters.
+    template <class Convert, class Apply>
+    bool PerChar(Command& command, Convert&& convert, Apply&& apply, size_t charsPerEntry);
+    void RemoveDefine(const std::wstring& key);
+    /// Takes value under key, replacing any old value; refuses it with
+    /// "Defines Too Large" (deleting it) when all defines would hold too much.
+    bool StoreDefine(const std::wstring& key, DataElement* value);
+
+    bool HandleDefine(Command& command);
+    bool HandleCreateHorzSpanRectList(Command& command);
+    bool HandleSetDefaultPointSize(Command& command);
+    bool HandleSetCharMap(Command& command);
+    bool HandleCreateLayer(Command& command);
+    bool HandleCreateLayerFrom(Command& command);
+    bool AddLayer(Command& command, FontLayer* source);
+    template <std::vector<std::string> FontLayer::*Tags> bool HandleLayerTags(Command& command);
+    bool HandleLayerPointRange(Command& command);
+    template <int FontLayer::*Field> bool HandleLayerInt(Command& command);
+    bool HandleLayerSetImage(Command& command);
+    bool HandleLayerSetDrawMode(Command& command);
+    template <Color FontLayer::*Field> bool HandleLayerColor(Command& command);
+    bool HandleLayerSetOffset(Command& command);
+    template <int CharData::*Field> bool HandleCharInts(Command& command);
+    bool HandleLayerSetKerningPairs(Command& command);
+    bool HandleLayerSetCharOffsets(Command& command);
+    bool HandleLayerSetImageMap(Command& command);
+
+    size_t mDefinesSize = 0;  // what mWideDefines holds, as DescParser::ValueFits counts
 };
 
 } // namespace Talvo

@@ -11,6 +11,7 @@
 #include "talvoappframework/app/TalvoAppBase.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -70,15 +71,7 @@ std::wstring toWideString(const std::string& text)
 
 std::string toNarrowString(const std::wstring& text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t c : text) {
-        const char b = static_cast<char>(static_cast<uint32_t>(c) & 0xFF);
-        if (b == 0)
-            break;
-        out += b;
-    }
-    return out;
+    return toNarrowString(text.c_str(), static_cast<int>(std::min<size_t>(text.size(), INT_MAX)));
 }
 
 ImageFont::ImageFont(TalvoAppBase* app, const std::string& descriptorPath) : mFontData(new FontData())

@@ -74,6 +74,8 @@ public:
     bool                       mWhitenScaledImages = false;
 };
 
+/// The shared conversions of Common.h over whole strings: narrowing keeps
+/// each character's low byte and ends at a 0 byte or after 1023 characters.
 std::wstring toWideString(const std::string& text);
 std::string  toNarrowString(const std::wstring& text);
 

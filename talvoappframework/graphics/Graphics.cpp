@@ -263,24 +263,40 @@ void Graphics::DrawImage(Image* image, int x, int y, const TRect<int>& srcRect)
     if (!SourceInside(image, srcRect) && !CutSource(image, srcRect, cut))
         return;
     const TRect<int>& src = cut.mRect;
-    const int X = static_cast<int>(mTransX + x) + cut.mLeft;
-    const int Y = static_cast<int>(mTransY + y) + cut.mTop;
+    // Positions are held in 64 bits: a glyph after a huge advance lands past
+    // the int range, where converting it or adding a width to it would
+    // overflow. A destination that does not fit in ints is not drawn.
+    const auto toWide = [](double v) {
+        return v != v ? int64_t{0} : static_cast<int64_t>(std::clamp(v, -1e15, 1e15));
+    };
+    const auto fits = [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
+    const int64_t X = toWide(mTransX + x) + cut.mLeft;
+    const int64_t Y = toWide(mTransY + y) + cut.mTop;
     if (mScaleX == 1.0f && mScaleY == 1.0f) {
-        const TRect<int> d = TRect<int>(X, Y, src.mWidth, src.mHeight).Intersection(mClipRect);
-        const TRect<int> s(src.mX + d.mX - X, src.mY + d.mY - Y, d.mWidth, d.mHeight);
-        if (s.mWidth <= 0 || s.mHeight <= 0)
+        const int64_t x1 = std::max<int64_t>(X, mClipRect.mX);
+        const int64_t x2 = std::min<int64_t>(X + src.mWidth, int64_t{mClipRect.mX} + mClipRect.mWidth);
+        const int64_t y1 = std::max<int64_t>(Y, mClipRect.mY);
+        const int64_t y2 = std::min<int64_t>(Y + src.mHeight, int64_t{mClipRect.mY} + mClipRect.mHeight);
+        if (x2 <= x1 || y2 <= y1)
             return;
-        mDestImage->Blt(image, d.mX, d.mY, s, ImageColor(), mDrawMode);
+        const TRect<int> s(static_cast<int>(src.mX + (x1 - X)), static_cast<int>(src.mY + (y1 - Y)),
+                           static_cast<int>(x2 - x1), static_cast<int>(y2 - y1));
+        mDestImage->Blt(image, static_cast<int>(x1), static_cast<int>(y1), s, ImageColor(), mDrawMode);
         return;
     }
-    const int w = static_cast<int>(std::ceil(static_cast<double>(mScaleX * src.mWidth)));
-    const int h = static_cast<int>(std::ceil(static_cast<double>(mScaleY * src.mHeight)));
+    const int64_t w = toWide(std::ceil(static_cast<double>(mScaleX * src.mWidth)));
+    const int64_t h = toWide(std::ceil(static_cast<double>(mScaleY * src.mHeight)));
     // Difference and product in float, floor and sum in double.
     const float px = mScaleX * (static_cast<float>(X) - mScaleOrigX);
     const float py = mScaleY * (static_cast<float>(Y) - mScaleOrigY);
-    const int dx = static_cast<int>(static_cast<double>(mScaleOrigX) + std::floor(static_cast<double>(px)));
-    const int dy = static_cast<int>(static_cast<double>(mScaleOrigY) + std::floor(static_cast<double>(py)));
-    mDestImage->StretchBlt(image, TRect<int>(dx, dy, w, h), src, mClipRect, ImageColor(), mDrawMode, mFastStretch);
+    const int64_t dx = toWide(static_cast<double>(mScaleOrigX) + std::floor(static_cast<double>(px)));
+    const int64_t dy = toWide(static_cast<double>(mScaleOrigY) + std::floor(static_cast<double>(py)));
+    if (!fits(dx) || !fits(dy) || !fits(w) || !fits(h) || !fits(dx + w) || !fits(dy + h))
+        return;
+    mDestImage->StretchBlt(image,
+                           TRect<int>(static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(w),
+                                      static_cast<int>(h)),
+                           src, mClipRect, ImageColor(), mDrawMode, mFastStretch);
 }
 
 void Graphics::DrawImage(Image* image, int x, int y, int width, int height)

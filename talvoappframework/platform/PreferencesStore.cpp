@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Talvo {
@@ -26,6 +27,51 @@ constexpr size_t kMaxFileSize = 16 * 1024 * 1024;
 constexpr size_t kMaxFileNameLength = 200;
 
 std::mutex gFileLock;
+
+/// What a file looked like when it was last parsed or written; a read that
+/// finds the same identity, size and modification time uses the parsed
+/// entries as they are.
+struct FileStamp {
+    bool     exists = false;
+    dev_t    device = 0;
+    ino_t    inode = 0;
+    off_t    size = 0;
+    timespec modified = {};
+
+    bool operator==(const FileStamp& o) const
+    {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+FileStamp StampOf(const std::string& path)
+{
+    FileStamp stamp;
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modified = info.st_mtim;
+    return stamp;
+}
+
+struct ParsedFile {
+    FileStamp stamp;
+    Entries   entries;
+};
+
+/// Every store file parsed so far, by path; guarded by gFileLock. Stores are
+/// made afresh for each call, so the parse outlives them. Never destroyed:
+/// a store may still be used while static objects go.
+std::map<std::string, ParsedFile>& ParsedFiles()
+{
+    static auto* files = new std::map<std::string, ParsedFile>;
+    return *files;
+}
 
 void PutU32(std::string* out, uint32_t value)
 {
@@ -182,6 +228,33 @@ bool Save(const std::string& path, const Entries& entries)
     return true;
 }
 
+/// The entries of the file at path, parsed again only when the file has
+/// changed since it was last parsed or written here. Call with gFileLock held.
+Entries& CurrentEntries(const std::string& path)
+{
+    const FileStamp stamp = StampOf(path);
+    auto found = ParsedFiles().find(path);
+    if (found == ParsedFiles().end()) {
+        found = ParsedFiles().emplace(path, ParsedFile{stamp, Load(path)}).first;
+    } else if (!(found->second.stamp == stamp)) {
+        found->second.stamp = stamp;
+        found->second.entries = Load(path);
+    }
+    return found->second.entries;
+}
+
+/// Writes the changed entries through to the file. When that fails the
+/// parse is dropped, so the next read sees what the disk holds.
+bool SaveEntries(const std::string& path, const Entries& entries)
+{
+    if (!Save(path, entries)) {
+        ParsedFiles().erase(path);
+        return false;
+    }
+    ParsedFiles()[path].stamp = StampOf(path);
+    return true;
+}
+
 std::string ConfigFolder()
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -245,9 +318,9 @@ bool PreferencesStore::WriteBinary(const std::string& keyPath, const std::string
     if (mPath.empty())
         return false;
     std::lock_guard<std::mutex> lock(gFileLock);
-    Entries entries = Load(mPath);
+    Entries& entries = CurrentEntries(mPath);
     entries[keyPath][valueName].assign(reinterpret_cast<const char*>(data), length);
-    return Save(mPath, entries);
+    return SaveEntries(mPath, entries);
 }
 
 bool PreferencesStore::WriteString(const std::string& keyPath, const std::string& valueName,
@@ -275,11 +348,8 @@ bool PreferencesStore::ReadValue(const std::string& keyPath, const std::string& 
 {
     if (mPath.empty())
         return false;
-    Entries entries;
-    {
-        std::lock_guard<std::mutex> lock(gFileLock);
-        entries = Load(mPath);
-    }
+    std::lock_guard<std::mutex> lock(gFileLock);
+    const Entries& entries = CurrentEntries(mPath);
     const auto entry = entries.find(keyPath);
     if (entry == entries.end())
         return false;
@@ -335,13 +405,13 @@ bool PreferencesStore::EraseValue(const std::string& keyPath, const std::string&
     if (mPath.empty())
         return false;
     std::lock_guard<std::mutex> lock(gFileLock);
-    Entries entries = Load(mPath);
+    Entries& entries = CurrentEntries(mPath);
     const auto entry = entries.find(keyPath);
     if (entry == entries.end() || entry->second.erase(valueName) == 0)
         return true;  // nothing stored: already gone
     if (entry->second.empty())
         entries.erase(entry);
-    return Save(mPath, entries);
+    return SaveEntries(mPath, entries);
 }
 
 } // namespace Talvo

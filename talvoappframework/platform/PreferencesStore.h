@@ -11,7 +11,9 @@ namespace Talvo {
 ///
 /// Every write and erase reaches the disk before it returns, replacing the
 /// file atomically (temporary file, then rename). A damaged file reads as
-/// empty. Any thread: one lock serialises each read-change-write.
+/// empty. The file is parsed once and kept for every store of the process;
+/// it is parsed again only when its identity, size or modification time has
+/// changed since. Any thread: one lock serialises each read-change-write.
 class PreferencesStore {
 public:
     /// An empty registry key switches the store off: every call fails.

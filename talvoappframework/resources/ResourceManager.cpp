@@ -494,13 +494,19 @@ bool ResourceManager::DoLoadImage(ImageRes* res)
     image->mPurgeBits = res->mNoBits;
     if (res->mDDSurface) {
         image->CommitBits();
-        if (!image->mHasAlpha)
+        if (!image->mHasAlpha) {
+            image->mWantSurface = true;
             image->mPurgeBits = true;
+        }
     }
-    // No surface image has a surface of its own yet, so palettising can
-    // happen at once.
-    if (res->mPalettize)
-        image->Palletize();
+    // Palettising drops a surface, so an image that has one (a shared
+    // image another record gave a surface) is only marked for it.
+    if (res->mPalettize) {
+        if (image->mSurface == nullptr)
+            image->Palletize();
+        else
+            image->mWantPal = true;
+    }
     if (res->mA4R4G4B4)
         image->mD3DFlags |= 4;
     if (res->mA8R8G8B8)

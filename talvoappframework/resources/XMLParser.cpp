@@ -77,12 +77,30 @@ bool XMLParser::OpenFile(const std::string& fileName)
 
 void XMLParser::Init()
 {
-    mSection.clear();
+    mSection.reset();
     mErrorText.clear();
     mLineNum = 1;
     mHasFailed = false;
     mFirstChar = true;
     mByteSwap = false;
+}
+
+void XMLParser::PushSection(const std::string& name)
+{
+    // The path's text gains "/" + name, or name alone at the top level. A
+    // name may hold slashes itself; every piece between them is a name of
+    // the path, as a later end tag sees it.
+    if (mSection == nullptr && name.empty())
+        return;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = name.find('/', start);
+        const size_t end = slash == std::string::npos ? name.size() : slash;
+        mSection = std::make_shared<const XMLElement::PathNode>(mSection, name.substr(start, end - start));
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
 }
 
 void XMLParser::Fail(const std::string& text)
@@ -301,23 +319,23 @@ bool XMLParser::NextElement(XMLElement* element)
                 mBufferedText.push_back('/');
                 mBufferedText.push_back('<');
             }
-            if (!mSection.empty())
-                mSection += '/';
-            mSection += value;
+            PushSection(value);
         };
 
         const auto closeEndTag = [&] {
-            const size_t slash = mSection.rfind('/');
-            if (slash == std::string::npos && mSection.empty()) {
+            if (mSection == nullptr) {
                 Fail("Unexpected End");
                 return false;
             }
-            const std::string lastName = slash == std::string::npos ? mSection : mSection.substr(slash + 1);
+            const std::string& lastName = mSection->mName;
             if (lastName != value) {
                 Fail("End '" + value + "' Doesn't Match Start '" + lastName + "'");
                 return false;
             }
-            mSection.erase(slash == std::string::npos ? 0 : slash);
+            mSection = mSection->mParent;
+            // A path whose text is empty is the top level.
+            if (mSection != nullptr && mSection->mParent == nullptr && mSection->mName.empty())
+                mSection.reset();
             return true;
         };
 
@@ -338,7 +356,7 @@ bool XMLParser::NextElement(XMLElement* element)
                 if (!gotChar) {
                     // A file cut off inside a tag, or while elements are still
                     // open, is damaged rather than finished.
-                    if (type != XMLElement::TYPE_NONE || (!error && !mSection.empty()))
+                    if (type != XMLElement::TYPE_NONE || (!error && mSection != nullptr))
                         Fail("Unexpected End of File");
                     return false;
                 }

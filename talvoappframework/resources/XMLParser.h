@@ -2,6 +2,7 @@
 
 #include "talvoappframework/resources/XMLElement.h"  // NextElement fills one
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ private:
 
     void Fail(const std::string& text);
     void Init();
+    /// Opens the element name: "/" and the name join the path.
+    void PushSection(const std::string& name);
     /// True when the name was new; an existing name gets the new value.
     bool AddAttribute(XMLElement* element, const std::string& name, const std::string& value);
 
@@ -57,7 +60,9 @@ private:
     PFILE*               mFile;          // owned, closed in the destructor
     bool                 mHasFailed;
     std::vector<wchar_t> mBufferedText;  // pushed back, read last in first out
-    std::string          mSection;       // open elements joined by "/"
+    /// The open elements, each item's path shared with it; null while the
+    /// path, the names joined by "/", is empty.
+    std::shared_ptr<const XMLElement::PathNode> mSection;
     GetCharFunc          mGetCharFunc;
     bool                 mFirstChar;     // a byte-order mark may still follow
     bool                 mByteSwap;      // the UTF-16 input is big-endian

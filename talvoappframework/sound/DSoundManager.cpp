@@ -142,6 +142,43 @@ bool UnreadableTime(const UTCDateTime& t)
     return t.highSeconds == 0 && t.lowSeconds == 0 && t.fraction == 0;
 }
 
+// The reader takes source names of at most this many bytes, so the writer
+// writes no cache for a longer one: it would be refused and rewritten on
+// every load.
+constexpr size_t kMaxSourceName = 255;
+// The "dep " chunk after the name: the 8-byte time of the platform's form,
+// then the nanoseconds of the modification time (u32) and the source's size
+// (u64), so that a source replaced within the same second is noticed. An
+// older cache without the last two is stale.
+constexpr uint32_t kDepAfterName = 8 + 4 + 8;
+
+/// The source file's status, found as the file functions find it: the name
+/// as given, else under the resource folder.
+bool StatSource(const std::string& fileName, struct stat* info)
+{
+    if (stat(fileName.c_str(), info) == 0)
+        return true;
+    if (GetResourceFolder().empty())
+        return false;
+    std::string converted = fileName;
+    std::replace(converted.begin(), converted.end(), '\\', '/');
+    converted.erase(0, converted.find_first_not_of('.'));
+    std::string path = GetResourceFolder();
+    if (path.back() != '/')
+        path += '/';
+    return stat((path + converted).c_str(), info) == 0;
+}
+
+UTCDateTime TimeOf(const struct stat& info)
+{
+    const uint64_t seconds = static_cast<uint64_t>(info.st_mtim.tv_sec);
+    UTCDateTime time;
+    time.highSeconds = static_cast<uint16_t>(seconds >> 32);
+    time.lowSeconds = static_cast<uint32_t>(seconds);
+    time.fraction = static_cast<uint16_t>(static_cast<uint64_t>(info.st_mtim.tv_nsec) * 65536 / 1000000000);
+    return time;
+}
+
 // vorbisfile's callbacks over the file functions.
 size_t PakRead(void* buffer, size_t size, size_t count, void* file)
 {
@@ -602,21 +639,31 @@ bool DSoundManager::ReadWAV(unsigned int id, const std::string& fileName, const 
             uint16_t length = 0;
             if (!ReadU16(file, &length))
                 return false;
-            length = std::min<uint16_t>(length, 255);
+            // Longer names are never written; an older cache is stale.
+            if (length > kMaxSourceName || chunkSize < 2u + length + kDepAfterName)
+                return false;
             std::string source(length, '\0');
             UTCDateTime stored;
+            uint32_t storedNanoseconds = 0;
+            uint32_t sizeLow = 0;
+            uint32_t sizeHigh = 0;
             if (!ReadBytes(file, source.data(), length) || !ReadU16(file, &stored.highSeconds)
-                || !ReadU32(file, &stored.lowSeconds) || !ReadU16(file, &stored.fraction))
+                || !ReadU32(file, &stored.lowSeconds) || !ReadU16(file, &stored.fraction)
+                || !ReadU32(file, &storedNanoseconds) || !ReadU32(file, &sizeLow) || !ReadU32(file, &sizeHigh))
                 return false;
             // A cache stands only for its own sound's source.
             if (soundName != nullptr && source != *soundName + ".ogg" && source != *soundName + ".au"
                 && source != *soundName + ".mp3")
                 return false;
-            UTCDateTime current;
             // With either time unknown a changed source could not be noticed.
-            if (!GetTheFileTime(source, &current) || UnreadableTime(stored))
+            struct stat current;
+            if (!StatSource(source, &current) || UnreadableTime(stored))
                 return false;
-            if (stored.highSeconds != current.highSeconds || stored.lowSeconds != current.lowSeconds)
+            // The whole modification time the file system keeps, and the size.
+            const UTCDateTime currentTime = TimeOf(current);
+            if (stored.highSeconds != currentTime.highSeconds || stored.lowSeconds != currentTime.lowSeconds
+                || storedNanoseconds != static_cast<uint64_t>(current.st_mtim.tv_nsec)
+                || ((uint64_t{sizeHigh} << 32) | sizeLow) != static_cast<uint64_t>(current.st_size))
                 return false;
             dependencyChecked = true;
         } else if (std::memcmp(tag, "xor ", 4) == 0) {
@@ -768,25 +815,11 @@ bool DSoundManager::LoadFModSound(unsigned int, const std::string&)
 bool DSoundManager::GetTheFileTime(const std::string& fileName, UTCDateTime* time)
 {
     *time = UTCDateTime{};
+    // The time of the file the readers decoded, found as they find it.
     struct stat info;
-    bool found = stat(fileName.c_str(), &info) == 0;
-    if (!found && !GetResourceFolder().empty()) {
-        // The same fallback the file functions take, so the time is that of
-        // the file the readers decoded.
-        std::string converted = fileName;
-        std::replace(converted.begin(), converted.end(), '\\', '/');
-        converted.erase(0, converted.find_first_not_of('.'));
-        std::string path = GetResourceFolder();
-        if (path.back() != '/')
-            path += '/';
-        found = stat((path + converted).c_str(), &info) == 0;
-    }
-    if (!found)
+    if (!StatSource(fileName, &info))
         return false;
-    const uint64_t seconds = static_cast<uint64_t>(info.st_mtim.tv_sec);
-    time->highSeconds = static_cast<uint16_t>(seconds >> 32);
-    time->lowSeconds = static_cast<uint32_t>(seconds);
-    time->fraction = static_cast<uint16_t>(static_cast<uint64_t>(info.st_mtim.tv_nsec) * 65536 / 1000000000);
+    *time = TimeOf(info);
     return true;
 }
 
@@ -830,7 +863,7 @@ bool DSoundManager::WriteWAV(unsigned int id, const std::string& cacheName, cons
     if (GetAppDataFolder().empty() || cacheName.compare(0, folder.size(), folder) != 0
         || HasParentComponent(cacheName.substr(folder.size())))
         return false;  // never outside the cache folder
-    if (sourceName.size() > 0xFFFF - 10)
+    if (sourceName.size() > kMaxSourceName)
         return false;
 
     macDirectSoundBuffer* buffer = mSoundBuffers[id];
@@ -848,8 +881,13 @@ bool DSoundManager::WriteWAV(unsigned int id, const std::string& cacheName, cons
         buffer->Unlock(part, size, nullptr, 0);
         return false;
     }
-    UTCDateTime time;
-    GetTheFileTime(sourceName, &time);
+    // An unreadable source leaves all zero, which the reader refuses.
+    struct stat source = {};
+    const bool sourceFound = StatSource(sourceName, &source);
+    if (!sourceFound)
+        source = {};
+    const UTCDateTime time = sourceFound ? TimeOf(source) : UTCDateTime{};
+    const uint64_t sourceSize = static_cast<uint64_t>(source.st_size);
     const uint16_t blockAlign = static_cast<uint16_t>(format.nChannels * format.wBitsPerSample / 8);
     const uint16_t nameLength = static_cast<uint16_t>(sourceName.size());
 
@@ -866,12 +904,15 @@ bool DSoundManager::WriteWAV(unsigned int id, const std::string& cacheName, cons
     out.U16(blockAlign);
     out.U16(format.wBitsPerSample);
     out.Tag("dep ");
-    out.U32(nameLength + 10u);
+    out.U32(2u + nameLength + kDepAfterName);
     out.U16(nameLength);
     out.Bytes(sourceName.data(), nameLength);
     out.U16(time.highSeconds);
     out.U32(time.lowSeconds);
     out.U16(time.fraction);
+    out.U32(static_cast<uint32_t>(source.st_mtim.tv_nsec));
+    out.U32(static_cast<uint32_t>(sourceSize));
+    out.U32(static_cast<uint32_t>(sourceSize >> 32));
     out.Tag("xor ");
     out.U32(1);
     out.Bytes(&kCacheMask, 1);

@@ -88,7 +88,8 @@ public:
     /// The hook for a further decoder that is not part of the system: false.
     bool LoadFModSound(unsigned int id, const std::string& fileName);
     /// Writes slot id's samples to the cache file (inside the cache folder
-    /// only) through a temporary file; false when nothing was written.
+    /// only, for a source name of at most 255 bytes) through a temporary
+    /// file; false when nothing was written.
     bool WriteWAV(unsigned int id, const std::string& cacheName, const std::string& sourceName);
     /// The content modification time of the file the readers would open
     /// under that name; zero and false when it cannot be read.

@@ -5,11 +5,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 namespace {
+
+/// Bytes the process holds on the heap now.
+size_t HeapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
 
 // ---- The file functions over plain files ----
 
@@ -229,13 +247,11 @@ std::string TruncatedTable()
     return bytes.substr(0, 8 + 1 + 1 + 5 + 2);  // cut inside the size field
 }
 
+// A damaged table is found only once the pack is read whole.
 const RejectCase kRejectCases[] = {
-    {"BadMagic", BuildPack({Entry("a.txt", "abc")}, 0xBAC04AC1)},
-    {"VersionOne", BuildPack({Entry("a.txt", "abc")}, Talvo::kPakMagic, 1)},
     {"EntryPastEnd", BuildPack({PackEntry{"a.txt", "abc", 4}})},
     {"HugeSizePastEnd", BuildPack({Entry("a.txt", "abc"), PackEntry{"b.txt", "", 0xFFFFFFFF}})},
     {"TruncatedTable", TruncatedTable()},
-    {"ShorterThanHeader", BuildPack({}).substr(0, 6)},
 };
 
 class PackRejectTest : public PackTest, public ::testing::WithParamInterface<RejectCase> {};
@@ -257,6 +273,42 @@ TEST_P(PackRejectTest, RejectedWithoutEntries)
 
 INSTANTIATE_TEST_SUITE_P(PakInterface, PackRejectTest, ::testing::ValuesIn(kRejectCases),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// A file that is no pack is refused on its first eight bytes: nothing of it
+// is read further or kept, and its name opens the plain file.
+const RejectCase kHeaderRejectCases[] = {
+    {"BadMagic", BuildPack({Entry("a.txt", "abc")}, 0xBAC04AC1)},
+    {"VersionOne", BuildPack({Entry("a.txt", "abc")}, Talvo::kPakMagic, 1)},
+    {"ShorterThanHeader", BuildPack({}).substr(0, 6)},
+    {"Empty", ""},
+};
+
+class PackHeaderRejectTest : public PackTest, public ::testing::WithParamInterface<RejectCase> {};
+
+TEST_P(PackHeaderRejectTest, RejectedWithoutKeepingThePack)
+{
+    const std::string path = WritePack(GetParam().bytes);
+    EXPECT_FALSE(mPak.AddPakFile(path));
+    EXPECT_EQ(mPak.FOpen("a.txt", "rb"), nullptr);
+    PFILE* self = mPak.FOpen(path.c_str(), "rb");
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->mEntry, nullptr);
+    mPak.FClose(self);
+}
+
+INSTANTIATE_TEST_SUITE_P(PakInterface, PackHeaderRejectTest, ::testing::ValuesIn(kHeaderRejectCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(PackTest, LargeFileThatIsNoPackIsNotKept)
+{
+    // Sparse: 64 MiB that cost no disk, only the memory of reading them.
+    const std::string path = mDir + "/big.pak";
+    ASSERT_TRUE(TalvoTest::WriteFile(path, "not a pack"));
+    std::filesystem::resize_file(path, std::uintmax_t{64} << 20);
+    const size_t before = HeapInUse();
+    EXPECT_FALSE(mPak.AddPakFile(path));
+    EXPECT_LT(HeapInUse(), before + (1u << 20));
+}
 
 TEST_F(PackTest, NamesDifferingOnlyInCaseAreOneRecordHoldingTheLater)
 {
@@ -420,6 +472,24 @@ TEST_F(PackTest, SearchGoesThroughPackRecordsInKeyOrder)
     EXPECT_EQ(data.fileSize, 2u);
     EXPECT_FALSE(mPak.FindNextFile(handle, &data));
     EXPECT_TRUE(mPak.FindClose(handle));
+}
+
+TEST_F(PackTest, SearchPassesAnEntryWithAnEmptyName)
+{
+    ASSERT_TRUE(mPak.AddPakFile(WritePack(BuildPack({Entry("", "nameless"), Entry("b.txt", "bb")}))));
+    Talvo::_WIN32_FIND_DATA data;
+    void* handle = mPak.FindFirstFile("*", &data);
+    ASSERT_NE(handle, nullptr);
+    std::vector<std::string> names{data.fileName};
+    while (names.size() < 1000 && mPak.FindNextFile(handle, &data))
+        names.push_back(data.fileName);
+    mPak.FindClose(handle);
+    ASSERT_LT(names.size(), 1000u) << "the search never ends";
+    // The empty key sorts first; the pack's own record and plain files follow.
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[0], "");
+    EXPECT_EQ(names[1], "b.txt");
+    EXPECT_EQ(std::count(names.begin(), names.end(), ""), 1);
 }
 
 TEST_F(PackTest, CriteriaWithoutStarMatchNoRecord)

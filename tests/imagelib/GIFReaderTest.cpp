@@ -136,6 +136,68 @@ TEST(GifReader, FullTableWithClearCodesDecodesFully)
     EXPECT_EQ(PixelsOf(*image), Expected(indices, palette));
 }
 
+TEST(GifReader, CodesAfterAFullTableWithoutClearDecode)
+{
+    // Literals alone fill the table: each after the first adds the entry
+    // 6 + j = (literal j, literal j + 1). No clear follows; the codes after
+    // it are literals and entries of the full table, all 12 bits wide.
+    std::mt19937 rng(11);
+    std::vector<int> literals(4096 - 6 + 1);
+    for (int& l : literals)
+        l = static_cast<int>(rng() % 4);
+    std::vector<int> codes{4};
+    codes.insert(codes.end(), literals.begin(), literals.end());
+    std::vector<uint8_t> indices(literals.begin(), literals.end());
+    for (int j : {0, 2, 3, 4089, 1, 100}) {
+        codes.push_back(6 + j);
+        indices.push_back(static_cast<uint8_t>(literals[j]));
+        indices.push_back(static_cast<uint8_t>(literals[j + 1]));
+    }
+    const int width = 10;
+    while (indices.size() % width != 0) {
+        codes.push_back(static_cast<int>(indices.size() % 4));
+        indices.push_back(static_cast<uint8_t>(codes.back()));
+    }
+    codes.push_back(5);
+    const int height = static_cast<int>(indices.size() / width);
+
+    auto image = ReadGif(GifBuilder("GIF89a", width, height, kPalette)
+                             .RawFrame(width, height, ImageLibTest::PackGifCodes(codes, 2))
+                             .Trailer()
+                             .Bytes());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(PixelsOf(*image), Expected(indices, kPalette));
+}
+
+struct ShortStreamCase {
+    const char* name;
+    int         width;
+    int         height;
+    std::vector<int> codes;  // minimum code size 2
+};
+void PrintTo(const ShortStreamCase& c, std::ostream* os) { *os << c.name; }
+
+// A stream that ends before the image's first row is complete is refused;
+// the whole pixel array is made only once it is.
+const ShortStreamCase kShortStreamCases[] = {
+    {"OnePixelClaimingTheLargestImage", ImageLib::kMaxImageSide, ImageLib::kMaxImageSide, {4, 1, 5}},
+    {"NoPixel", 4, 3, {4, 5}},
+    {"PartOfTheFirstRow", 4, 3, {4, 1, 2, 3, 5}},
+};
+
+class GifShortStreamTest : public ::testing::TestWithParam<ShortStreamCase> {};
+
+TEST_P(GifShortStreamTest, IsRefused)
+{
+    const ShortStreamCase& c = GetParam();
+    GifBuilder gif("GIF89a", 4, 3, kPalette);
+    const std::string stream = ImageLibTest::PackGifCodes(c.codes, 2);
+    EXPECT_EQ(ReadGif(gif.RawFrame(c.width, c.height, stream).Bytes()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(GifReader, GifShortStreamTest, ::testing::ValuesIn(kShortStreamCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 TEST(GifReader, FileWithoutImageGivesNull)
 {
     EXPECT_EQ(ReadGif(GifBuilder("GIF89a", 4, 3, kPalette).Extension(0xFE, "no image").Trailer().Bytes()), nullptr);
@@ -208,10 +270,11 @@ TEST(GifReader, SelfReferencingCodesStopWithoutOverrun)
 {
     // After a clear, a first code equal to the next free code makes the entry
     // it defines its own prefix: expanding it again would never end.
+    // Three pixels come out before the stop: a first row of three.
     const int next = 4 + 2;
     auto image = ReadGif(GifBuilder("GIF89a", 64, 64, kPalette)
-                             .RawFrame(64, 64, ImageLibTest::PackGifCodes({4, next, next, next + 1, next, 5}, 2))
+                             .RawFrame(3, 64, ImageLibTest::PackGifCodes({4, next, next, next + 1, next, 5}, 2))
                              .Bytes());
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->GetWidth(), 64);
+    EXPECT_EQ(image->GetWidth(), 3);
 }

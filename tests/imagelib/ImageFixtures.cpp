@@ -288,7 +288,7 @@ std::string EncodePng(const PngSpec& spec)
 }
 
 bool WriteJpeg2000(const std::string& path, int width, int height, int components,
-                   const std::vector<uint8_t>& samples, bool jp2Boxes)
+                   const std::vector<uint8_t>& samples, bool jp2Boxes, int opacityComponent)
 {
     std::vector<opj_image_cmptparm_t> parms(static_cast<size_t>(components));
     for (opj_image_cmptparm_t& p : parms) {
@@ -299,9 +299,11 @@ bool WriteJpeg2000(const std::string& path, int width, int height, int component
         p.prec = 8;
     }
     opj_image_t* image = opj_image_create(static_cast<OPJ_UINT32>(components), parms.data(),
-                                          components == 1 ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB);
+                                          components <= 2 ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB);
     image->x1 = static_cast<OPJ_UINT32>(width);
     image->y1 = static_cast<OPJ_UINT32>(height);
+    if (opacityComponent >= 0)
+        image->comps[opacityComponent].alpha = 1;
     const size_t plane = size_t(width) * height;
     for (int c = 0; c < components; ++c)
         for (size_t i = 0; i < plane; ++i)

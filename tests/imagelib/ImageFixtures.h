@@ -61,9 +61,10 @@ struct PngSpec {
 std::string EncodePng(const PngSpec& spec);
 
 /// A lossless JPEG 2000 file (codestream or JP2 boxes) from 8-bit samples,
-/// components planar: all of component 0, then 1, ...
+/// components planar: all of component 0, then 1, ... With JP2 boxes, a
+/// component flagged as opacity is named so in a channel definition box.
 bool WriteJpeg2000(const std::string& path, int width, int height, int components,
-                   const std::vector<uint8_t>& samples, bool jp2Boxes);
+                   const std::vector<uint8_t>& samples, bool jp2Boxes, int opacityComponent = -1);
 
 /// Replaces a little-endian (big when bigEndian) 16-bit field.
 void PatchU16(std::string* bytes, size_t offset, unsigned value, bool bigEndian);

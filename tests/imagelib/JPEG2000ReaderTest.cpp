@@ -59,6 +59,58 @@ TEST(Jpeg2000Reader, GreyFileGivesGreyPixels)
     EXPECT_EQ(PixelsOf(*image), (Pixels{0xFF000000, 0xFFC0C0C0}));
 }
 
+struct J2kAlphaCase {
+    const char*          name;
+    bool                 jp2Boxes;
+    int                  components;
+    int                  opacityComponent;  // flagged in the channel definition box
+    std::vector<uint8_t> samples;           // 2 × 1, planar
+    Pixels               expected;
+};
+void PrintTo(const J2kAlphaCase& c, std::ostream* os) { *os << c.name; }
+
+const J2kAlphaCase kAlphaCases[] = {
+    {"FourComponentCodestream", false, 4, -1, {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x00, 0x80},
+     {0x00103050, 0x80204060}},
+    {"ColourAndOpacityBoxes", true, 4, 3, {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0xFF, 0x01},
+     {0xFF103050, 0x01204060}},
+    {"GreyAndOpacityBoxes", true, 2, 1, {0x00, 0xC0, 0x40, 0xFF}, {0x40000000, 0xFFC0C0C0}},
+};
+
+class Jpeg2000AlphaTest : public ::testing::TestWithParam<J2kAlphaCase> {};
+
+TEST_P(Jpeg2000AlphaTest, OpacityComponentBecomesAlpha)
+{
+    const J2kAlphaCase& c = GetParam();
+    const std::string path = TalvoTest::MakeTempDir("j2k") + "/alpha.jp2";
+    ASSERT_TRUE(ImageLibTest::WriteJpeg2000(path, 2, 1, c.components, c.samples, c.jp2Boxes, c.opacityComponent));
+    std::unique_ptr<ImageLib::Image> image(ImageLib::GetJPEG2000Image(path));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(PixelsOf(*image), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jpeg2000Reader, Jpeg2000AlphaTest, ::testing::ValuesIn(kAlphaCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(Jpeg2000Reader, PremultipliedOpacityIsDividedOut)
+{
+    const std::string path = TalvoTest::MakeTempDir("j2k") + "/pre.jp2";
+    ASSERT_TRUE(ImageLibTest::WriteJpeg2000(path, 2, 1, 2, {0x40, 0x10, 0x80, 0x00}, true, 1));
+    // The channel definition box: "cdef", a count, then per channel its
+    // number, type and association; the opacity's type becomes premultiplied.
+    std::string bytes = TalvoTest::ReadFile(path);
+    const size_t box = bytes.find("cdef");
+    ASSERT_NE(box, std::string::npos);
+    ASSERT_EQ(bytes.substr(box + 4, 2), std::string("\x00\x02", 2));
+    ASSERT_EQ(bytes.substr(box + 12, 4), std::string("\x00\x01\x00\x01", 4));
+    bytes[box + 15] = 2;
+    ASSERT_TRUE(TalvoTest::WriteFile(path, bytes));
+
+    std::unique_ptr<ImageLib::Image> image(ImageLib::GetJPEG2000Image(path));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(PixelsOf(*image), (Pixels{0x80808080, 0x00000000}));
+}
+
 TEST(Jpeg2000Reader, DamagedFilesGiveNull)
 {
     const std::string dir = TalvoTest::MakeTempDir("j2k");

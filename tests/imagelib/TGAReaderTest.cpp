@@ -55,7 +55,20 @@ std::vector<BadTgaCase> BadCases()
     mapPastEnd[1] = 1;
     ImageLibTest::PatchU16(&mapPastEnd, 5, 1000, false);
     mapPastEnd[7] = 24;
+    // Type 10 with one raw packet of all six pixels: long enough to be read
+    // as plain pixels, one byte off.
+    std::string runLength = MakeTga(3, 2, {});
+    runLength[2] = 10;
+    runLength.push_back(0x05);
+    runLength += MakeTga(3, 2, kPixels).substr(18);
+    std::string colourMapped = MakeTga(3, 2, kPixels);
+    colourMapped[2] = 1;
+    std::string grey = MakeTga(3, 2, kPixels);
+    grey[2] = 3;
     return {
+        {"RunLengthEncoded", runLength},
+        {"ColourMappedType", colourMapped},
+        {"GreyType", grey},
         {"TwentyFourBits", MakeTga(3, 2, kPixels, 24, 0x28)},
         {"BottomUp", MakeTga(3, 2, kPixels, 32, 0x08)},
         {"PixelsCutShort", truncated},

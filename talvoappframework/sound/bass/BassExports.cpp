@@ -1,6 +1,6 @@
-// The library's entry points. Streams play OGG files; tracker modules and
-// samples are not supported, and entry points the game never calls answer
-// 0 or FALSE.
+// The library's entry points. Streams play OGG files and module musics MOD,
+// XM, S3M and IT files; samples are not supported, and entry points the
+// game never calls answer 0 or FALSE.
 #include "talvoappframework/sound/bass/bass.h"
 
 #include "talvoappframework/sound/bass/BassOutput.h"
@@ -162,14 +162,21 @@ BASS_BOOL BASS_ChannelRemoveSync(BASS_DWORD, HSYNC)
     return kFalse;
 }
 
-HMUSIC BASS_MusicLoad(BASS_BOOL, const void*, BASS_QWORD, BASS_DWORD, BASS_DWORD, BASS_DWORD)
+HMUSIC BASS_MusicLoad(BASS_BOOL memory, const void* file, BASS_QWORD offset, BASS_DWORD length, BASS_DWORD flags,
+                      BASS_DWORD)
 {
-    return 0;  // tracker modules are not supported
+    // The older five-argument form reaches this entry too: its offset is 32
+    // bits wide, so only those are read (no module file is larger), and the
+    // frequency, which it does not pass, is not used: modules render at the
+    // output rate. Only files by name: the player never asks for more.
+    if (memory != 0 || file == nullptr)
+        return 0;
+    return BassOutput::Get().CreateMusic(static_cast<const char*>(file), offset & 0xFFFFFFFFu, length, flags);
 }
 
-BASS_BOOL BASS_MusicFree(HMUSIC)
+BASS_BOOL BASS_MusicFree(HMUSIC handle)
 {
-    return kFalse;
+    return Result(BassOutput::Get().FreeMusic(handle));
 }
 
 HSTREAM BASS_StreamCreateFile(BASS_BOOL memory, const void* file, BASS_QWORD offset, BASS_QWORD length, BASS_DWORD)
@@ -185,14 +192,14 @@ BASS_BOOL BASS_StreamFree(HSTREAM handle)
     return Result(BassOutput::Get().FreeStream(handle));
 }
 
-BASS_DWORD BASS_MusicGetAttribute(BASS_DWORD, BASS_DWORD)
+BASS_DWORD BASS_MusicGetAttribute(BASS_DWORD handle, BASS_DWORD attribute)
 {
-    return 0;
+    return attribute == BASS_MUSIC_ATTRIB_AMPLIFY ? BassOutput::Get().GetMusicAmplify(handle) : ~0u;
 }
 
-BASS_BOOL BASS_MusicSetAttribute(BASS_DWORD, BASS_DWORD, BASS_DWORD)
+BASS_BOOL BASS_MusicSetAttribute(BASS_DWORD handle, BASS_DWORD attribute, BASS_DWORD value)
 {
-    return kFalse;
+    return Result(attribute == BASS_MUSIC_ATTRIB_AMPLIFY && BassOutput::Get().SetMusicAmplify(handle, value));
 }
 
 BASS_DWORD BASS_MusicGetOrders(HMUSIC)

@@ -1,5 +1,5 @@
 #pragma once
-#include "talvoappframework/sound/bass/BassStream.h"
+#include "talvoappframework/sound/bass/BassChannel.h"
 #include "talvoappframework/platform/AudioDevice.h"
 
 #include <cstdint>
@@ -11,8 +11,9 @@
 
 namespace Talvo {
 
-/// The music library's state: the output and its streams. One per process;
-/// every entry point takes its lock, and so does the mix.
+/// The music library's state: the output, its streams and its module musics,
+/// which share one run of handles. One per process; every entry point takes
+/// its lock, and so does the mix.
 class BassOutput {
 public:
     static BassOutput& Get();
@@ -27,8 +28,13 @@ public:
 
     uint32_t CreateStream(const std::string& path);
     bool     FreeStream(uint32_t handle);
+    uint32_t CreateMusic(const std::string& path, uint64_t offset, uint64_t length, uint32_t flags);
+    bool     FreeMusic(uint32_t handle);
+    bool     SetMusicAmplify(uint32_t handle, uint32_t amplify);
+    /// ~0 for a handle that is not a module music.
+    uint32_t GetMusicAmplify(uint32_t handle);
 
-    // Channel calls: false (or 0) for a handle that is not a stream.
+    // Channel calls: false (or 0) for a handle that is neither.
     bool     Play(uint32_t handle, bool restart);
     bool     StopChannel(uint32_t handle);
     bool     Pause(uint32_t handle);
@@ -40,16 +46,21 @@ public:
     bool     SetFlags(uint32_t handle, uint32_t flags);
     uint32_t IsActive(uint32_t handle);
 
+    /// Mixes `frames` frames of every playing channel into `stereo`. The
+    /// output's thread calls it; so may a caller that opened no output.
+    void Render(int16_t* stereo, int frames);
+
 private:
     static constexpr int kRate = 44100;
 
     BassOutput() = default;
     static void RenderThunk(void* self, int16_t* stereo, int frames);
-    void Render(int16_t* stereo, int frames);
-    BassStream* Find(uint32_t handle);
+    uint32_t     Add(std::unique_ptr<BassChannel> channel);
+    bool         Remove(uint32_t handle, bool music);
+    BassChannel* Find(uint32_t handle);
 
-    std::mutex                                    mLock;
-    std::map<uint32_t, std::unique_ptr<BassStream>> mStreams;
+    std::mutex                                       mLock;
+    std::map<uint32_t, std::unique_ptr<BassChannel>> mChannels;
     uint32_t                                      mNextHandle = 1;
     bool                                          mStarted = true;
     uint32_t                                      mBufferMs = 500;

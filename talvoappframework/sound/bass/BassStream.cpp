@@ -1,5 +1,7 @@
 #include "talvoappframework/sound/bass/BassStream.h"
 
+#include "talvoappframework/sound/bass/bass.h"
+
 #include <algorithm>
 
 namespace Talvo {
@@ -103,10 +105,9 @@ void BassStream::Play(bool restart)
     mState = State::Playing;
 }
 
-void BassStream::Pause()
+void BassStream::SetFlags(uint32_t flags)
 {
-    if (mState == State::Playing)
-        mState = State::Paused;
+    mLooping = (flags & BASS_SAMPLE_LOOP) != 0;
 }
 
 void BassStream::SetAttributes(int32_t frequency, int32_t volume, int32_t pan)

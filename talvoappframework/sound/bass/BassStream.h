@@ -1,4 +1,6 @@
 #pragma once
+#include "talvoappframework/sound/bass/BassChannel.h"
+
 #include <vorbis/vorbisfile.h>
 
 #include <cstdint>
@@ -9,33 +11,24 @@
 namespace Talvo {
 
 /// One OGG stream, decoded while it plays and resampled to the output rate.
-/// Not locked itself: BassOutput calls it under its one lock.
-class BassStream {
+/// Positions are bytes of decoded 16-bit samples.
+class BassStream : public BassChannel {
 public:
-    enum class State { Stopped, Playing, Paused };
-
     /// Null when the file is not an OGG Vorbis file of one or two channels.
     static std::unique_ptr<BassStream> Open(const std::string& path, int outputRate);
-    ~BassStream();
+    ~BassStream() override;
     BassStream(const BassStream&) = delete;
     BassStream& operator=(const BassStream&) = delete;
 
-    State GetState() const { return mState; }
-    void  Play(bool restart);
-    void  Stop() { mState = State::Stopped; }
-    void  Pause();
-    void  SetLooping(bool looping) { mLooping = looping; }
-    /// 0..100, or -1 to keep.
-    void  SetAttributes(int32_t frequency, int32_t volume, int32_t pan);
-    void  GetAttributes(uint32_t* frequency, uint32_t* volume, int32_t* pan) const;
-    /// Bytes of decoded 16-bit samples; false past the end.
-    bool     SetPosition(uint64_t bytes);
-    uint64_t GetPosition() const { return mCurrentFrame * BlockAlign(); }
-    uint64_t GetLength() const { return mTotalFrames * BlockAlign(); }
-
-    /// Adds `frames` output frames into `mix` (interleaved stereo), scaled by
-    /// the stream's volume and the global one (0..100).
-    void MixInto(int32_t* mix, int frames, int globalVolume);
+    bool     IsMusic() const override { return false; }
+    void     Play(bool restart) override;
+    void     SetFlags(uint32_t flags) override;
+    void     SetAttributes(int32_t frequency, int32_t volume, int32_t pan) override;
+    void     GetAttributes(uint32_t* frequency, uint32_t* volume, int32_t* pan) const override;
+    bool     SetPosition(uint64_t bytes) override;
+    uint64_t GetPosition() const override { return mCurrentFrame * BlockAlign(); }
+    uint64_t GetLength() const override { return mTotalFrames * BlockAlign(); }
+    void     MixInto(int32_t* mix, int frames, int globalVolume) override;
 
 private:
     struct Frame {
@@ -57,7 +50,6 @@ private:
     int                  mSourceRate = 44100;
     int                  mOutputRate = 44100;
     uint64_t             mTotalFrames = 0;
-    State                mState = State::Stopped;
     bool                 mLooping = false;
     bool                 mEnded = false;
     int32_t              mVolume = 100;

@@ -32,7 +32,8 @@ typedef uint32_t HPLUGIN;
 #define BASS_CONFIG_GVOL_STREAM  5  /* global stream volume, 0..100 */
 #define BASS_CONFIG_GVOL_MUSIC   6  /* global module-music volume, 0..100 */
 
-/* BASS_MusicSetAttribute */
+/* BASS_MusicSetAttribute: amplification 0..100, 50 by default (the
+   module's own level) */
 #define BASS_MUSIC_ATTRIB_AMPLIFY 0
 
 /* Function types, one per entry point. The two call forms of BASS_Init and
@@ -55,7 +56,9 @@ typedef BASS_BOOL  BASS_ChannelPause_t(BASS_DWORD handle);
 /* freq -1, volume -1 (0..100) and pan -101 (-100..100) leave a value as it is */
 typedef BASS_BOOL  BASS_ChannelSetAttributes_t(BASS_DWORD handle, int32_t freq, int32_t volume, int32_t pan);
 typedef BASS_BOOL  BASS_ChannelGetAttributes_t(BASS_DWORD handle, BASS_DWORD* freq, BASS_DWORD* volume, int32_t* pan);
-/* positions are bytes of decoded 16-bit samples */
+/* a stream's positions and length are bytes of decoded 16-bit samples; a
+   module music's position is an order in the low 16 bits and a row in the
+   next 16, and its length is its number of orders */
 typedef BASS_BOOL  BASS_ChannelSetPosition_t(BASS_DWORD handle, int64_t position);
 typedef BASS_QWORD BASS_ChannelGetPosition_t(BASS_DWORD handle);
 typedef BASS_BOOL  BASS_ChannelSetFlags_t(BASS_DWORD handle, BASS_DWORD flags);

@@ -381,6 +381,16 @@ TEST_F(DescParserValuesTest, NumberVectors)
     EXPECT_TRUE(parser.DataToDoubleVectorWide(Value(L"(1.5 -2 0.25)"), &doubles));
     EXPECT_EQ(doubles, (std::vector<double>{1.5, -2.0, 0.25}));
     EXPECT_FALSE(parser.DataToDoubleVectorWide(Value(L"(1e3)"), &doubles));
+
+    // The narrow twins read the narrow texts the same way.
+    ListDataElement narrow;
+    for (const char* text : {"1", "-3", "x"})
+        narrow.mElements.push_back(new SingleDataElement(std::string(text)));
+    parser.Define("X", new SingleDataElement(std::string("2.5")));
+    EXPECT_TRUE(parser.DataToDoubleVector(&narrow, &doubles));
+    EXPECT_EQ(doubles, (std::vector<double>{1.0, -3.0, 2.5}));
+    EXPECT_FALSE(parser.DataToIntVector(&narrow, &ints));
+    EXPECT_EQ(ints, (std::vector<int>{1, -3}));
 }
 
 TEST_F(DescParserValuesTest, NarrowTwinsSeeOnlyNarrowTexts)

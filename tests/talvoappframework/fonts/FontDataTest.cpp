@@ -107,6 +107,15 @@ TEST_F(FontDataTest, ErrorShowsFileLineAndCommandAsWritten)
     EXPECT_FALSE(mData->mInitialized);
 }
 
+TEST_F(FontDataTest, ErrorQuotesALongCommandCutAt1023Characters)
+{
+    const std::wstring command = L"LayerSetAscent '" + std::wstring(2000, L'x') + L"' 1";
+    Load(command);
+    ASSERT_EQ(mApp.mPopups.size(), 2u);  // "Undefined Layer", then the command's own
+    const std::string expected = "Undefined Layer on Line 1:\r\n\r\n" + std::string(command.begin(), command.begin() + 1023);
+    EXPECT_EQ(mApp.mPopups[0], "Font Descriptor Error in " + mPath + "\r\n" + expected);
+}
+
 TEST_F(FontDataTest, ErrorOutsideACommandShowsHeaderAndTextOnly)
 {
     Load(L"");
@@ -236,7 +245,63 @@ TEST_F(FontDataTest, DefinesThatDoubleThemselvesAreRefused)
         text += L"; Define A (B, B); Define B (A, A)";
     FontData& data = Load(text);
     EXPECT_FALSE(data.mInitialized);
-    EXPECT_EQ(Errors(), std::vector<std::string>{"Invalid Paramater Type"});
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Defines Too Large"});
+}
+
+TEST_F(FontDataTest, DefinesWrappingDefinesStopAtSixtyFourLevels)
+{
+    // D<k> is k lists deep; a chain of a few hundred once exhausted the stack.
+    std::wstring text = L"Define D0 x;\n";
+    for (int i = 1; i < 100; ++i)
+        text += L"Define D" + std::to_wstring(i) + L" (D" + std::to_wstring(i - 1) + L");\n";
+    FontData& data = Load(text);
+    EXPECT_FALSE(data.mInitialized);
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Value Nested Too Deep"});
+    ASSERT_EQ(mApp.mPopups.size(), 1u);
+    EXPECT_NE(mApp.mPopups[0].find(" on Line 66:"), std::string::npos) << mApp.mPopups[0];
+    EXPECT_NE(data.DereferenceWide(L"D64"), nullptr);
+    EXPECT_EQ(data.DereferenceWide(L"D65"), nullptr);
+}
+
+TEST_F(FontDataTest, CopiesOfABigDefineStopAtTheTotalSize)
+{
+    // Each line is short, but every copy holds all of Big.
+    std::wstring text = L"Define Big (";
+    for (int i = 0; i < 1000; ++i)
+        text += L"'ab' ";
+    text += L");\n";
+    for (int i = 0; i < 100; ++i)
+        text += L"Define C" + std::to_wstring(i) + L" Big;\n";
+    FontData& data = Load(text);
+    EXPECT_FALSE(data.mInitialized);
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Defines Too Large"});
+    EXPECT_NE(data.DereferenceWide(L"C0"), nullptr);
+    EXPECT_EQ(data.DereferenceWide(L"C99"), nullptr);
+}
+
+TEST_F(FontDataTest, ListsNamingABigDefineTooOftenAreRefused)
+{
+    // Big has few values but long texts; thirty copies of it are too much
+    // for one value, whether it is stored or only read by a command.
+    const std::wstring big = L"Define Big ('" + std::wstring(1000, L'w') + L"' " + L"'" +
+                             std::wstring(9000, L'v') + L"');\nCreateLayer M;\n";
+    std::wstring copies;
+    for (int i = 0; i < 30; ++i)
+        copies += L"Big ";
+    struct Case {
+        std::wstring              command;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {L"Define X (" + copies + L")", {"Value Too Large"}},
+        {L"LayerSetCharWidths M (" + copies + L") (1)", {"Value Too Large", "Invalid Paramater Type"}},
+    };
+    for (const Case& c : cases) {
+        mApp.mPopups.clear();
+        FontData& data = Load(big + c.command);
+        EXPECT_FALSE(data.mInitialized);
+        EXPECT_EQ(Errors(), c.errors);
+    }
 }
 
 TEST_F(FontDataTest, SecondLayerOfANameStaysUnnamed)

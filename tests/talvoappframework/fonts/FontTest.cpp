@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -34,6 +35,17 @@ TEST(Font, DescentAndSpacingFollowTheMetrics)
     font.mLineSpacingOffset = 2;
     EXPECT_EQ(font.GetDescent(), 5);
     EXPECT_EQ(font.GetLineSpacing(), 22);
+}
+
+TEST(Font, SpacingIsHeldToTheIntRange)
+{
+    PlainFont font;
+    font.mHeight = INT_MAX;
+    font.mLineSpacingOffset = 10;
+    EXPECT_EQ(font.GetLineSpacing(), INT_MAX);
+    font.mHeight = -5;
+    font.mLineSpacingOffset = INT_MIN;
+    EXPECT_EQ(font.GetLineSpacing(), INT_MIN);
 }
 
 TEST(Font, KernedWidthSignExtendsHighBytes)

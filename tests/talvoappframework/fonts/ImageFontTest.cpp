@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <list>
 #include <memory>
 #include <string>
@@ -44,7 +45,13 @@ public:
     {
         mDraws.push_back({image, x, y, src, color, mode});
     }
-    std::vector<Draw> mDraws;
+    void StretchBlt(Image*, const TRect<int>& dest, const TRect<int>&, const TRect<int>&, const Color&, int,
+                    bool) override
+    {
+        mStretchDests.push_back(dest);
+    }
+    std::vector<Draw>       mDraws;
+    std::vector<TRect<int>> mStretchDests;
 };
 
 // Glyph sheet 17 × 14: 'A' (0, 0, 9, 14) red, 'B' (9, 0, 8, 14) green.
@@ -83,6 +90,26 @@ protected:
     BltRecorder            mDest;
     Graphics               mG{&mDest};
 };
+
+TEST_F(ImageFontTest, HugeMetricsFromADescriptorStayInRange)
+{
+    auto font = MakeMain(L"LayerSetHeight Main 2147483647; LayerSetLineSpacingOffset Main 2147483647;"
+                         L"LayerSetCharWidths Main ('A') (2147483647);");
+    EXPECT_EQ(font->GetLineSpacing(), INT_MAX);
+
+    // B lands past the int range; unscaled it is off any clip and dropped.
+    font->DrawStringExWide(&mG, 5, 20, L"AB", Color::White, nullptr, nullptr, nullptr);
+    ASSERT_EQ(mDest.mDraws.size(), 1u);
+    EXPECT_EQ(mDest.mDraws[0].mX, 5);
+
+    // Scaled by half it comes back near 2^30, not at a wrapped position.
+    BltRecorder scaled;
+    Graphics g(&scaled);
+    g.SetScale(0.5f, 0.5f, 0, 0);
+    font->DrawStringExWide(&g, 5, 20, L"AB", Color::White, nullptr, nullptr, nullptr);
+    ASSERT_EQ(scaled.mStretchDests.size(), 2u);
+    EXPECT_GT(scaled.mStretchDests[1].mX, 1000000000);
+}
 
 TEST_F(ImageFontTest, EmptyTextDrawsNothing)
 {
@@ -273,6 +300,13 @@ TEST_F(ImageFontTest, HighBytesOfNarrowTextAreZeroWide)
     EXPECT_EQ(font->StringWidth(std::string("A\xE9")), 9);
     EXPECT_EQ(font->CharWidth('\xE9'), 0);
     EXPECT_EQ(font->StringWidth(std::wstring(L"AB")), 0);  // the Font default
+}
+
+TEST(FontStrings, NarrowingCutsAt1023CharactersAsTheSharedOneDoes)
+{
+    EXPECT_EQ(Talvo::toNarrowString(std::wstring(2000, L'w')), std::string(1023, 'w'));
+    EXPECT_EQ(Talvo::toNarrowString(std::wstring(L"ab\0cd", 5)), "ab");
+    EXPECT_EQ(Talvo::toNarrowString(std::wstring(1, static_cast<wchar_t>(0x141))), "A");
 }
 
 TEST_F(ImageFontTest, FailedDescriptorGivesAnEmptyFont)

@@ -2,9 +2,12 @@
 
 #include "tests/support/TempHome.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -132,6 +135,61 @@ TEST_F(PreferencesStoreTest, WriteReplacesTheFileAtomically)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(mFolder))
         ++files;
     EXPECT_EQ(files, 2);
+}
+
+TEST_F(PreferencesStoreTest, FileIsParsedOnceForEveryStore)
+{
+    ASSERT_TRUE(PreferencesStore(kKey).WriteString(kPath, "Name", "abc"));
+    PreferencesStore store(kKey);
+    std::string text;
+    ASSERT_TRUE(store.ReadString(kPath, "Name", &text));
+
+    // Changed in place with its size and time kept: only a new parse sees it.
+    const std::string path = store.GetFilePath();
+    struct stat before;
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    std::string bytes = TalvoTest::ReadFile(path);
+    const size_t at = bytes.find("abc");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 3, "xyz");
+    FILE* file = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    ASSERT_EQ(std::fclose(file), 0);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+
+    EXPECT_TRUE(store.ReadString(kPath, "Name", &text));
+    EXPECT_EQ(text, "abc");
+    EXPECT_TRUE(PreferencesStore(kKey).ReadString(kPath, "Name", &text));
+    EXPECT_EQ(text, "abc");
+
+    // Any change of its time is seen.
+    const timespec later[2] = {before.st_atim, {before.st_mtim.tv_sec, before.st_mtim.tv_nsec ^ 1}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+    EXPECT_TRUE(store.ReadString(kPath, "Name", &text));
+    EXPECT_EQ(text, "xyz");
+}
+
+TEST_F(PreferencesStoreTest, WritesGoThroughTheKeptParse)
+{
+    PreferencesStore store(kKey);
+    ASSERT_TRUE(store.WriteInteger(kPath, "A", 1));
+    std::string text;
+    ASSERT_FALSE(store.ReadString(kPath, "B", &text));  // parsed and kept
+    ASSERT_TRUE(PreferencesStore(kKey).WriteInteger(kPath, "B", 2));
+    ASSERT_TRUE(store.EraseValue(kPath, "A"));
+    int32_t integer = 0;
+    EXPECT_FALSE(store.ReadInteger(kPath, "A", &integer));
+    EXPECT_TRUE(store.ReadInteger(kPath, "B", &integer));
+    EXPECT_EQ(integer, 2);
+
+    // What the file holds, parsed anew by a store of another process.
+    const std::string copy = mFolder + "/copy.prefs";
+    ASSERT_TRUE(TalvoTest::WriteFile(copy, TalvoTest::ReadFile(store.GetFilePath())));
+    ASSERT_EQ(std::rename(copy.c_str(), store.GetFilePath().c_str()), 0);
+    EXPECT_FALSE(store.ReadInteger(kPath, "A", &integer));
+    EXPECT_TRUE(store.ReadInteger(kPath, "B", &integer));
 }
 
 TEST_F(PreferencesStoreTest, DamagedFileReadsAsEmptyAndCanBeRewritten)

@@ -3,6 +3,7 @@
 #include "imagelib/Image.h"
 #include "imagelib/ImageLib.h"
 #include "talvoappframework/graphics/DDImage.h"
+#include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
 #include "talvoappframework/fonts/FontData.h"
 #include "talvoappframework/fonts/ImageFont.h"
 #include "talvoappframework/graphics/SharedImage.h"
@@ -396,6 +397,33 @@ TEST_F(ResourceManagerTest, PalettisingAndNoBits)
     EXPECT_EQ(LoadedImage("N")->mColorTable, nullptr);
     EXPECT_TRUE(LoadedImage("N")->mPurgeBits);
     EXPECT_EQ(LoadedImage("N")->mBits, nullptr) << "nobits drops the 32-bit pixels";
+}
+
+TEST_F(ResourceManagerTest, DDSurfaceImagesWantASurfaceAndPalettisingKeepsOne)
+{
+    WritePng(mDir + "/opaque.png", 4, 4, 0xFF00FF00);
+    WritePng(mDir + "/soft.png", 4, 4, 0x80FF0000);
+    WritePng(mDir + "/plain.png", 4, 4, 0xFF0000FF);
+    ASSERT_TRUE(ParseGroup("G", "<Image id=\"O\" path=\"opaque.png\" ddsurface=\"\"/>"
+                                "<Image id=\"S\" path=\"soft.png\" ddsurface=\"\"/>"
+                                "<Image id=\"P\" path=\"plain.png\" nopal=\"\"/>"));
+    ASSERT_TRUE(mManager->LoadResources("G")) << mManager->GetErrorText();
+    EXPECT_TRUE(LoadedImage("O")->mWantSurface);
+    EXPECT_TRUE(LoadedImage("O")->mPurgeBits);
+    EXPECT_FALSE(LoadedImage("S")->mWantSurface) << "partial alpha stays in bits";
+
+    // Once the image lives in a surface, a later record that palettises it
+    // marks it for that instead of dropping the surface.
+    Talvo::DDImage* plain = LoadedImage("P");
+    auto* surface = new Talvo::DIRECTDRAWSURFACE3();  // the image releases it
+    plain->mSurface = surface;
+    ASSERT_TRUE(Parse("<ResourceManifest><Resources id=\"H\"><SetDefaults path=\"" + mDir +
+                      "\"/><Image id=\"P2\" path=\"plain.png\"/></Resources></ResourceManifest>"));
+    ASSERT_TRUE(mManager->LoadResources("H")) << mManager->GetErrorText();
+    ASSERT_EQ(LoadedImage("P2"), plain);
+    EXPECT_EQ(plain->mSurface, surface);
+    EXPECT_TRUE(plain->mWantPal);
+    EXPECT_EQ(plain->mColorTable, nullptr);
 }
 
 TEST_F(ResourceManagerTest, AlphaImageGivesEveryPixelItsBlueByteAsAlpha)

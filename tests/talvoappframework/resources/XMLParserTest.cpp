@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,8 +24,8 @@ std::string Render(const XMLElement& e)
     for (const auto& [name, value] : e.mAttributes)
         attributes += " " + name + "=" + value;
     switch (e.mType) {
-    case XMLElement::TYPE_START: return "<" + e.mSection + "|" + e.mValue + attributes + ">";
-    case XMLElement::TYPE_END: return "</" + e.mSection + "|" + e.mValue + ">";
+    case XMLElement::TYPE_START: return "<" + e.GetSection() + "|" + e.mValue + attributes + ">";
+    case XMLElement::TYPE_END: return "</" + e.GetSection() + "|" + e.mValue + ">";
     case XMLElement::TYPE_TEXT: return "T:" + e.mValue;
     case XMLElement::TYPE_INSTRUCTION: return "?" + e.mValue + "|" + e.mInstruction;
     default: return "type " + std::to_string(e.mType);
@@ -108,6 +111,11 @@ const XmlCase kSyntaxCases[] = {
      {"?xml| version=\"1.0\"", "<|a>", "</a|a>"}, "", 1},
     {"EntitiesDecodeInTextAndAttributes", "<a b=\"&quot;x&quot;\">&lt;b&gt; &amp; &foo;</a>",
      {"<|a b=\"x\">", "T:<b> & &", "</a|a>"}, "", 1},
+    {"SlashInANameOpensTwoLevels", "<\"a/b\"><c/></b></a>",
+     {"<|a/b>", "<a/b|c>", "</a/b/c|c>", "</a/b|b>", "</a|a>"}, "", 1},
+    {"LeadingSlashInANameReturnsToTheTop", "<\"/x\"></x></a>", {"<|/x>", "<//x|x>"}, "Unexpected End", 1},
+    {"EmptyNameAtTheTopOpensNothing", "<></>", {"<|>"}, "Unexpected End", 1},
+    {"EmptyNameInsideOpensALevel", "<a><></></a>", {"<|a>", "<a|>", "</a/|>", "</a|a>"}, "", 1},
 
     {"TextAfterLastTag", "<a></a>\ntail", {"<|a>", "</a|a>"}, kEOF, 2},
     {"CutOffInsideTag", "<a b=\"c", {}, kEOF, 1},
@@ -196,7 +204,79 @@ TEST(XMLParserTest, ReusedElementIsResetEachRead)
     ASSERT_TRUE(parser.NextElement(&element));
     EXPECT_EQ(element.mType, XMLElement::TYPE_TEXT);
     EXPECT_TRUE(element.mAttributes.empty());
-    EXPECT_EQ(element.mSection, "a");
+    EXPECT_EQ(element.GetSection(), "a");
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TALVO_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(TALVO_TEST_ASAN)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// Bytes the heap holds now; the sanitizer's allocator keeps its own count.
+size_t HeapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(TALVO_TEST_ASAN)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+TEST(XMLParserTest, DeepNestingIsReadAndReleasedWithoutRecursion)
+{
+    constexpr size_t kDepth = 200000;
+    std::string text;
+    for (size_t i = 0; i < kDepth; ++i)
+        text += "<a>";
+    const std::string path = TalvoTest::MakeTempDir("xml") + "/deep.xml";
+    ASSERT_TRUE(TalvoTest::WriteFile(path, text));
+
+    XMLElement last;
+    size_t items = 0;
+    {
+        XMLParser parser;
+        ASSERT_TRUE(parser.OpenFile(path));
+        XMLElement element;
+        while (parser.NextElement(&element)) {
+            last = element;
+            ++items;
+        }
+        EXPECT_EQ(parser.GetErrorText(), "Unexpected End of File");
+    }  // the parser lets go of its path while the last item still holds it
+    EXPECT_EQ(items, kDepth);
+    EXPECT_EQ(last.GetSection().size(), 2 * (kDepth - 1) - 1);
+}
+
+TEST(XMLParserTest, KeptItemsDoNotCopyTheOpenPath)
+{
+    // 4,000 levels: were each item to copy the path of the elements open
+    // around it, keeping the items would take 16 MB, and reading a million
+    // levels would take quadratic time.
+    constexpr int kDepth = 4000;
+    std::string text;
+    for (int i = 0; i < kDepth; ++i)
+        text += "<ab>";
+    for (int i = 0; i < kDepth; ++i)
+        text += "</ab>";
+    const std::string path = TalvoTest::MakeTempDir("xml") + "/deep.xml";
+    ASSERT_TRUE(TalvoTest::WriteFile(path, text));
+
+    std::vector<XMLElement> kept;
+    kept.reserve(2 * kDepth + 1);
+    XMLParser parser;
+    ASSERT_TRUE(parser.OpenFile(path));
+    const size_t before = HeapInUse();
+    XMLElement element;
+    while (parser.NextElement(&element))
+        kept.push_back(element);
+    const size_t grown = HeapInUse() - before;
+    EXPECT_FALSE(parser.HasFailed()) << parser.GetErrorText();
+    ASSERT_EQ(kept.size(), 2u * kDepth);
+    EXPECT_LT(grown, size_t{2} << 20);
 }
 
 } // namespace

@@ -48,7 +48,7 @@ TEST_F(BassLibraryTest, NonLoopingTrackEndsAndLoopingOneGoesOn)
     ASSERT_TRUE(music.LoadMusic(0, mDir + "/short.ogg"));
     ASSERT_TRUE(music.LoadMusic(1, mDir + "/short.ogg"));
     EXPECT_FALSE(music.LoadMusic(2, mDir + "/missing.ogg"));
-    EXPECT_FALSE(music.LoadMusic(3, mDir + "/short.it"));  // no module support
+    EXPECT_FALSE(music.LoadMusic(3, mDir + "/short.it"));  // no such module file
 
     const uint32_t once = music.FindSong(0)->mStreamHandle;
     const uint32_t looping = music.FindSong(1)->mStreamHandle;

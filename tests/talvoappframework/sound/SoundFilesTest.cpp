@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -135,26 +137,28 @@ TEST_F(SoundFilesTest, OggIsDecodedCachedReusedAndRefreshedWhenItChanges)
     ASSERT_FALSE(bytes.empty());
     EXPECT_FALSE(std::filesystem::exists(cache + ".tmp"));
 
-    // The layout: fmt at 12, then "dep " with the source name and time.
+    // The layout: fmt at 12, then "dep " with the source name, its time
+    // (seconds and fraction, then nanoseconds) and its size.
     const std::string source = "sounds/bomb.ogg";
     const size_t L = source.size();
+    const uint32_t oggSize = static_cast<uint32_t>(std::filesystem::file_size(ogg));
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
     EXPECT_EQ(bytes.substr(4, 4), Le32(static_cast<uint32_t>(decoded.size() * 2 + 36)));
     EXPECT_EQ(bytes.substr(12, 24), "fmt " + Le32(16) + Le16(1) + Le16(2) + Le32(44100) + Le32(176400) + Le16(4) + Le16(16));
-    EXPECT_EQ(bytes.substr(36, 10), "dep " + Le32(static_cast<uint32_t>(L + 10)) + Le16(static_cast<uint16_t>(L)));
+    EXPECT_EQ(bytes.substr(36, 10), "dep " + Le32(static_cast<uint32_t>(L + 22)) + Le16(static_cast<uint16_t>(L)));
     EXPECT_EQ(bytes.substr(46, L), source);
-    EXPECT_EQ(bytes.substr(46 + L, 6), Le16(0) + Le32(1700000000));
-    EXPECT_EQ(bytes.substr(54 + L, 8), "xor " + Le32(1));
-    const uint8_t mask = static_cast<uint8_t>(bytes[62 + L]);
+    EXPECT_EQ(bytes.substr(46 + L, 20), Le16(0) + Le32(1700000000) + Le16(0) + Le32(0) + Le32(oggSize) + Le32(0));
+    EXPECT_EQ(bytes.substr(66 + L, 8), "xor " + Le32(1));
+    const uint8_t mask = static_cast<uint8_t>(bytes[74 + L]);
     EXPECT_NE(mask, 0);
-    EXPECT_EQ(bytes.substr(63 + L, 8), "data" + Le32(static_cast<uint32_t>(decoded.size() * 2)));
-    EXPECT_EQ(static_cast<uint8_t>(bytes[71 + L]) ^ mask, static_cast<uint8_t>(decoded[0] & 0xFF));
-    EXPECT_EQ(bytes.size(), 71 + L + decoded.size() * 2);
+    EXPECT_EQ(bytes.substr(75 + L, 8), "data" + Le32(static_cast<uint32_t>(decoded.size() * 2)));
+    EXPECT_EQ(static_cast<uint8_t>(bytes[83 + L]) ^ mask, static_cast<uint8_t>(decoded[0] & 0xFF));
+    EXPECT_EQ(bytes.size(), 83 + L + decoded.size() * 2);
 
     // Reused: a marked cache proves the OGG was not decoded again.
     std::string marked = bytes;
-    marked[71 + L] = static_cast<char>(0x34 ^ mask);
-    marked[72 + L] = static_cast<char>(0x12 ^ mask);
+    marked[83 + L] = static_cast<char>(0x34 ^ mask);
+    marked[84 + L] = static_cast<char>(0x12 ^ mask);
     WriteFile(cache, marked);
     ASSERT_TRUE(mManager->LoadSound(0, "sounds/bomb"));
     EXPECT_EQ(Samples(0)[0], 0x1234);
@@ -165,6 +169,81 @@ TEST_F(SoundFilesTest, OggIsDecodedCachedReusedAndRefreshedWhenItChanges)
     ASSERT_TRUE(mManager->LoadSound(0, "sounds/bomb"));
     EXPECT_EQ(Samples(0), TalvoTest::DecodeOgg(ogg));
     EXPECT_EQ(ReadFile(cache).substr(46 + L, 6), Le16(0) + Le32(1700000100));
+}
+
+struct ReplacedSourceCase {
+    const char* name;
+    long        firstNanoseconds;
+    long        secondNanoseconds;
+    bool        sameSize;
+};
+void PrintTo(const ReplacedSourceCase& c, std::ostream* os) { *os << c.name; }
+
+// The source is replaced after its cache was written, within the same second.
+const ReplacedSourceCase kReplacedSourceCases[] = {
+    {"LaterInTheSameSecond", 100, 900000000, true},
+    {"SameTimeOtherSize", 5000, 5000, false},
+};
+
+class SoundCacheReplacedSourceTest : public SoundFilesTest,
+                                     public ::testing::WithParamInterface<ReplacedSourceCase> {};
+
+TEST_P(SoundCacheReplacedSourceTest, CacheIsStale)
+{
+    const ReplacedSourceCase& c = GetParam();
+    const std::string au = Res("sounds/r.au");
+    const auto setTime = [&](long nanoseconds) {
+        const timespec times[2] = {{1700000000, nanoseconds}, {1700000000, nanoseconds}};
+        return utimensat(AT_FDCWD, au.c_str(), times, 0) == 0;
+    };
+    WriteFile(au, MakeAu(24, 2, 2, 8000, 1, std::string("", 2)));
+    ASSERT_TRUE(setTime(c.firstNanoseconds));
+    ASSERT_TRUE(mManager->LoadSound(0, "sounds/r"));
+    ASSERT_TRUE(std::filesystem::exists(mAppData + "cached/sounds/r.wav"));
+
+    const std::string data = c.sameSize ? std::string("", 2) : std::string("", 3);
+    WriteFile(au, MakeAu(24, static_cast<uint32_t>(data.size()), 2, 8000, 1, data));
+    ASSERT_TRUE(setTime(c.secondNanoseconds));
+    ASSERT_TRUE(mManager->LoadSound(0, "sounds/r"));
+    std::vector<int16_t> expected;
+    for (char b : data)
+        expected.push_back(static_cast<int16_t>(b * 256));
+    EXPECT_EQ(Samples(0), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(SoundFiles, SoundCacheReplacedSourceTest, ::testing::ValuesIn(kReplacedSourceCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(SoundFilesTest, CacheOfTheOlderLayoutIsStale)
+{
+    // "dep " with the name and the 8-byte time alone, its source unchanged.
+    std::filesystem::create_directories(mAppData + "cached/sounds");
+    WriteFile(Res("sounds/o.au"), MakeAu(24, 1, 2, 8000, 1, "\x10"));
+    ASSERT_TRUE(TalvoTest::SetFileTime(Res("sounds/o.au"), 1600000000));
+    const std::string dep = Le16(11) + "sounds/o.au" + Le16(0) + Le32(1600000000) + Le16(0);
+    WriteFile(mAppData + "cached/sounds/o.wav",
+              WavBuilder().Fmt(1, 1, 8000, 16).Chunk("dep ", dep).Chunk("data", SampleBytes(kSamples)).Bytes());
+    ASSERT_TRUE(mManager->LoadSound(0, "sounds/o"));
+    EXPECT_EQ(Samples(0), (std::vector<int16_t>{0x1000}));
+    // Written again in the current layout.
+    EXPECT_EQ(ReadFile(mAppData + "cached/sounds/o.wav").substr(40, 4), Le32(11 + 22));
+}
+
+TEST_F(SoundFilesTest, SourceNameLongerThanTheReaderTakesIsNotCached)
+{
+    // 4 × 63 + 4 bytes: the source name with ".au" is 259 bytes.
+    std::string name;
+    for (int i = 0; i < 4; ++i)
+        name += std::string(62, static_cast<char>('a' + i)) + "/";
+    name += "long";
+    ASSERT_GT(name.size() + 3, 255u);
+    std::filesystem::create_directories(Res(name).substr(0, Res(name).rfind('/')));
+    WriteFile(Res(name + ".au"), MakeAu(24, 2, 2, 8000, 1, "ab"));
+    ASSERT_TRUE(mManager->LoadSound(0, name));
+    EXPECT_FALSE(std::filesystem::exists(mManager->GetCacheName(name)));
+    EXPECT_FALSE(mManager->WriteWAV(0, mManager->GetCacheName(name), name + ".au"));
+    EXPECT_FALSE(std::filesystem::exists(mManager->GetCacheName(name)));
+    EXPECT_EQ(Samples(0).size(), 2u);
 }
 
 TEST_F(SoundFilesTest, CacheIsRefusedWhenItNamesAnotherSourceOrATimeCannotBeRead)
@@ -196,7 +275,7 @@ TEST_F(SoundFilesTest, CacheWithoutXorChunkLoadsUnmasked)
     std::filesystem::create_directories(mAppData + "cached/sounds");
     WriteFile(Res("sounds/m.au"), MakeAu(24, 1, 2, 8000, 1, "x"));
     ASSERT_TRUE(TalvoTest::SetFileTime(Res("sounds/m.au"), 1600000000));
-    const std::string dep = Le16(11) + "sounds/m.au" + Le16(0) + Le32(1600000000) + Le16(0);
+    const std::string dep = Le16(11) + "sounds/m.au" + Le16(0) + Le32(1600000000) + Le16(0) + Le32(0) + Le32(25) + Le32(0);
     WriteFile(mAppData + "cached/sounds/m.wav",
               WavBuilder().Fmt(1, 1, 8000, 16).Chunk("dep ", dep).Chunk("data", SampleBytes(kSamples)).Bytes());
     ASSERT_TRUE(mManager->LoadSound(0, "sounds/m"));

@@ -1,0 +1,11 @@
+#include "game/campaign/CEndGameWidget.h"
+
+namespace Talvo {
+
+void CEndGameWidget::Close()
+{
+    if (mParent != nullptr)
+        mParent->RemoveWidget(this);
+}
+
+} // namespace Talvo

@@ -1,0 +1,7 @@
+#include "game/engine/CManager.h"
+
+namespace Talvo {
+
+float g_BallPulse = 0;
+
+} // namespace Talvo

@@ -1,0 +1,7 @@
+#include "game/field/SceneTransform.h"
+
+namespace Talvo {
+
+Transform g_Trans1;
+
+} // namespace Talvo

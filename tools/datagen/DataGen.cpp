@@ -8,6 +8,7 @@
 #include "tools/datagen/Canvas.h"
 #include "tools/datagen/Fonts.h"
 #include "tools/datagen/ImageCatalogue.h"
+#include "tools/datagen/LevelDesign.h"
 #include "tools/datagen/Manifest.h"
 #include "tools/datagen/Palette.h"
 #include "tools/datagen/ResourceList.h"
@@ -153,6 +154,10 @@ int main(int argc, char** argv)
         entries.push_back(entry);
     }
     if (!MakeSplash(out, &error)) {
+        std::cerr << "datagen: " << error << "\n";
+        return 1;
+    }
+    if (!WriteLevelFiles(out, rows, &error)) {
         std::cerr << "datagen: " << error << "\n";
         return 1;
     }

@@ -13,6 +13,7 @@
 #include "tools/datagen/Palette.h"
 #include "tools/datagen/ResourceList.h"
 #include "tools/datagen/Sounds.h"
+#include "tools/datagen/TuningFiles.h"
 
 #include <cctype>
 #include <filesystem>
@@ -157,7 +158,8 @@ int main(int argc, char** argv)
         std::cerr << "datagen: " << error << "\n";
         return 1;
     }
-    if (!WriteLevelFiles(out, rows, &error)) {
+    if (!WriteLevelFiles(out, rows, &error) || !WriteTuningFiles(out, rows, &error) ||
+        !WriteMenuAndParticleFiles(out, &error)) {
         std::cerr << "datagen: " << error << "\n";
         return 1;
     }

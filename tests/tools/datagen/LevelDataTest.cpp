@@ -5,11 +5,15 @@
 
 #include "PakLib/ResourceFolder.h"
 #include "game/field/CSkullOfDoom.h"
+#include "game/res/Res.h"
 #include "tests/support/GameFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -208,6 +212,136 @@ TEST_F(LevelDataTest, BonusMapsRaiseObelisksAndEverySetFillsTheRound)
         EXPECT_GE(static_cast<int>(ids.size()), mostObelisks) << "set " << n;
         for (int id : ids)
             EXPECT_TRUE(id >= 0 && id <= 3) << "set " << n;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LevelDataTest, TuningTablesLoadWithoutAWarning)
+{
+    mApp.LoadBalanseParams();
+    mApp.LoadProgressMap("Data\\ProgressMap.txt");
+    mApp.LoadRanks();
+    EXPECT_TRUE(Complaints().empty());
+    // Harder difficulties are faster and ask for more in both campaigns.
+    for (int c = 0; c < 2; ++c)
+        for (int d = 1; d < 4; ++d) {
+            EXPECT_GT(mApp.m_SpeedParams[c][d].factor, mApp.m_SpeedParams[c][d - 1].factor);
+            EXPECT_GT(mApp.m_ScoreParams[c][d].factor, mApp.m_ScoreParams[c][d - 1].factor);
+        }
+    EXPECT_TRUE(mApp.m_ChainRules[0].empty());
+    EXPECT_FALSE(mApp.m_ChainRules[3].empty());
+    // Every Survival total has a rank, the highest too.
+    for (unsigned value : {0u, 9u, 10u, 399u, 400u, 65535u})
+        EXPECT_FALSE(mApp.GetRank(static_cast<unsigned short>(value)).empty()) << value;
+    // 75 dots on the map picture, each its land's, none on top of another,
+    // a bonus mark on every fifth.
+    for (int i = 0; i < 75; ++i) {
+        const Talvo::ProgressPoint& p = mApp.m_ProgressPoints[i];
+        EXPECT_TRUE(p.position.mX > 0 && p.position.mX < 780 && p.position.mY > 0 && p.position.mY < 580) << i;
+        EXPECT_EQ(p.dot, i / 15) << i;
+        EXPECT_EQ(p.bonus, i > 0 && i % 5 == 0) << i;
+        for (int j = 0; j < i; ++j)
+            EXPECT_GE(Dist(p.position, mApp.m_ProgressPoints[j].position), 20.0) << i << " and " << j;
+    }
+}
+
+TEST_F(LevelDataTest, MenuDecorationLoadsThroughTheLevelReader)
+{
+    for (const char* file : {"Levels\\MainMenu.txt", "Levels\\StatScreen.txt"}) {
+        Talvo::CLevel level;
+        EXPECT_EQ(level.LoadParametersForLvl(file), 0) << file;
+        EXPECT_TRUE(Complaints().empty()) << file;
+        int sprites = 0;
+        for (const auto& layer : level.mLayers)
+            sprites += static_cast<int>(layer.size());
+        EXPECT_GT(sprites, 2) << file;
+    }
+    // The demo chain's path crosses the menu along its bottom.
+    Talvo::CLevel menu;
+    ASSERT_EQ(menu.LoadParametersForLvl("Levels\\MainMenu.txt"), 0);
+    ASSERT_GT(menu.LoadPath1FromGimp(), 0.0f);
+    EXPECT_LT(menu.mPath1Points[0].mX, 0);
+    EXPECT_GT(menu.mPath1Points[menu.GetPath1Length(false) - 1].mX, 800);
+    EXPECT_TRUE(Complaints().empty());
+}
+
+TEST_F(LevelDataTest, HouseTablesPlaceEveryUpgradeOfTheirLand)
+{
+    for (int land = 0; land < 5; ++land) {
+        std::ifstream in(std::string(KRAVELLA_DATA_DIR) + "/Data/HouseUpgrades" + std::to_string(land) + ".txt");
+        ASSERT_TRUE(in) << land;
+        std::string line;
+        bool house = false;
+        std::vector<int> upgrades;
+        while (std::getline(in, line)) {
+            if (line.rfind("//", 0) == 0)
+                continue;
+            const size_t eq = line.find('=');
+            ASSERT_NE(eq, std::string::npos) << line;
+            std::vector<std::string> f;
+            std::stringstream fields(line.substr(eq + 1));
+            std::string field;
+            while (std::getline(fields, field, ','))
+                f.push_back(field);
+            const std::string key = line.substr(0, eq);
+            const size_t image = key == "House" ? 0 : 1;
+            ASSERT_EQ(f.size(), image + 3) << line;
+            EXPECT_NE(Talvo::GetIdByStringId(f[image].c_str()), 623) << line;
+            const int x = std::atoi(f[image + 1].c_str()), y = std::atoi(f[image + 2].c_str());
+            EXPECT_TRUE(x >= 0 && x < 800 && y >= 0 && y < 600) << line;
+            if (key == "House")
+                house = f[0] == "IMAGE_HOUSE_" + std::to_string(land);
+            else
+                upgrades.push_back(std::atoi(f[0].c_str()));
+        }
+        EXPECT_TRUE(house) << land;
+        for (int u = 1; u <= 6; ++u)
+            EXPECT_NE(std::find(upgrades.begin(), upgrades.end(), u), upgrades.end()) << land << " upgrade " << u;
+    }
+}
+
+/// A particle file's record as the emitter reads it, with its tag blocks.
+struct PsiFile {
+    std::vector<unsigned char> bytes;
+    float F(size_t offset) const
+    {
+        float f = 0;
+        std::memcpy(&f, bytes.data() + offset, 4);
+        return f;
+    }
+    int32_t I(size_t offset) const
+    {
+        int32_t v = 0;
+        std::memcpy(&v, bytes.data() + offset, 4);
+        return v;
+    }
+};
+
+TEST_F(LevelDataTest, ParticleFilesEmitForAWhileAndThenStop)
+{
+    for (const char* name : {"SkullSmoke", "FullBar", "ballsmoke"}) {
+        std::ifstream in(std::string(KRAVELLA_DATA_DIR) + "/Particles/" + name + ".psi", std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        PsiFile psi{std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {})};
+        ASSERT_GE(psi.bytes.size(), 128u) << name;
+        EXPECT_GT(psi.I(4), 0) << name << ": emission";
+        EXPECT_GT(psi.F(8), 0.0f) << name << ": an endless emitter would never be deleted";
+        EXPECT_LE(psi.F(8), 2.0f) << name;
+        EXPECT_GT(psi.F(12), 0.0f) << name;
+        EXPECT_GE(psi.F(16), psi.F(12)) << name;
+        for (size_t c = 88; c < 128; c += 4)
+            EXPECT_TRUE(psi.F(c) >= 0.0f && psi.F(c) <= 1.0f) << name << " at " << c;
+        // Tagged blocks run exactly to the end of the file.
+        size_t at = 128;
+        while (at < psi.bytes.size()) {
+            const unsigned char tag = psi.bytes[at++];
+            ASSERT_EQ(tag, 0) << name << ": only the blend-mode tag is written";
+            ++at;
+        }
+        EXPECT_EQ(at, psi.bytes.size()) << name;
     }
 }
 

@@ -14,6 +14,7 @@ PACKAGES=(
     libpixman-1-dev clang
     xvfb xauth
     libcairo2-dev
+    libfluidsynth-dev timgm6mb-soundfont
 )
 
 missing=()

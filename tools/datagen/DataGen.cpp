@@ -10,6 +10,7 @@
 #include "tools/datagen/ImageCatalogue.h"
 #include "tools/datagen/LevelDesign.h"
 #include "tools/datagen/Manifest.h"
+#include "tools/datagen/Music.h"
 #include "tools/datagen/Palette.h"
 #include "tools/datagen/ResourceList.h"
 #include "tools/datagen/Sounds.h"
@@ -159,7 +160,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!WriteLevelFiles(out, rows, &error) || !WriteTuningFiles(out, rows, &error) ||
-        !WriteMenuAndParticleFiles(out, &error)) {
+        !WriteMenuAndParticleFiles(out, &error) || !WriteMusic(out, DATAGEN_SOUND_FONT, &error)) {
         std::cerr << "datagen: " << error << "\n";
         return 1;
     }

@@ -16,6 +16,7 @@ PACKAGES=(
     libcairo2-dev
     libclang-rt-14-dev  # clang's sanitizer and libFuzzer runtimes: only a recommend of clang
     libopengl-dev       # libOpenGL.so, which CMake's OpenGL package links
+    libfluidsynth-dev timgm6mb-soundfont
 )
 
 missing=()

@@ -8,10 +8,13 @@
 #include "tools/datagen/Canvas.h"
 #include "tools/datagen/Fonts.h"
 #include "tools/datagen/ImageCatalogue.h"
+#include "tools/datagen/LevelDesign.h"
 #include "tools/datagen/Manifest.h"
+#include "tools/datagen/Music.h"
 #include "tools/datagen/Palette.h"
 #include "tools/datagen/ResourceList.h"
 #include "tools/datagen/Sounds.h"
+#include "tools/datagen/TuningFiles.h"
 
 #include <cctype>
 #include <filesystem>
@@ -153,6 +156,11 @@ int main(int argc, char** argv)
         entries.push_back(entry);
     }
     if (!MakeSplash(out, &error)) {
+        std::cerr << "datagen: " << error << "\n";
+        return 1;
+    }
+    if (!WriteLevelFiles(out, rows, &error) || !WriteTuningFiles(out, rows, &error) ||
+        !WriteMenuAndParticleFiles(out, &error) || !WriteMusic(out, DATAGEN_SOUND_FONT, &error)) {
         std::cerr << "datagen: " << error << "\n";
         return 1;
     }

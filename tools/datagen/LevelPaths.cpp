@@ -1,14 +1,14 @@
 #include "tools/datagen/LevelPaths.h"
 
 #include "tools/datagen/Canvas.h"
+#include "tools/datagen/LevelDesign.h"
 #include "tools/datagen/Palette.h"
 
 namespace DataGen {
 
-std::vector<LevelPath> LevelPaths(int /*level*/)
+std::vector<LevelPath> LevelPaths(int level)
 {
-    // The track definitions arrive with the level path files.
-    return {};
+    return DesignLevel(level).mPaths;
 }
 
 namespace {
@@ -28,6 +28,8 @@ void TracePath(cairo_t* cr, const LevelPath& path)
 void DrawLevelTrack(cairo_t* cr, const std::vector<LevelPath>& paths, const LandPalette& land)
 {
     cairo_save(cr);
+    // Paths are in play-field pixels; the background lies 33 pixels down.
+    cairo_translate(cr, 0, -33);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     for (const LevelPath& path : paths) {

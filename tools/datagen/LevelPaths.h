@@ -13,12 +13,12 @@ struct PathPoint {
 
 /// One track of a level as the designers draw it: a chain of cubic Bézier
 /// segments, points 0, 3, 6... on the curve and the two between each pair
-/// its handles, in play-field pixels (800 × 530 background).
+/// its handles, in play-field pixels (the 800 × 530 background lies at y 33).
 struct LevelPath {
     std::vector<PathPoint> mControlPoints;
 };
 
-/// The paths of a level (1..75): the one definition that the backgrounds
+/// The paths of a level (1..75, or 75 + k for bonus map k): the one definition that the backgrounds
 /// are drawn from and the level's path files are written from. Empty for a
 /// level whose paths are not defined yet; its background then has no track.
 std::vector<LevelPath> LevelPaths(int level);

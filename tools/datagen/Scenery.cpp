@@ -305,6 +305,7 @@ void PaintBonusMap(Canvas& canvas, const ImageSpec& spec, int k)
     Ellipse(cr, spec.mWidth / 2.0, spec.mHeight / 2.0, 220, 150);
     SetColor(cr, Shade(kLands[land].mRock, -0.2), 0.6);
     cairo_stroke(cr);
+    DrawLevelTrack(cr, LevelPaths(75 + k), kLands[land]);
     Vignette(cr, spec.mWidth, spec.mHeight, 0.5);
 }
 

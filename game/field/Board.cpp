@@ -1,5 +1,7 @@
 #include "game/field/Board.h"
 
+#include "game/engine/CManager.h"
+
 #include <algorithm>
 
 namespace Talvo {
@@ -9,11 +11,14 @@ bool Board::m_bstatAnyBoardPaused = false;
 
 Board::Board()
 {
+    InitShakeSound();
     m_sBoards.push_back(this);
 }
 
 Board::~Board()
 {
+    DeleteFallingAndMeteors();
+    delete mLevelManager;
     const auto it = std::find(m_sBoards.begin(), m_sBoards.end(), this);
     if (it != m_sBoards.end())
         m_sBoards.erase(it);

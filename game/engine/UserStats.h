@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+namespace Talvo {
+
+/// A level's statistics. So far only the record itself: the scoring that
+/// fills it comes with the controller's scoring.
+struct UserStats {
+    int32_t mScore = 0;
+    int32_t mMaxCombo = 0;
+    int32_t mMaxChain = 0;
+    int32_t mChainCount = 0;
+    int32_t mComboCount = 0;
+    int32_t mMoves = 0;
+    int32_t mGems[4] = {};
+
+    void ResetStats() { *this = UserStats(); }
+};
+
+} // namespace Talvo

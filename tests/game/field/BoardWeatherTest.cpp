@@ -315,6 +315,20 @@ TEST_F(FieldFixture, WeatherWrapsPastTheRightAndBottomEdgesThenDrifts)
     EXPECT_FLOAT_EQ(inside->mPosY, 602);
 }
 
+TEST_F(FieldFixture, WeatherIsDrawnWholeInListOrder)
+{
+    mImages.Set(300, 40, 30);
+    mImages.Set(301, 20, 20);
+    for (int id : {301, 300}) {
+        auto* sprite = new Talvo::TObject(100, 50);
+        sprite->mImage = Talvo::GetImageById(id);
+        Level().mLayers[15].push_back(sprite);
+    }
+    Level().mLayers[15].push_back(new Talvo::TObject(10, 10));  // no image: skipped
+    mField->DrawWeather(&mGraphics);
+    EXPECT_EQ(mCanvas.Ids(), (std::vector<int>{301, 300}));
+}
+
 TEST_F(FieldFixture, AnAnimatedLayerAdvancesEachOfItsSprites)
 {
     auto* sprite = new Talvo::TObject(10, 20);

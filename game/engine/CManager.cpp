@@ -5,6 +5,8 @@
 #include "game/engine/CMachine.h"
 #include "game/engine/CMagnet.h"
 
+#include <cmath>
+
 namespace Talvo {
 
 float g_BallPulse = 0;
@@ -15,6 +17,8 @@ CManager::~CManager()
 {
     // The chains go first: they hold pointers back into this controller.
     mWaves.clear();
+    for (CBall* ball : mMachineQueue)
+        delete ball;
     delete mLevel;
     delete mMachine;
     delete mMagnet;
@@ -26,6 +30,12 @@ void CManager::ExplosionOccured(int /*count*/, int /*colour*/, TPoint<double> /*
 float CManager::GetSurvivalSpeed()
 {
     return 2;  // the first round's speed on one path
+}
+
+void CManager::Stop(float seconds)
+{
+    // Rounded, since 3.6 s in float is a hair under 360 ticks.
+    mStopTimer += static_cast<int>(std::lround(100.0 * seconds));
 }
 
 } // namespace Talvo

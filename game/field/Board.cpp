@@ -17,6 +17,7 @@ Board::Board(GameApp* app)
 {
     mPathEmitter1 = new Emiter1(220, 1.8f, 1, 3, &mPathParticles);
     mPathEmitter2 = new Emiter1(220, 1.8f, 1, 3, &mPathParticles);
+    InitShakeSound();
     m_sBoards.push_back(this);
     Resize(0, 0, 800, 600);
 }
@@ -29,6 +30,7 @@ Board::~Board()
     delete mFullBarTemplate;
     delete mPathEmitter1;
     delete mPathEmitter2;
+    DeleteFallingAndMeteors();
     delete mLevelManager;
     const auto it = std::find(m_sBoards.begin(), m_sBoards.end(), this);
     if (it != m_sBoards.end())

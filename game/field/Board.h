@@ -5,7 +5,9 @@
 #include "talvoappframework/widgets/Widget.h"  // base class
 
 #include <cstdint>
+#include <fstream>
 #include <list>
+#include <string>
 #include <vector>
 
 namespace PSys {
@@ -15,13 +17,17 @@ class psParticleSystem;
 namespace Talvo {
 
 class BonusInfo;
+class CMachine;
 class CManager;
+class CPowerup;
 class CSkullOfDoom;
 class CUpperGuiBar;
 class Emiter1;
 class GameApp;
 class Graphics;
 class Particle;
+class SoundInstance;
+class TObject;
 
 /// The play field. For now only what the engine's objects, the application
 /// and the tests' stand-in need: the registry of live boards and their
@@ -96,9 +102,26 @@ public:
     void LoadParticleTemplates();
 
     // Falling powerups and gems.
-    virtual void EmitPowerUp(int /*x*/, int /*y*/) {}
-    virtual void EmitPowerUp(int /*x*/, int /*y*/, int /*kind*/) {}
-    virtual void EmitBonuses(int /*x*/, int /*y*/) {}
+    // (BoardPowerups.cpp.) Coordinates are play-field pixels, dt logic ticks.
+    /// Maybe drops a random powerup of the level's table at (x, y).
+    virtual void EmitPowerUp(int x, int y);
+    /// Drops `kind` at (x, y) under the same conditions; -1 drops nothing.
+    virtual void EmitPowerUp(int x, int y, int kind);
+    /// Launches a gem of a random colour from (x, y).
+    virtual void EmitBonuses(int x, int y);
+    void UpdatePowerUps(float dt);
+    /// The catch test of a falling object against the launcher.
+    bool Collides(CPowerup* object, CMachine* launcher);
+    /// The caption, sound and star burst of a catch.
+    void PowerUpCatched(std::string caption, std::list<CPowerup*>::iterator object, int soundId);
+    void DrawPowerUps(Graphics* g);
+    virtual void DeletePowerUps();
+    /// Bytes written, or read: a read stops at the first short record.
+    int64_t SavePowerUps(std::ofstream* out);
+    int64_t LoadPowerUps(std::ifstream* in);
+    /// A caught progress boost flies from (x, y) to the top bar's fill;
+    /// nothing until the top bar exists.
+    virtual void FlyProgressBoost(float /*x*/, float /*y*/) {}
     virtual void EmitBonusCatchEffect(int /*x*/, int /*y*/, int /*s*/, float /*gravity*/, float /*scale*/,
                                       bool /*scatter*/)
     {
@@ -120,11 +143,31 @@ public:
     /// queues it by priority. Virtual so that a recording stand-in can
     /// catch the request.
     virtual void AddComboInfo(int kind);
-    virtual void EnableEarthquake(float /*strength*/, bool /*add*/) {}
     /// True for the bonus-round play field.
     virtual bool IsBonus() const { return false; }
     /// Drawn over the top bar by the screen-shake effects; nothing yet.
     virtual void DrawFullBarFx(Graphics* /*g*/) {}
+    // Skulls, weather, meteors and shake (BoardWeather.cpp).
+    /// Starts the shake, or with `add` strengthens a running one.
+    virtual void EnableEarthquake(float strength, bool add);
+    /// One step of the shake; the argument is not used.
+    virtual void ShakeLevel(float dt);
+    virtual void UpdateSkullOfDoom(float dt, int path);
+    /// Puts the eye glares of the skull of `path` at (x, y), or parks them
+    /// off the field at (-200, -200); nothing until the glares exist.
+    virtual void PlaceSkullGlares(int /*path*/, float /*x*/, float /*y*/) {}
+    /// Opens or closes the mouth by danger and draws the head; path 0 draws both skulls.
+    virtual void DrawSkullOfDoom(Graphics* g, short path);
+    virtual void DrawSkullOfDoomBootm(Graphics* g);
+    virtual void UpdateWeather(float dt);
+    virtual void DrawWeather(Graphics* g);
+    virtual void UpdateLayer4Rotate(float dt, int layer);
+    /// Starts a shower of five meteors.
+    virtual void ActivateMeteors();
+    virtual void UpdateMeteors(float dt);
+    virtual void DrawMeteors(Graphics* g);
+    /// Ends the shower; with `rings` each meteor leaves a ring of fire.
+    virtual void DeactivateMeteors(bool rings);
 
     /// Queues a banner (taking it over) by the priority walk: past active
     /// banners and waiting ones of higher priority, before the first
@@ -174,12 +217,44 @@ public:
     Emiter1*                              mPathEmitter1 = nullptr;        // owned
     Emiter1*                              mPathEmitter2 = nullptr;        // owned
 
+    bool      mLevelEnd = false;
+    bool      mShowPathDone = false;
+    float     mShowPathPos1 = 0;
+    float     mShowPathPos2 = 0;
+
+    std::list<CPowerup*> mPowerUps;  // owned, in drop order; gems too
+    int32_t mPowerUpsDropped = 0;
+    int32_t mPowerUpsCaught = 0;
+    float   mGemCatchPitch = 0;      // pitch steps; clamped to 12 when used
+
+    bool           mShaking = false;
+    int            mShakeFrames = 80;
+    float          mShakePhase = 0;
+    float          mShakeAmpX = 50;
+    float          mShakeAmpY = 20;
+    float          mShakeOffsetX = 0;
+    float          mShakeOffsetY = 0;
+    SoundInstance* mShakeSound = nullptr;  // this board's tag-363 instance; reached through ShakeSound()
+
+    bool                  mMeteorsActive = false;
+    std::vector<TObject*> mMeteors;  // owned CMeteor objects
+
     static std::vector<Board*> m_sBoards;   // every live board, in order of construction
     static bool m_bstatAnyBoardPaused;
 
 private:
     /// Deletes the queued banners and the top bar (the destructor's part).
     void DeleteBannersAndBar();
+    void LaunchPowerUp(int x, int y, int kind);
+    /// Runs the catch rule and the effect of the caught object.
+    void CatchPowerUp(std::list<CPowerup*>::iterator object);
+    /// The shake sound (the constructor's part).
+    void InitShakeSound();
+    /// This board's shake sound while the manager still holds it under its
+    /// tag; null once another board or a stop took the tag.
+    SoundInstance* ShakeSound();
+    /// Falling objects, meteors and the shake sound (the destructor's part).
+    void DeleteFallingAndMeteors();
 };
 
 } // namespace Talvo

@@ -481,6 +481,14 @@ void DSoundManager::StopSound(int id)
     }
 }
 
+SoundInstance* DSoundManager::GetTaggedInstance(int id)
+{
+    for (DSoundInstance* channel : mChannels)
+        if (channel != nullptr && !channel->IsReleased() && channel->GetID() == id)
+            return channel;
+    return nullptr;
+}
+
 int DSoundManager::GetSoundID(int channel)
 {
     if (channel < 0 || channel >= kMaxChannels || mChannels[channel] == nullptr)

@@ -76,6 +76,9 @@ public:
     virtual void StopSound(int id);
     /// The tag of channel 0..31, -1 when it is empty.
     virtual int  GetSoundID(int channel);
+    /// The first channel tagged `id`, or null. Another StopSound of that tag
+    /// deletes it, so callers look it up again rather than keep it.
+    virtual SoundInstance* GetTaggedInstance(int id);
     /// Gives `volume` to the first channel tagged `id`.
     void         SetVolume(double volume, int id);
 

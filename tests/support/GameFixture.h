@@ -22,7 +22,13 @@ constexpr unsigned kGameTestSeed = 20240611;
 /// table to fill with stub images, and rand() seeded.
 class GameFixture : public ::testing::Test {
 protected:
-    GameFixture() { srand(kGameTestSeed); }
+    GameFixture()
+    {
+        srand(kGameTestSeed);
+        // The board's construction stops the shake tags; tests read the
+        // stops their own steps make.
+        Sounds().mStopped.clear();
+    }
 
     ScopedHostFakes  mHost;
     ScopedStubImages mImages;

@@ -39,6 +39,14 @@ void RecordingSoundManager::StopSound(int tag)
         }
 }
 
+Talvo::SoundInstance* RecordingSoundManager::GetTaggedInstance(int tag)
+{
+    for (auto& instance : mInstances)
+        if (!instance->mReleased && instance->mTag == tag)
+            return instance.get();
+    return nullptr;
+}
+
 std::vector<RecordingSoundInstance*> RecordingSoundManager::InstancesOf(unsigned int id) const
 {
     std::vector<RecordingSoundInstance*> found;

@@ -53,6 +53,8 @@ public:
     /// Stops and releases the first live instance tagged `tag`, as the real
     /// manager does, and records the call.
     void StopSound(int tag) override;
+    /// The first live instance tagged `tag`, as the real manager's channels.
+    Talvo::SoundInstance* GetTaggedInstance(int tag) override;
 
     /// Instances handed out, in order.
     std::vector<std::unique_ptr<RecordingSoundInstance>> mInstances;

@@ -25,8 +25,10 @@ TEST_F(GameTestKitTest, TheApplicationIsReachableAndHandsOutRecordedSilentInstan
     instance->Play(false, true);
     ASSERT_EQ(Sounds().InstancesOf(12).size(), 1u);
     EXPECT_EQ(Sounds().Tagged(360).size(), 1u);
-    EXPECT_TRUE(Sounds().mInstances[0]->mPlaying);
-    EXPECT_TRUE(Sounds().mInstances[0]->mAutoRelease);
+    // The board's shake sound was handed out before, at its construction.
+    EXPECT_TRUE(Sounds().InstancesOf(12)[0]->mPlaying);
+    EXPECT_TRUE(Sounds().InstancesOf(12)[0]->mAutoRelease);
+    Sounds().mStopped.clear();
     Sounds().StopSound(360);
     EXPECT_FALSE(instance->IsPlaying());
     EXPECT_EQ(Sounds().mStopped, (std::vector<int>{360}));

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <type_traits>
+#include <unistd.h>
 
 namespace {
 
@@ -40,7 +41,8 @@ std::string FileBytes(const std::string& path)
 
 std::string TempPath(const char* name)
 {
-    return (std::filesystem::temp_directory_path() / name).string();
+    // ctest runs each case in its own process, side by side: one file each.
+    return (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name)).string();
 }
 
 struct FoldCase { const char* name; float rotate; float speed; float expected; };

@@ -213,7 +213,10 @@ TEST_P(BannerTimelineTest, ReleasesAtAFifthAndEndsWhenAllLettersAreGonePlayingIt
     EXPECT_EQ(sounds[0]->mPan, 0);
     EXPECT_FALSE(sounds[0]->mLooping);
     EXPECT_NEAR(sounds[0]->mVolume, BonusInfo::GetSampleVolume(soundId), 1e-6);
-    EXPECT_EQ(Sounds().mInstances.size(), 1u);
+    // Nothing else sounds; the boards' own shake sounds (tag 363) aside.
+    EXPECT_EQ(std::count_if(Sounds().mInstances.begin(), Sounds().mInstances.end(),
+                            [](const auto& instance) { return instance->mTag != 363; }),
+              1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BannerTimelineTest, ::testing::Range(0, 9));

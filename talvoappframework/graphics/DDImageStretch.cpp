@@ -5,6 +5,7 @@
 #include "talvoappframework/core/Color.h"
 #include "talvoappframework/display/D3DInterface.h"
 #include "talvoappframework/display/DDInterface.h"
+#include "talvoappframework/graphics/PixelRows.h"
 #include "talvoappframework/graphics/SurfaceBlitHelpers.h"
 #include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
 
@@ -46,6 +47,17 @@ public:
     }
 
     Blend Kind() const { return mBlend; }
+
+    /// Whether the packed saturating adds give what the additive formulas
+    /// give here: the surfaces' own layout and plain saturation tables.
+    bool AddsPacked() const
+    {
+        return mMask[0] == 0x00FF0000u && mMask[1] == 0x0000FF00u && mMask[2] == 0x000000FFu && mShift[0] == 16 &&
+               mShift[1] == 8 && mShift[2] == 0 && PixelRows::IsAddClampTable(mSat[0]) &&
+               PixelRows::IsAddClampTable(mSat[1]) && PixelRows::IsAddClampTable(mSat[2]);
+    }
+
+    PixelRows::AddFactors Factors() const { return {mFactor[0], mFactor[1], mFactor[2]}; }
 
     template <Blend B>
     void Write(uint32_t* d, uint32_t p) const
@@ -160,6 +172,16 @@ void AdditiveRows(uint32_t* destRow, ptrdiff_t pitch, const SourceWords& words, 
                   size_t first, int srcWidth, int width, int height, const Compositor& compositor)
 {
     const bool white = compositor.Kind() == Blend::AddWhite;
+    if (!gReferenceBlitters && words.mIndices == nullptr && compositor.AddsPacked()) {
+        // Coloured runs added four words at a time, alpha set to 0xFF.
+        const PixelRows::AddKind kind = white ? PixelRows::AddKind::Plain : PixelRows::AddKind::Tinted;
+        const PixelRows::AddFactors factors = compositor.Factors();
+        WalkRuns<Step>(destRow, pitch, first, srcWidth, width, height, runs, [&](uint32_t* d, size_t s, int n) {
+            if ((words.mWords[s] & 0x00FFFFFFu) != 0)
+                PixelRows::AddRow<Step>(d, words.mWords + s, n, kind, factors, true);
+        });
+        return;
+    }
     if (words.mIndices != nullptr) {
         if (white)
             AdditiveRows<Blend::AddWhite, Step, true>(destRow, pitch, words, runs, first, srcWidth, width, height,

@@ -4,6 +4,7 @@
 #include "talvoappframework/core/Color.h"
 #include "talvoappframework/app/TalvoAppBase.h"
 #include "talvoappframework/core/TalvoAssert.h"
+#include "talvoappframework/graphics/PixelRows.h"
 
 #include <cmath>
 #include <cstring>
@@ -108,6 +109,26 @@ void RunLengthBlt(uint32_t* dest, int destStride, const Source& src, const unsig
     }
 }
 
+// Hands each row's source words to row(d, s, n): a palette source's row is
+// looked up into a buffer first, so that the row loops read plain words.
+template <typename Source, typename Row>
+void ForEachSourceRow(uint32_t* dest, int destStride, const Source& src, int width, int height, Row row)
+{
+    std::vector<uint32_t> expanded;
+    if constexpr (std::is_same_v<Source, PaletteSource>)
+        expanded.resize(static_cast<size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        uint32_t* d = dest + static_cast<ptrdiff_t>(y) * destStride;
+        if constexpr (std::is_same_v<Source, DirectSource>) {
+            row(d, src.mBits + static_cast<ptrdiff_t>(y) * src.mStride, width);
+        } else {
+            for (int x = 0; x < width; ++x)
+                expanded[static_cast<size_t>(x)] = src.At(y, x);
+            row(d, expanded.data(), width);
+        }
+    }
+}
+
 enum class Tint { White, Grey, Colour };
 
 template <Tint T, typename Source>
@@ -155,6 +176,9 @@ void NormalBltFrom(uint32_t* dest, int destStride, bool opaqueDest, const Source
     const bool white = color == Color::White;
     if (opaqueDest && white)
         RunLengthBlt(dest, destStride, src, rl, width, height);
+    else if (white && !gReferenceBlitters)
+        ForEachSourceRow(dest, destStride, src, width, height,
+                         [](uint32_t* d, const uint32_t* s, int n) { PixelRows::OverRow(d, s, n); });
     else if (white)
         PerPixelBlt<Tint::White>(dest, destStride, src, width, height, color);
     else if (color.mRed == color.mGreen && color.mGreen == color.mBlue)
@@ -198,6 +222,22 @@ template <typename Source>
 void AdditiveBltFrom(uint32_t* dest, int destStride, const Source& src, int width, int height,
                      const Color& color, bool sourceAlpha, const unsigned char* t)
 {
+    if (!gReferenceBlitters && PixelRows::IsAddClampTable(t)) {
+        // The table is plain saturation: packed saturating adds give its
+        // entries.
+        const bool white = color == Color::White;
+        const uint32_t a = static_cast<uint32_t>(color.mAlpha);
+        const PixelRows::AddFactors factors{static_cast<uint32_t>(color.mRed) * a / 255,
+                                            static_cast<uint32_t>(color.mGreen) * a / 255,
+                                            static_cast<uint32_t>(color.mBlue) * a / 255};
+        using PixelRows::AddKind;
+        const AddKind kind = white ? (sourceAlpha ? AddKind::SourceAlpha : AddKind::Plain)
+                                   : (sourceAlpha ? AddKind::TintedSourceAlpha : AddKind::Tinted);
+        ForEachSourceRow(dest, destStride, src, width, height, [&](uint32_t* d, const uint32_t* s, int n) {
+            PixelRows::AddRow<1>(d, s, n, kind, factors, false);
+        });
+        return;
+    }
     if (color == Color::White) {
         if (sourceAlpha)
             AdditiveLoop<true, true>(dest, destStride, src, width, height, t, 0, 0, 0);
@@ -346,11 +386,24 @@ void MemoryImage::FastStretchBlt(Image* image, const TRect<int>& destRect, const
             columns[static_cast<size_t>(i)] = c < 0 ? 0 : (c >= src->mWidth ? src->mWidth - 1 : c);
         }
         const uint16_t* table = Composite().mEntry;
+        // The fast form samples a source row once into a buffer, reused
+        // while enlarging repeats the row, and blends it as a plain blit.
+        std::vector<uint32_t> sampled(gReferenceBlitters ? 0 : static_cast<size_t>(destRect.mWidth));
+        int sampledRow = -1;
         for (int j = 0; j < destRect.mHeight; ++j) {
             int r = static_cast<int>(srcRect.mY + j * stepY);
             r = r < 0 ? 0 : (r >= src->mHeight ? src->mHeight - 1 : r);
             const uint32_t* srow = srcBits + static_cast<ptrdiff_t>(r) * src->mWidth;
             uint32_t* d = destBits + static_cast<ptrdiff_t>(destRect.mY + j) * mWidth + destRect.mX;
+            if (!sampled.empty()) {
+                if (r != sampledRow) {
+                    for (size_t i = 0; i < sampled.size(); ++i)
+                        sampled[i] = srow[columns[i]];
+                    sampledRow = r;
+                }
+                PixelRows::OverRow(d, sampled.data(), destRect.mWidth);
+                continue;
+            }
             for (int i = 0; i < destRect.mWidth; ++i) {
                 const uint32_t s = srow[columns[static_cast<size_t>(i)]];
                 const uint32_t sa = s >> 24;

@@ -1,0 +1,56 @@
+// Packed and vector forms of the software blitters' inner loops, on rows of
+// 0xAARRGGBB words. Each gives bit for bit what the plain per-pixel loop
+// beside its caller gives; those loops stay as the reference, run instead
+// when gReferenceBlitters is set.
+#pragma once
+#include <cstdint>
+
+namespace Talvo {
+
+/// Set by the tests and the raster fuzz target to draw through the plain
+/// per-pixel loops, so that both forms can be compared; never in the game.
+extern bool gReferenceBlitters;
+
+namespace PixelRows {
+
+/// Whether a saturation table holds min(i, 255) at every index a sum of two
+/// channels can reach: the packed adds saturate by themselves and can
+/// stand in for such a table only.
+bool IsAddClampTable(const unsigned char* table);  // 512 entries
+bool IsAddClampTable(const int* table);            // 511 entries
+
+/// What an additive row adds to each colour channel of the destination,
+/// before saturation; s is the source channel, sa the source alpha, c the
+/// channel's factor.
+enum class AddKind {
+    Plain,              // s
+    SourceAlpha,        // (sa × s) >> 8
+    Tinted,             // (c × s) >> 8
+    TintedSourceAlpha,  // (sa × c × s) >> 16; blue ((sa × ((c × s) >> 8)) >> 8)
+};
+
+/// The added channel factors, for the tinted kinds.
+struct AddFactors {
+    uint32_t mRed, mGreen, mBlue;
+};
+
+/// n pixels: each destination channel becomes min(255, channel + added).
+/// The destination's alpha byte is kept, or set to 0xFF with opaqueAlpha.
+/// Step -1 writes d, d − 1, … while reading s, s + 1, … (mirrored).
+/// Sources whose words add nothing leave the destination word alone
+/// only where the formula does (opaqueAlpha always writes).
+template <int Step>
+void AddRow(uint32_t* d, const uint32_t* s, int n, AddKind kind, const AddFactors& factors, bool opaqueAlpha);
+
+/// n pixels of the normal blend of a straight source over a destination of
+/// any alpha: sa = Sa (0 skips); na = Da + ((255 − Da) × sa) / 255;
+/// f = (sa × 255) / na; channels ((((256 − f) × d) >> 8) + ((f × s) >> 8))
+/// with red and green rounded once, blue twice, as the word formulas do.
+void OverRow(uint32_t* d, const uint32_t* s, int n);
+
+/// n pixels of a translucent fill: with na and f looked up by the
+/// destination's alpha, channels ((256 − f) × d + f × c) >> 8, alpha na.
+void FillOverRow(uint32_t* d, int n, uint32_t color, const uint32_t* naOf, const uint32_t* fOf);
+
+} // namespace PixelRows
+} // namespace Talvo

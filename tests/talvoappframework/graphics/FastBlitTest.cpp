@@ -2,12 +2,16 @@
 // replace: the same draws through both must give the same pixels, bit for
 // bit, over every alpha pair and over random images, colours and scales.
 #include "talvoappframework/core/Color.h"
+#include "talvoappframework/display/DDInterface.h"
+#include "talvoappframework/graphics/DDImage.h"
 #include "talvoappframework/graphics/MemoryImage.h"
 #include "talvoappframework/graphics/PixelRows.h"
+#include "talvoappframework/platform/DIRECTDRAW2.h"
 #include "tests/support/DrawTestApp.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -169,6 +173,60 @@ TEST_F(FastBlitTest, RandomDrawsMatchTheReference)
         const TRect<int> fill(pick(0, dw - fw), pick(0, dh - fh), fw, fh);
         EXPECT_SAME_PIXELS(destPixels, dw, dh, destAlpha,
                            [&](MemoryImage& d) { d.FillRect(fill, color, mode); }, what + " fill");
+    }
+}
+
+// The surface's additive blits, plain and mirrored, over random sources,
+// colours and rectangles; a surface needs the display object but no window.
+TEST_F(FastBlitTest, SurfaceAdditiveBlitsMatchTheReference)
+{
+    mApp.mDDInterface->mDirectDraw = new Talvo::DIRECTDRAW2(nullptr);  // owned by the display
+    for (std::vector<int>* table :
+         {&mApp.mDDInterface->mRedAddClamp, &mApp.mDDInterface->mGreenAddClamp, &mApp.mDDInterface->mBlueAddClamp}) {
+        table->resize(511);
+        for (int i = 0; i < 511; ++i)
+            (*table)[static_cast<size_t>(i)] = std::min(i, 255);
+    }
+    std::mt19937 rng(77);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 120; ++round) {
+        const int sw = pick(1, 300), sh = pick(1, 20);
+        std::vector<uint32_t> srcPixels = TalvoTest::NoisePixels(sw, sh, static_cast<uint32_t>(round));
+        for (uint32_t& p : srcPixels)
+            if (pick(0, 2) == 0)
+                p &= 0xFF000000u;  // black runs, skipped whole
+        auto source = Image(srcPixels, sw, sh);
+        const int dw = pick(sw, 320), dh = pick(sh, 30);
+        std::vector<uint32_t> destPixels = TalvoTest::NoisePixels(dw, dh, static_cast<uint32_t>(round + 3));
+        for (uint32_t& p : destPixels)
+            p |= 0xFF000000u;  // a surface holds no partial alpha
+        const Color color = pick(0, 1) != 0 ? Color::White
+                                            : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255));
+        const int w = pick(1, sw), h = pick(1, sh);
+        const TRect<int> part(pick(0, sw - w), pick(0, sh - h), w, h);
+        const int x = pick(0, dw - w), y = pick(0, dh - h);
+        for (bool mirror : {false, true}) {
+            std::vector<uint32_t> out[2];
+            for (int pass = 0; pass < 2; ++pass) {
+                Talvo::DDImage dest;
+                dest.SetBits(destPixels.data(), dw, dh, true);
+                ASSERT_NE(dest.GetSurface(), nullptr);
+                {
+                    const ReferenceLoops loops(pass == 0);
+                    if (mirror)
+                        dest.AdditiveBltMirror(source.get(), x, y, part, color);
+                    else
+                        dest.AdditiveBlt(source.get(), x, y, part, color);
+                }
+                ASSERT_TRUE(dest.LockSurface());
+                const auto* bits = static_cast<const uint32_t*>(dest.mLockedDesc.lpSurface);
+                const ptrdiff_t pitch = dest.mLockedDesc.lPitch / 4;
+                for (int row = 0; row < dh; ++row)
+                    out[pass].insert(out[pass].end(), bits + row * pitch, bits + row * pitch + dw);
+                dest.UnlockSurface();
+            }
+            EXPECT_EQ(out[0], out[1]) << "round " << round << (mirror ? " mirrored" : "");
+        }
     }
 }
 

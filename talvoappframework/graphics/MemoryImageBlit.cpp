@@ -6,6 +6,7 @@
 #include "talvoappframework/core/TalvoAssert.h"
 #include "talvoappframework/graphics/PixelRows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -439,6 +440,215 @@ void AddWeighted(Accum& e, int32_t weight, uint32_t pixel)
     e.c[3] += weight * static_cast<int32_t>(pixel >> 24);
 }
 
+// Wider units where the processor has them, chosen when the program loads;
+// the build itself stays at the baseline.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define TALVO_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TALVO_WIDE_CLONES
+#endif
+
+// out[j] += weight × row[j], over whole rows of accumulators.
+TALVO_WIDE_CLONES void AddRowWeighted(int32_t* __restrict out, const int32_t* __restrict row, int32_t weight, int n)
+{
+    for (int j = 0; j < n; ++j)
+        out[j] += weight * row[j];
+}
+
+// out[j] = w0 × a[j] + w1 × b[j].
+TALVO_WIDE_CLONES void MixRows(int32_t* __restrict out, const int32_t* __restrict a, const int32_t* __restrict b,
+                               int32_t w0, int32_t w1, int n)
+{
+    for (int j = 0; j < n; ++j)
+        out[j] = w0 * a[j] + w1 * b[j];
+}
+
+// Composes one resampled row (entry x + 1 for column x) onto the
+// destination row, as the filtered stretch's output step.
+void ComposeResampled(uint32_t* dest, const int32_t* entries, int count)
+{
+    for (int x = 0; x < count; ++x) {
+        const int32_t* v = entries + 4 * (x + 1);
+        const uint32_t a = static_cast<uint32_t>(v[3] >> 16);
+        if (a == 0)
+            continue;
+        const uint32_t b = static_cast<uint32_t>(v[0] >> 16);
+        const uint32_t g = static_cast<uint32_t>(v[1] >> 16);
+        const uint32_t r = static_cast<uint32_t>(v[2] >> 16);
+        const uint32_t d = dest[x];
+        const uint32_t da = d >> 24;
+        const uint32_t ia = 256 - a;
+        dest[x] = ((((255 - da) * a) / 255 + da) << 24) | ((((ia * (d & 0xFF)) >> 8) & 0xFF) + ((b * a) >> 8)) |
+                  ((((ia * (d & 0xFF00)) >> 8) & 0xFF00) + ((g * a) >> 8) * 256) |
+                  ((((ia * (d & 0xFF0000)) >> 8) & 0xFF0000) + ((r * a) >> 8) * 65536);
+    }
+}
+
+/// The filtered stretch streamed: the same sums as the two whole-area
+/// passes, formed a row at a time. Source rows are resampled horizontally
+/// when first needed, and each destination row is composed as soon as no
+/// later source row adds to it, so two rows of each kind are all the
+/// memory it takes.
+template <typename PixelAt>
+void StreamedSlowStretch(uint32_t* destBits, int destStride, const uint32_t* destEnd, int destX, int destY,
+                         int dw, int dh, double sx, double sy, double sw, double sh, int x0, int y0, int cw, int ch,
+                         int srcW, const PixelAt& pixelAt)
+{
+    const int rowLen = dw + 4;
+    const int n = rowLen * 4;
+    const int aNewHorzPixelsEnd = rowLen - 1;
+    const int aNewPixelsEnd = dh + 3;
+
+    // The horizontal pass's weights, once per column (shrinking) or entry
+    // (enlarging).
+    struct Tap {
+        int     p0, p1;
+        int32_t w0, w1;
+        bool    split;
+    };
+    std::vector<Tap> taps;
+    const bool shrinkX = dw <= sw;
+    if (shrinkX) {
+        const double scale = dw / sw;
+        taps.resize(static_cast<size_t>(cw));
+        for (int i = 0; i < cw; ++i) {
+            const double pos = i * scale + (x0 - sx) * scale + 1.0;
+            const int p0 = static_cast<int>(pos);
+            const int p1 = static_cast<int>(pos + scale);
+            Tap& t = taps[static_cast<size_t>(i)];
+            t.split = p0 != p1;
+            t.p0 = p0;
+            t.p1 = p0 + 1;
+            if (!t.split) {
+                t.w0 = static_cast<int32_t>(scale * 257.0);
+                t.w1 = 0;
+            } else {
+                t.w0 = static_cast<int32_t>((p1 - pos) * 257.0);
+                t.w1 = static_cast<int32_t>((pos + scale - p1) * 257.0);
+            }
+            TALVO_ASSERT(p0 <= aNewHorzPixelsEnd);
+            if (t.split) {
+                const int d = p0 + 1;
+                TALVO_ASSERT(d <= aNewHorzPixelsEnd);
+            }
+        }
+    } else {
+        const double step = dw == 1 ? sw / dw : (sw - 1.0) / (dw - 1);
+        taps.resize(static_cast<size_t>(dw) + 1);
+        for (int k = 1; k <= dw; ++k) {
+            const double pos = sx + (k - 1) * step;
+            int p = static_cast<int>(pos);
+            Tap& t = taps[static_cast<size_t>(k)];
+            t.w0 = static_cast<int32_t>((1.0 - (pos - p)) * 257.0);
+            t.w1 = 257 - t.w0;
+            p = p < 0 ? 0 : (p >= srcW ? srcW - 1 : p);
+            t.p0 = p;
+            t.p1 = p + 1 >= srcW ? p : p + 1;
+            t.split = true;
+        }
+    }
+
+    const auto horizontal = [&](int r, int32_t* out) {
+        std::fill(out, out + n, 0);
+        if (shrinkX) {
+            for (int i = 0; i < cw; ++i) {
+                const Tap& t = taps[static_cast<size_t>(i)];
+                const uint32_t pixel = pixelAt(x0 + i, y0 + r);
+                const int32_t c[4] = {static_cast<int32_t>(pixel & 0xFF), static_cast<int32_t>((pixel >> 8) & 0xFF),
+                                      static_cast<int32_t>((pixel >> 16) & 0xFF),
+                                      static_cast<int32_t>(pixel >> 24)};
+                int32_t* e0 = out + 4 * t.p0;
+                for (int q = 0; q < 4; ++q)
+                    e0[q] += t.w0 * c[q];
+                if (t.split) {
+                    int32_t* e1 = out + 4 * t.p1;
+                    for (int q = 0; q < 4; ++q)
+                        e1[q] += t.w1 * c[q];
+                }
+            }
+        } else {
+            for (int k = 1; k <= dw; ++k) {
+                const Tap& t = taps[static_cast<size_t>(k)];
+                const uint32_t a = pixelAt(t.p0, y0 + r);
+                const uint32_t b = pixelAt(t.p1, y0 + r);
+                int32_t* e = out + 4 * k;
+                for (int q = 0; q < 4; ++q)
+                    e[q] = t.w0 * static_cast<int32_t>((a >> (8 * q)) & 0xFF) +
+                           t.w1 * static_cast<int32_t>((b >> (8 * q)) & 0xFF);
+            }
+        }
+    };
+
+    // Destination row y is vertical row y + 1; rows past dh are margins.
+    const auto emit = [&](int k, const int32_t* row) {
+        if (k < 1 || k > dh)
+            return;
+        uint32_t* d = destBits + static_cast<ptrdiff_t>(destY + k - 1) * destStride + destX;
+        TALVO_ASSERT(d + dw - 1 < destEnd);
+        ComposeResampled(d, row, dw);
+    };
+
+    std::vector<int32_t> horz[2] = {std::vector<int32_t>(static_cast<size_t>(n)),
+                                    std::vector<int32_t>(static_cast<size_t>(n))};
+    std::vector<int32_t> vert[2] = {std::vector<int32_t>(static_cast<size_t>(n)),
+                                    std::vector<int32_t>(static_cast<size_t>(n))};
+    if (dh <= sh) {
+        const double scale = dh / sh;
+        // Rows cur and cur + 1 are open: a source row adds to row p0 and
+        // at most the next, and p0 never falls as the source row rises.
+        int cur = 0;
+        std::fill(vert[0].begin(), vert[0].end(), 0);
+        std::fill(vert[1].begin(), vert[1].end(), 0);
+        for (int r = 0; r < ch; ++r) {
+            const double pos = r * scale + (y0 - sy) * scale + 1.0;
+            const int p0 = static_cast<int>(std::floor(pos));
+            const int p1 = static_cast<int>(std::floor(pos + scale));
+            TALVO_ASSERT(p0 <= aNewPixelsEnd);
+            TALVO_ASSERT(p1 <= aNewPixelsEnd);
+            while (cur < p0) {
+                emit(cur, vert[cur & 1].data());
+                std::fill(vert[cur & 1].begin(), vert[cur & 1].end(), 0);
+                ++cur;
+            }
+            horizontal(r, horz[0].data());
+            if (p0 == p1) {
+                AddRowWeighted(vert[p0 & 1].data(), horz[0].data(), static_cast<int32_t>(scale * 256.0), n);
+            } else {
+                AddRowWeighted(vert[p0 & 1].data(), horz[0].data(), static_cast<int32_t>((p1 - pos) * 256.0), n);
+                AddRowWeighted(vert[p1 & 1].data(), horz[0].data(), static_cast<int32_t>((pos + scale - p1) * 256.0),
+                               n);
+            }
+        }
+        emit(cur, vert[cur & 1].data());
+        emit(cur + 1, vert[(cur + 1) & 1].data());
+    } else {
+        const double step = dh == 1 ? sh / dh : (sh - 1.0) / (dh - 1);
+        int held[2] = {-1, -1};  // the source row each horizontal buffer holds
+        const auto rowOf = [&](int r) -> const int32_t* {
+            for (int b = 0; b < 2; ++b)
+                if (held[b] == r)
+                    return horz[b].data();
+            // Rows are asked for in rising order: the lower one goes.
+            const int b = held[0] < held[1] ? 0 : 1;
+            horizontal(r, horz[b].data());
+            held[b] = r;
+            return horz[b].data();
+        };
+        for (int k = 1; k <= dh; ++k) {
+            const double pos = (sy - static_cast<int>(sy)) + (k - 1) * step;
+            int p = static_cast<int>(pos);
+            const int32_t w0 = static_cast<int32_t>((1.0 - (pos - p)) * 256.0);
+            const int32_t w1 = 256 - w0;
+            p = p < 0 ? 0 : (p >= ch ? ch - 1 : p);
+            const int pNext = p >= ch - 1 ? p : p + 1;
+            const int32_t* a = rowOf(p);
+            const int32_t* b = rowOf(pNext);
+            MixRows(vert[0].data() + 4, a + 4, b + 4, w0, w1, 4 * dw);
+            emit(k, vert[0].data());
+        }
+    }
+}
+
 } // namespace
 
 void MemoryImage::SlowStretchBlt(Image* image, const TRect<int>& destRect, const TRect<double>& srcRect,
@@ -478,6 +688,14 @@ void MemoryImage::SlowStretchBlt(Image* image, const TRect<int>& destRect, const
         const ptrdiff_t i = static_cast<ptrdiff_t>(py) * srcW + px;
         return table != nullptr ? table[indices[i]] : bits[i];
     };
+
+    if (!gReferenceBlitters) {
+        uint32_t* destBits = GetBits();
+        StreamedSlowStretch(destBits, mWidth, destBits + static_cast<ptrdiff_t>(mWidth) * mHeight, destRect.mX,
+                            destRect.mY, dw, dh, sx, sy, sw, sh, x0, y0, cw, ch, srcW, pixelAt);
+        BitsChanged();
+        return;
+    }
 
     const int rowLen = dw + 4;
     std::vector<Accum> horz(static_cast<size_t>(ch) * static_cast<size_t>(rowLen), Accum{{0, 0, 0, 0}});

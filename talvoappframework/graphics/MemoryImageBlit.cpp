@@ -463,27 +463,6 @@ TALVO_WIDE_CLONES void MixRows(int32_t* __restrict out, const int32_t* __restric
         out[j] = w0 * a[j] + w1 * b[j];
 }
 
-// Composes one resampled row (entry x + 1 for column x) onto the
-// destination row, as the filtered stretch's output step.
-void ComposeResampled(uint32_t* dest, const int32_t* entries, int count)
-{
-    for (int x = 0; x < count; ++x) {
-        const int32_t* v = entries + 4 * (x + 1);
-        const uint32_t a = static_cast<uint32_t>(v[3] >> 16);
-        if (a == 0)
-            continue;
-        const uint32_t b = static_cast<uint32_t>(v[0] >> 16);
-        const uint32_t g = static_cast<uint32_t>(v[1] >> 16);
-        const uint32_t r = static_cast<uint32_t>(v[2] >> 16);
-        const uint32_t d = dest[x];
-        const uint32_t da = d >> 24;
-        const uint32_t ia = 256 - a;
-        dest[x] = ((((255 - da) * a) / 255 + da) << 24) | ((((ia * (d & 0xFF)) >> 8) & 0xFF) + ((b * a) >> 8)) |
-                  ((((ia * (d & 0xFF00)) >> 8) & 0xFF00) + ((g * a) >> 8) * 256) |
-                  ((((ia * (d & 0xFF0000)) >> 8) & 0xFF0000) + ((r * a) >> 8) * 65536);
-    }
-}
-
 /// The filtered stretch streamed: the same sums as the two whole-area
 /// passes, formed a row at a time. Source rows are resampled horizontally
 /// when first needed, and each destination row is composed as soon as no
@@ -507,6 +486,12 @@ void StreamedSlowStretch(uint32_t* destBits, int destStride, const uint32_t* des
         bool    split;
     };
     std::vector<Tap> taps;
+    // Enlarging: the taps as plain arrays over one row's words.
+    int rowStart = 0;
+    int rowSpan = 0;
+    std::vector<uint32_t> rowWords;
+    std::vector<int> firsts, seconds;
+    std::vector<int32_t> weights0, weights1;
     const bool shrinkX = dw <= sw;
     if (shrinkX) {
         const double scale = dw / sw;
@@ -546,6 +531,22 @@ void StreamedSlowStretch(uint32_t* destBits, int destStride, const uint32_t* des
             t.p1 = p + 1 >= srcW ? p : p + 1;
             t.split = true;
         }
+        rowStart = taps[1].p0;
+        int rowEnd = rowStart;
+        for (int k = 1; k <= dw; ++k) {
+            const Tap& t = taps[static_cast<size_t>(k)];
+            rowStart = std::min({rowStart, t.p0, t.p1});
+            rowEnd = std::max({rowEnd, t.p0, t.p1});
+        }
+        rowSpan = rowEnd - rowStart + 1;
+        rowWords.resize(static_cast<size_t>(rowSpan));
+        for (int k = 1; k <= dw; ++k) {
+            const Tap& t = taps[static_cast<size_t>(k)];
+            firsts.push_back(t.p0 - rowStart);
+            seconds.push_back(t.p1 - rowStart);
+            weights0.push_back(t.w0);
+            weights1.push_back(t.w1);
+        }
     }
 
     const auto horizontal = [&](int r, int32_t* out) {
@@ -567,15 +568,11 @@ void StreamedSlowStretch(uint32_t* destBits, int destStride, const uint32_t* des
                 }
             }
         } else {
-            for (int k = 1; k <= dw; ++k) {
-                const Tap& t = taps[static_cast<size_t>(k)];
-                const uint32_t a = pixelAt(t.p0, y0 + r);
-                const uint32_t b = pixelAt(t.p1, y0 + r);
-                int32_t* e = out + 4 * k;
-                for (int q = 0; q < 4; ++q)
-                    e[q] = t.w0 * static_cast<int32_t>((a >> (8 * q)) & 0xFF) +
-                           t.w1 * static_cast<int32_t>((b >> (8 * q)) & 0xFF);
-            }
+            // The row's words from the first column sampled to the last.
+            for (int c = 0; c < rowSpan; ++c)
+                rowWords[static_cast<size_t>(c)] = pixelAt(rowStart + c, y0 + r);
+            PixelRows::MixTexelPairs(out + 4, rowWords.data(), firsts.data(), seconds.data(), weights0.data(),
+                                     weights1.data(), dw);
         }
     };
 
@@ -585,7 +582,7 @@ void StreamedSlowStretch(uint32_t* destBits, int destStride, const uint32_t* des
             return;
         uint32_t* d = destBits + static_cast<ptrdiff_t>(destY + k - 1) * destStride + destX;
         TALVO_ASSERT(d + dw - 1 < destEnd);
-        ComposeResampled(d, row, dw);
+        PixelRows::ComposeResampledRow(d, row + 4, dw);
     };
 
     std::vector<int32_t> horz[2] = {std::vector<int32_t>(static_cast<size_t>(n)),

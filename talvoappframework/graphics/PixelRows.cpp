@@ -3,6 +3,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+#endif
+
+#include <type_traits>
 
 namespace Talvo {
 
@@ -58,78 +63,188 @@ uint32_t FillOverPixel(uint32_t d, uint32_t c, const uint32_t* naOf, const uint3
            ((((d & 0x0000FF00) * (256 - f) + f * (c & 0x0000FF00)) >> 8) & 0x0000FF00);
 }
 
+void ComposeResampledPixel(uint32_t* dest, const int32_t* v)
+{
+    const uint32_t a = static_cast<uint32_t>(v[3] >> 16);
+    if (a == 0)
+        return;
+    const uint32_t b = static_cast<uint32_t>(v[0] >> 16);
+    const uint32_t g = static_cast<uint32_t>(v[1] >> 16);
+    const uint32_t r = static_cast<uint32_t>(v[2] >> 16);
+    const uint32_t d = *dest;
+    const uint32_t da = d >> 24;
+    const uint32_t ia = 256 - a;
+    *dest = ((((255 - da) * a) / 255 + da) << 24) | ((((ia * (d & 0xFF)) >> 8) & 0xFF) + ((b * a) >> 8)) |
+            ((((ia * (d & 0xFF00)) >> 8) & 0xFF00) + ((g * a) >> 8) * 256) |
+            ((((ia * (d & 0xFF0000)) >> 8) & 0xFF0000) + ((r * a) >> 8) * 65536);
+}
+
+void MixTexelPair(int32_t* e, uint32_t a, uint32_t b, int32_t w0, int32_t w1)
+{
+    for (int q = 0; q < 4; ++q)
+        e[q] = w0 * static_cast<int32_t>((a >> (8 * q)) & 0xFF) + w1 * static_cast<int32_t>((b >> (8 * q)) & 0xFF);
+}
+
 #if defined(__SSE2__)
 
-// 16-bit lanes hold one pixel as blue, green, red, alpha.
-inline __m128i Lanes(uint16_t b, uint16_t g, uint16_t r, uint16_t a)
-{
-    return _mm_setr_epi16(static_cast<short>(b), static_cast<short>(g), static_cast<short>(r), static_cast<short>(a),
-                          static_cast<short>(b), static_cast<short>(g), static_cast<short>(r),
-                          static_cast<short>(a));
-}
+/// The operation set of the 128-bit loops: SSE2, which every x86-64
+/// processor has.
+struct V128 {
+    using T = __m128i;
+    static constexpr int kPixels = 4;
 
-// Each pixel's alpha in all four of its lanes.
-inline __m128i SpreadAlpha(__m128i x)
-{
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF);
-}
-
-inline bool AllZero(__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xFFFF; }
-
-template <AddKind Kind>
-inline __m128i AddedLanes(__m128i x, __m128i factors, __m128i colourMask, __m128i blueKeep)
-{
-    if constexpr (Kind == AddKind::SourceAlpha) {
-        return _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(x, SpreadAlpha(x)), 8), colourMask);
-    } else if constexpr (Kind == AddKind::Tinted) {
-        return _mm_srli_epi16(_mm_mullo_epi16(x, factors), 8);
-    } else {
-        // c × s fits 16 bits; red and green keep it whole for one rounding,
-        // blue loses its low byte first, as its formula rounds twice.
-        const __m128i t = _mm_and_si128(_mm_mullo_epi16(x, factors), blueKeep);
-        return _mm_mulhi_epu16(t, SpreadAlpha(x));
+    static T Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+    static void Store(void* p, T v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+    static T Zero() { return _mm_setzero_si128(); }
+    static T Set32(int v) { return _mm_set1_epi32(v); }
+    static T Set16(short v) { return _mm_set1_epi16(v); }
+    // One pixel's 16-bit lanes: blue, green, red, alpha.
+    static T Lanes(uint16_t b, uint16_t g, uint16_t r, uint16_t a)
+    {
+        return _mm_set1_epi64x(static_cast<long long>((uint64_t{a} << 48) | (uint64_t{r} << 32) |
+                                                      (uint64_t{g} << 16) | b));
     }
-}
-
-template <int Step, AddKind Kind>
-void AddRowVector(uint32_t* d, const uint32_t* s, int n, const AddFactors& f, bool opaqueAlpha)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i colourWords = _mm_set1_epi32(0x00FFFFFF);
-    const __m128i colourMask = Lanes(0xFFFF, 0xFFFF, 0xFFFF, 0);
-    const __m128i blueKeep = Lanes(0xFF00, 0xFFFF, 0xFFFF, 0);
-    const __m128i factors = Lanes(static_cast<uint16_t>(f.mBlue), static_cast<uint16_t>(f.mGreen),
-                                  static_cast<uint16_t>(f.mRed), 0);
-    const __m128i setAlpha = opaqueAlpha ? alphaMask : zero;
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        uint32_t* out = Step > 0 ? d + i : d - i - 3;
-        if (!opaqueAlpha) {
-            // Words that add nothing leave the destination as it is.
-            const bool usesAlpha = Kind == AddKind::SourceAlpha || Kind == AddKind::TintedSourceAlpha;
-            if (AllZero(_mm_and_si128(sv, usesAlpha ? alphaMask : colourWords)))
-                continue;
-        }
-        if constexpr (Step < 0)
-            sv = _mm_shuffle_epi32(sv, 0x1B);
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
-        __m128i added;
-        if constexpr (Kind == AddKind::Plain) {
-            added = _mm_and_si128(sv, colourWords);
-        } else {
-            const __m128i lo = AddedLanes<Kind>(_mm_unpacklo_epi8(sv, zero), factors, colourMask, blueKeep);
-            const __m128i hi = AddedLanes<Kind>(_mm_unpackhi_epi8(sv, zero), factors, colourMask, blueKeep);
-            added = _mm_packus_epi16(lo, hi);
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_adds_epu8(dv, added), setAlpha));
+    static T And(T a, T b) { return _mm_and_si128(a, b); }
+    static T Or(T a, T b) { return _mm_or_si128(a, b); }
+    static T AndNot(T a, T b) { return _mm_andnot_si128(a, b); }
+    static T Add16(T a, T b) { return _mm_add_epi16(a, b); }
+    static T Sub16(T a, T b) { return _mm_sub_epi16(a, b); }
+    static T Add32(T a, T b) { return _mm_add_epi32(a, b); }
+    static T Sub32(T a, T b) { return _mm_sub_epi32(a, b); }
+    static T Mullo16(T a, T b) { return _mm_mullo_epi16(a, b); }
+    static T Mulhi16(T a, T b) { return _mm_mulhi_epu16(a, b); }
+    static T Srli16(T a, int n) { return _mm_srli_epi16(a, n); }
+    static T Srli32(T a, int n) { return _mm_srli_epi32(a, n); }
+    static T Slli32(T a, int n) { return _mm_slli_epi32(a, n); }
+    static T Srai32(T a, int n) { return _mm_srai_epi32(a, n); }
+    static T Unpacklo8(T a, T b) { return _mm_unpacklo_epi8(a, b); }
+    static T Unpackhi8(T a, T b) { return _mm_unpackhi_epi8(a, b); }
+    static T Unpacklo16(T a, T b) { return _mm_unpacklo_epi16(a, b); }
+    static T Unpacklo32(T a, T b) { return _mm_unpacklo_epi32(a, b); }
+    static T Unpackhi32(T a, T b) { return _mm_unpackhi_epi32(a, b); }
+    static T Packus16(T a, T b) { return _mm_packus_epi16(a, b); }
+    static T Packs16(T a, T b) { return _mm_packs_epi16(a, b); }
+    static T Packs32(T a, T b) { return _mm_packs_epi32(a, b); }
+    static T CmpEq16(T a, T b) { return _mm_cmpeq_epi16(a, b); }
+    static T CmpEq32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
+    static T AddsU8(T a, T b) { return _mm_adds_epu8(a, b); }
+    static T SpreadAlpha(T x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
+    static T Reverse(T x) { return _mm_shuffle_epi32(x, 0x1B); }
+    static T DivTrunc32(T a, T b) { return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(a), _mm_cvtepi32_ps(b))); }
+    static bool AllZero(T v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xFFFF; }
+    static bool AllOnes(T v) { return _mm_movemask_epi8(v) == 0xFFFF; }
+    // Four pixels' 32-bit accumulators, one register per pixel, into the
+    // 16-bit lanes of pixels 0, 1 and 2, 3.
+    static void PackEntries(const T* e, T& lo, T& hi)
+    {
+        lo = _mm_packs_epi32(e[0], e[1]);
+        hi = _mm_packs_epi32(e[2], e[3]);
     }
-    for (; i < n; ++i)
-        d[i * Step] = AddPixel(d[i * Step], s[i], Kind, f, opaqueAlpha);
-}
+};
+
+namespace Wide128 {
+using V = V128;
+#include "talvoappframework/graphics/PixelRowsBody.h"
+} // namespace Wide128
 
 #endif
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TALVO_PIXEL_ROWS_AVX2 1
+// The 256-bit loops, built for AVX2 whatever the build's own target and
+// run only where the processor reports it.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+struct V256 {
+    using T = __m256i;
+    static constexpr int kPixels = 8;
+
+    static T Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+    static void Store(void* p, T v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+    static T Zero() { return _mm256_setzero_si256(); }
+    static T Set32(int v) { return _mm256_set1_epi32(v); }
+    static T Set16(short v) { return _mm256_set1_epi16(v); }
+    static T Lanes(uint16_t b, uint16_t g, uint16_t r, uint16_t a)
+    {
+        return _mm256_set1_epi64x(static_cast<long long>((uint64_t{a} << 48) | (uint64_t{r} << 32) |
+                                                         (uint64_t{g} << 16) | b));
+    }
+    static T And(T a, T b) { return _mm256_and_si256(a, b); }
+    static T Or(T a, T b) { return _mm256_or_si256(a, b); }
+    static T AndNot(T a, T b) { return _mm256_andnot_si256(a, b); }
+    static T Add16(T a, T b) { return _mm256_add_epi16(a, b); }
+    static T Sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
+    static T Add32(T a, T b) { return _mm256_add_epi32(a, b); }
+    static T Sub32(T a, T b) { return _mm256_sub_epi32(a, b); }
+    static T Mullo16(T a, T b) { return _mm256_mullo_epi16(a, b); }
+    static T Mulhi16(T a, T b) { return _mm256_mulhi_epu16(a, b); }
+    static T Srli16(T a, int n) { return _mm256_srli_epi16(a, n); }
+    static T Srli32(T a, int n) { return _mm256_srli_epi32(a, n); }
+    static T Slli32(T a, int n) { return _mm256_slli_epi32(a, n); }
+    static T Srai32(T a, int n) { return _mm256_srai_epi32(a, n); }
+    static T Unpacklo8(T a, T b) { return _mm256_unpacklo_epi8(a, b); }
+    static T Unpackhi8(T a, T b) { return _mm256_unpackhi_epi8(a, b); }
+    static T Unpacklo16(T a, T b) { return _mm256_unpacklo_epi16(a, b); }
+    static T Unpacklo32(T a, T b) { return _mm256_unpacklo_epi32(a, b); }
+    static T Unpackhi32(T a, T b) { return _mm256_unpackhi_epi32(a, b); }
+    static T Packus16(T a, T b) { return _mm256_packus_epi16(a, b); }
+    static T Packs16(T a, T b) { return _mm256_packs_epi16(a, b); }
+    static T Packs32(T a, T b) { return _mm256_packs_epi32(a, b); }
+    static T CmpEq16(T a, T b) { return _mm256_cmpeq_epi16(a, b); }
+    static T CmpEq32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
+    static T AddsU8(T a, T b) { return _mm256_adds_epu8(a, b); }
+    static T SpreadAlpha(T x) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF); }
+    static T Reverse(T x) { return _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
+    static T DivTrunc32(T a, T b)
+    {
+        return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(b)));
+    }
+    static bool AllZero(T v) { return _mm256_testz_si256(v, v) != 0; }
+    static bool AllOnes(T v) { return _mm256_movemask_epi8(v) == -1; }
+    // Registers hold pixels 0 1, 2 3, 4 5, 6 7; the unpacked destination
+    // holds 0 1 | 4 5 and 2 3 | 6 7.
+    static void PackEntries(const T* e, T& lo, T& hi)
+    {
+        lo = _mm256_permute4x64_epi64(_mm256_packs_epi32(e[0], e[2]), 0xD8);
+        hi = _mm256_permute4x64_epi64(_mm256_packs_epi32(e[1], e[3]), 0xD8);
+    }
+};
+
+namespace Wide256 {
+using V = V256;
+#include "talvoappframework/graphics/PixelRowsBody.h"
+} // namespace Wide256
+
+#pragma GCC pop_options
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+}
+#endif
+
+// Runs the widest vector loop the processor has, then the narrower ones
+// and finally one pixel at a time for what is left; returns how far the
+// vector loops got.
+template <typename Wide, typename Narrow>
+int Vectors(Wide wide, Narrow narrow)
+{
+    int done = 0;
+#if defined(TALVO_PIXEL_ROWS_AVX2)
+    if (HasAvx2())
+        done = wide(0);
+#else
+    (void)wide;
+#endif
+#if defined(__SSE2__)
+    done += narrow(done);
+#else
+    (void)narrow;
+#endif
+    return done;
+}
 
 } // namespace
 
@@ -152,113 +267,109 @@ bool IsAddClampTable(const int* table)
 template <int Step>
 void AddRow(uint32_t* d, const uint32_t* s, int n, AddKind kind, const AddFactors& factors, bool opaqueAlpha)
 {
-#if defined(__SSE2__)
-    switch (kind) {
-    case AddKind::Plain: AddRowVector<Step, AddKind::Plain>(d, s, n, factors, opaqueAlpha); return;
-    case AddKind::SourceAlpha: AddRowVector<Step, AddKind::SourceAlpha>(d, s, n, factors, opaqueAlpha); return;
-    case AddKind::Tinted: AddRowVector<Step, AddKind::Tinted>(d, s, n, factors, opaqueAlpha); return;
-    case AddKind::TintedSourceAlpha:
-        AddRowVector<Step, AddKind::TintedSourceAlpha>(d, s, n, factors, opaqueAlpha);
-        return;
-    }
+    int done = 0;
+    const auto run = [&](auto kindTag) {
+        constexpr AddKind K = decltype(kindTag)::value;
+        done = Vectors(
+            [&]([[maybe_unused]] int from) {
+#if defined(TALVO_PIXEL_ROWS_AVX2)
+                return Wide256::AddRowVector<Step, K>(d + from * Step, s + from, n - from, factors, opaqueAlpha);
+#else
+                return 0;
 #endif
-    for (int i = 0; i < n; ++i)
+            },
+            [&]([[maybe_unused]] int from) {
+#if defined(__SSE2__)
+                return Wide128::AddRowVector<Step, K>(d + from * Step, s + from, n - from, factors, opaqueAlpha);
+#else
+                return 0;
+#endif
+            });
+    };
+    switch (kind) {
+    case AddKind::Plain: run(std::integral_constant<AddKind, AddKind::Plain>{}); break;
+    case AddKind::SourceAlpha: run(std::integral_constant<AddKind, AddKind::SourceAlpha>{}); break;
+    case AddKind::Tinted: run(std::integral_constant<AddKind, AddKind::Tinted>{}); break;
+    case AddKind::TintedSourceAlpha: run(std::integral_constant<AddKind, AddKind::TintedSourceAlpha>{}); break;
+    }
+    for (int i = done; i < n; ++i)
         d[i * Step] = AddPixel(d[i * Step], s[i], kind, factors, opaqueAlpha);
 }
 
 template void AddRow<1>(uint32_t*, const uint32_t*, int, AddKind, const AddFactors&, bool);
 template void AddRow<-1>(uint32_t*, const uint32_t*, int, AddKind, const AddFactors&, bool);
 
+#if defined(TALVO_PIXEL_ROWS_AVX2)
+#define TALVO_WIDE(call) Wide256::call
+#else
+#define TALVO_WIDE(call) 0
+#endif
+#if defined(__SSE2__)
+#define TALVO_NARROW(call) Wide128::call
+#else
+#define TALVO_NARROW(call) 0
+#endif
+
 void OverRow(uint32_t* d, const uint32_t* s, int n)
 {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi32(255);
-    const __m128i one = _mm_set1_epi32(1);
-    const __m128i lane256 = _mm_set1_epi16(256);
-    const __m128i blueLane = Lanes(0xFFFF, 0, 0, 0);
-    const __m128i redGreenLanes = Lanes(0, 0xFFFF, 0xFFFF, 0);
-    const __m128i colourWords = _mm_set1_epi32(0x00FFFFFF);
-    for (; i + 4 <= n; i += 4) {
-        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i sa = _mm_srli_epi32(sv, 24);
-        const __m128i clear = _mm_cmpeq_epi32(sa, zero);
-        if (_mm_movemask_epi8(clear) == 0xFFFF)
-            continue;
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        __m128i na = full;
-        __m128i f = full;
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, full)) != 0xFFFF) {
-            // All values below 2^16: 16-bit products are exact in the
-            // 32-bit lanes, x / 255 is ((x + 1) × 257) >> 16, and a float
-            // quotient of such integers truncates to the integer one.
-            const __m128i da = _mm_srli_epi32(dv, 24);
-            const __m128i x = _mm_add_epi32(_mm_mullo_epi16(_mm_sub_epi32(full, da), sa), one);
-            na = _mm_add_epi32(da, _mm_srli_epi32(_mm_add_epi32(_mm_slli_epi32(x, 8), x), 16));
-            const __m128i divisor = _mm_or_si128(na, _mm_and_si128(_mm_cmpeq_epi32(na, zero), one));
-            f = _mm_cvttps_epi32(
-                _mm_div_ps(_mm_cvtepi32_ps(_mm_mullo_epi16(sa, full)), _mm_cvtepi32_ps(divisor)));
-        }
-        const __m128i f16 = _mm_packs_epi32(f, f);
-        const __m128i fPairs = _mm_unpacklo_epi16(f16, f16);
-        const __m128i fLo = _mm_unpacklo_epi32(fPairs, fPairs);
-        const __m128i fHi = _mm_unpackhi_epi32(fPairs, fPairs);
-        const auto blend = [&](__m128i d16, __m128i s16, __m128i f4) {
-            const __m128i a = _mm_mullo_epi16(d16, _mm_sub_epi16(lane256, f4));
-            const __m128i b = _mm_mullo_epi16(s16, f4);
-            const __m128i once = _mm_srli_epi16(_mm_add_epi16(a, b), 8);
-            const __m128i twice = _mm_add_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
-            return _mm_or_si128(_mm_and_si128(once, redGreenLanes), _mm_and_si128(twice, blueLane));
-        };
-        const __m128i lo = blend(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero), fLo);
-        const __m128i hi = blend(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero), fHi);
-        const __m128i out =
-            _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), colourWords), _mm_slli_epi32(na, 24));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                         _mm_or_si128(_mm_and_si128(clear, dv), _mm_andnot_si128(clear, out)));
-    }
-#endif
-    for (; i < n; ++i)
+    const int done = Vectors(
+        [&]([[maybe_unused]] int from) { return TALVO_WIDE(OverRowVector(d + from, s + from, n - from)); },
+        [&]([[maybe_unused]] int from) { return TALVO_NARROW(OverRowVector(d + from, s + from, n - from)); });
+    for (int i = done; i < n; ++i)
         d[i] = OverPixel(d[i], s[i]);
 }
 
 void FillOverRow(uint32_t* d, int n, uint32_t color, const uint32_t* naOf, const uint32_t* fOf)
 {
+    const int done = Vectors(
+        [&]([[maybe_unused]] int from) { return TALVO_WIDE(FillOverRowVector(d + from, n - from, color, naOf, fOf)); },
+        [&]([[maybe_unused]] int from) { return TALVO_NARROW(FillOverRowVector(d + from, n - from, color, naOf, fOf)); });
+    for (int i = done; i < n; ++i)
+        d[i] = FillOverPixel(d[i], color, naOf, fOf);
+}
+
+void ComposeResampledRow(uint32_t* d, const int32_t* entries, int n)
+{
     int i = 0;
+    while (i < n) {
+        i += Vectors(
+            [&]([[maybe_unused]] int from) {
+                return TALVO_WIDE(ComposeResampledVector(d + i + from, entries + 4 * (i + from), n - i - from));
+            },
+            [&]([[maybe_unused]] int from) {
+                return TALVO_NARROW(ComposeResampledVector(d + i + from, entries + 4 * (i + from), n - i - from));
+            });
+        // A pixel the vectors stopped at (or the row's tail).
+        if (i < n) {
+            ComposeResampledPixel(d + i, entries + 4 * i);
+            ++i;
+        }
+    }
+}
+
+void MixTexelPairs(int32_t* out, const uint32_t* row, const int* first, const int* second, const int32_t* w0,
+                   const int32_t* w1, int n)
+{
+    int k = 0;
 #if defined(__SSE2__)
-    // The constants of one destination alpha, kept while it repeats.
-    uint32_t constantsFor = 256;
-    __m128i inv = _mm_setzero_si128();
-    __m128i fc = _mm_setzero_si128();
-    __m128i alpha = _mm_setzero_si128();
     const __m128i zero = _mm_setzero_si128();
-    const __m128i colourWords = _mm_set1_epi32(0x00FFFFFF);
-    for (; i + 4 <= n; i += 4) {
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        const uint32_t da = d[i] >> 24;
-        const __m128i same = _mm_cmpeq_epi32(_mm_srli_epi32(dv, 24), _mm_set1_epi32(static_cast<int>(da)));
-        if (_mm_movemask_epi8(same) != 0xFFFF) {
-            for (int k = 0; k < 4; ++k)
-                d[i + k] = FillOverPixel(d[i + k], color, naOf, fOf);
+    for (; k < n; ++k) {
+        // One multiply-add of 16-bit pairs per entry, for weights that fit.
+        if (w0[k] < -32768 || w0[k] > 32767 || w1[k] < -32768 || w1[k] > 32767) {
+            MixTexelPair(out + 4 * k, row[first[k]], row[second[k]], w0[k], w1[k]);
             continue;
         }
-        if (da != constantsFor) {
-            constantsFor = da;
-            const uint32_t f = fOf[da];
-            inv = _mm_set1_epi16(static_cast<short>(256 - f));
-            fc = Lanes(static_cast<uint16_t>(f * (color & 0xFF)), static_cast<uint16_t>(f * ((color >> 8) & 0xFF)),
-                       static_cast<uint16_t>(f * ((color >> 16) & 0xFF)), 0);
-            alpha = _mm_set1_epi32(static_cast<int>(naOf[da] << 24));
-        }
-        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), inv), fc), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), inv), fc), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                         _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), colourWords), alpha));
+        const __m128i pair = _mm_unpacklo_epi8(
+            _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[first[k]])),
+                              _mm_cvtsi32_si128(static_cast<int>(row[second[k]]))),
+            zero);
+        const __m128i weights =
+            _mm_set1_epi32(static_cast<int>((static_cast<uint32_t>(w1[k]) << 16) | (static_cast<uint32_t>(w0[k]) & 0xFFFF)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), _mm_madd_epi16(pair, weights));
     }
 #endif
-    for (; i < n; ++i)
-        d[i] = FillOverPixel(d[i], color, naOf, fOf);
+    for (; k < n; ++k)
+        MixTexelPair(out + 4 * k, row[first[k]], row[second[k]], w0[k], w1[k]);
 }
 
 } // namespace PixelRows

@@ -52,5 +52,18 @@ void OverRow(uint32_t* d, const uint32_t* s, int n);
 /// destination's alpha, channels ((256 − f) × d + f × c) >> 8, alpha na.
 void FillOverRow(uint32_t* d, int n, uint32_t color, const uint32_t* naOf, const uint32_t* fOf);
 
+/// The filtered stretch's output step for n pixels: entries holds four
+/// accumulators (blue, green, red, alpha) per pixel; each shifted right by
+/// 16 gives B, G, R, A, and with ia = 256 − A a pixel becomes alpha
+/// ((255 − Da) × A) / 255 + Da and channels ((ia × d) >> 8) + ((C × A) >> 8).
+/// A of 0 leaves the pixel.
+void ComposeResampledRow(uint32_t* d, const int32_t* entries, int n);
+
+/// n entries of the filtered stretch's enlarging pass: entry k's four
+/// accumulators are w0[k] × channel of row[first[k]] + w1[k] × channel of
+/// row[second[k]].
+void MixTexelPairs(int32_t* out, const uint32_t* row, const int* first, const int* second, const int32_t* w0,
+                   const int32_t* w1, int n);
+
 } // namespace PixelRows
 } // namespace Talvo

@@ -107,6 +107,23 @@ TEST_F(FastBlitTest, EveryAlphaPairBlendsAsTheReference)
     }
 }
 
+TEST_F(FastBlitTest, EveryAlphaPairStretchesAsTheReference)
+{
+    const std::vector<uint32_t> src = AlphaRamp(true, 4);
+    const std::vector<uint32_t> dest = AlphaRamp(false, 5);
+    auto source = Image(src, 256, 256);
+    // The same size resamples every pixel to itself: each source alpha
+    // meets each destination alpha.
+    const TRect<int> all(0, 0, 256, 256);
+    for (bool fastStretch : {true, false}) {
+        EXPECT_SAME_PIXELS(dest, 256, 256, true,
+                           [&](MemoryImage& d) {
+                               d.StretchBlt(source.get(), all, all, all, Color::White, 0, fastStretch);
+                           },
+                           fastStretch ? "nearest" : "filtered");
+    }
+}
+
 TEST_F(FastBlitTest, FillsOfEveryAlphaOverEveryAlphaMatchTheReference)
 {
     const std::vector<uint32_t> dest = AlphaRamp(false, 3);

@@ -1,0 +1,176 @@
+// The vector loops of PixelRows, written once over an operation set V and
+// included by PixelRows.cpp for each width it builds (no include guard:
+// every inclusion sits in its own namespace). V keeps every step inside
+// 128-bit lanes, so a wider V runs two groups of four pixels side by side.
+// Each loop handles whole groups and returns how many pixels it did; the
+// caller finishes the rest with the one-pixel forms.
+
+template <int Step, AddKind Kind>
+int AddRowVector(uint32_t* d, const uint32_t* s, int n, const AddFactors& f, bool opaqueAlpha)
+{
+    using T = typename V::T;
+    constexpr int kGroup = V::kPixels;
+    const T zero = V::Zero();
+    const T alphaMask = V::Set32(static_cast<int>(0xFF000000u));
+    const T colourWords = V::Set32(0x00FFFFFF);
+    const T colourMask = V::Lanes(0xFFFF, 0xFFFF, 0xFFFF, 0);
+    const T blueKeep = V::Lanes(0xFF00, 0xFFFF, 0xFFFF, 0);
+    const T factors = V::Lanes(static_cast<uint16_t>(f.mBlue), static_cast<uint16_t>(f.mGreen),
+                               static_cast<uint16_t>(f.mRed), 0);
+    const T setAlpha = opaqueAlpha ? alphaMask : zero;
+    constexpr bool kUsesAlpha = Kind == AddKind::SourceAlpha || Kind == AddKind::TintedSourceAlpha;
+    const auto added = [&](T x) {
+        if constexpr (Kind == AddKind::SourceAlpha) {
+            return V::And(V::Srli16(V::Mullo16(x, V::SpreadAlpha(x)), 8), colourMask);
+        } else if constexpr (Kind == AddKind::Tinted) {
+            return V::Srli16(V::Mullo16(x, factors), 8);
+        } else {
+            // c × s fits 16 bits; red and green keep it whole for one
+            // rounding, blue loses its low byte first, as its formula
+            // rounds twice.
+            return V::Mulhi16(V::And(V::Mullo16(x, factors), blueKeep), V::SpreadAlpha(x));
+        }
+    };
+    int i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        T sv = V::Load(s + i);
+        uint32_t* out = Step > 0 ? d + i : d - i - (kGroup - 1);
+        // Words that add nothing leave the destination as it is.
+        if (!opaqueAlpha && V::AllZero(V::And(sv, kUsesAlpha ? alphaMask : colourWords)))
+            continue;
+        if constexpr (Step < 0)
+            sv = V::Reverse(sv);
+        const T dv = V::Load(out);
+        T add;
+        if constexpr (Kind == AddKind::Plain)
+            add = V::And(sv, colourWords);
+        else
+            add = V::Packus16(added(V::Unpacklo8(sv, zero)), added(V::Unpackhi8(sv, zero)));
+        V::Store(out, V::Or(V::AddsU8(dv, add), setAlpha));
+    }
+    return i;
+}
+
+inline int OverRowVector(uint32_t* d, const uint32_t* s, int n)
+{
+    using T = typename V::T;
+    constexpr int kGroup = V::kPixels;
+    const T zero = V::Zero();
+    const T full = V::Set32(255);
+    const T one = V::Set32(1);
+    const T lane256 = V::Set16(256);
+    const T blueLane = V::Lanes(0xFFFF, 0, 0, 0);
+    const T redGreenLanes = V::Lanes(0, 0xFFFF, 0xFFFF, 0);
+    const T colourWords = V::Set32(0x00FFFFFF);
+    const auto blend = [&](T d16, T s16, T f4) {
+        const T a = V::Mullo16(d16, V::Sub16(lane256, f4));
+        const T b = V::Mullo16(s16, f4);
+        const T once = V::Srli16(V::Add16(a, b), 8);
+        const T twice = V::Add16(V::Srli16(a, 8), V::Srli16(b, 8));
+        return V::Or(V::And(once, redGreenLanes), V::And(twice, blueLane));
+    };
+    int i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        const T sv = V::Load(s + i);
+        const T sa = V::Srli32(sv, 24);
+        if (V::AllZero(sa))
+            continue;
+        const T clear = V::CmpEq32(sa, zero);
+        const T dv = V::Load(d + i);
+        T na = full;
+        T f = full;
+        if (!V::AllOnes(V::CmpEq32(sa, full))) {
+            // All values below 2^16: 16-bit products are exact in the
+            // 32-bit lanes, x / 255 is ((x + 1) × 257) >> 16, and a float
+            // quotient of such integers truncates to the integer one.
+            const T da = V::Srli32(dv, 24);
+            const T x = V::Add32(V::Mullo16(V::Sub32(full, da), sa), one);
+            na = V::Add32(da, V::Srli32(V::Add32(V::Slli32(x, 8), x), 16));
+            const T divisor = V::Or(na, V::And(V::CmpEq32(na, zero), one));
+            f = V::DivTrunc32(V::Mullo16(sa, full), divisor);
+        }
+        const T f16 = V::Packs32(f, f);
+        const T fPairs = V::Unpacklo16(f16, f16);
+        const T lo = blend(V::Unpacklo8(dv, zero), V::Unpacklo8(sv, zero), V::Unpacklo32(fPairs, fPairs));
+        const T hi = blend(V::Unpackhi8(dv, zero), V::Unpackhi8(sv, zero), V::Unpackhi32(fPairs, fPairs));
+        const T out = V::Or(V::And(V::Packus16(lo, hi), colourWords), V::Slli32(na, 24));
+        V::Store(d + i, V::Or(V::And(clear, dv), V::AndNot(clear, out)));
+    }
+    return i;
+}
+
+inline int FillOverRowVector(uint32_t* d, int n, uint32_t color, const uint32_t* naOf, const uint32_t* fOf)
+{
+    using T = typename V::T;
+    constexpr int kGroup = V::kPixels;
+    // The constants of one destination alpha, kept while it repeats.
+    uint32_t constantsFor = 256;
+    T inv = V::Zero();
+    T fc = V::Zero();
+    T alpha = V::Zero();
+    const T zero = V::Zero();
+    const T colourWords = V::Set32(0x00FFFFFF);
+    int i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        const T dv = V::Load(d + i);
+        const uint32_t da = d[i] >> 24;
+        if (!V::AllOnes(V::CmpEq32(V::Srli32(dv, 24), V::Set32(static_cast<int>(da))))) {
+            for (int k = 0; k < kGroup; ++k)
+                d[i + k] = FillOverPixel(d[i + k], color, naOf, fOf);
+            continue;
+        }
+        if (da != constantsFor) {
+            constantsFor = da;
+            const uint32_t f = fOf[da];
+            inv = V::Set16(static_cast<short>(256 - f));
+            fc = V::Lanes(static_cast<uint16_t>(f * (color & 0xFF)), static_cast<uint16_t>(f * ((color >> 8) & 0xFF)),
+                          static_cast<uint16_t>(f * ((color >> 16) & 0xFF)), 0);
+            alpha = V::Set32(static_cast<int>(naOf[da] << 24));
+        }
+        const T lo = V::Srli16(V::Add16(V::Mullo16(V::Unpacklo8(dv, zero), inv), fc), 8);
+        const T hi = V::Srli16(V::Add16(V::Mullo16(V::Unpackhi8(dv, zero), inv), fc), 8);
+        V::Store(d + i, V::Or(V::And(V::Packus16(lo, hi), colourWords), alpha));
+    }
+    return i;
+}
+
+inline int ComposeResampledVector(uint32_t* d, const int32_t* entries, int n)
+{
+    using T = typename V::T;
+    constexpr int kGroup = V::kPixels;
+    const T zero = V::Zero();
+    const T notByte = V::Set32(~0xFF);
+    const T lane255 = V::Set16(255);
+    const T lane256 = V::Set16(256);
+    const T lane257 = V::Set16(257);
+    const T lane1 = V::Set16(1);
+    const T colourLanes = V::Lanes(0xFFFF, 0xFFFF, 0xFFFF, 0);
+    const T alphaLane = V::Lanes(0, 0, 0, 0xFFFF);
+    const auto compose = [&](T s16, T d16) {
+        const T a = V::SpreadAlpha(s16);
+        const T colour = V::Add16(V::Srli16(V::Mullo16(V::Sub16(lane256, a), d16), 8),
+                                  V::Srli16(V::Mullo16(s16, a), 8));
+        const T da = V::SpreadAlpha(d16);
+        const T x = V::Add16(V::Mullo16(V::Sub16(lane255, da), a), lane1);
+        const T alpha = V::Add16(da, V::Mulhi16(x, lane257));  // x / 255 below 2^16
+        return V::Or(V::And(colour, colourLanes), V::And(alpha, alphaLane));
+    };
+    int i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        const int32_t* v = entries + 4 * i;
+        T e[4];
+        for (int k = 0; k < 4; ++k)
+            e[k] = V::Srai32(V::Load(v + k * kGroup), 16);
+        // Sums outside a channel's range (a clipped enlargement can weigh
+        // negatively) take the word formula.
+        if (!V::AllZero(V::And(V::Or(V::Or(e[0], e[1]), V::Or(e[2], e[3])), notByte)))
+            return i;
+        T s16lo, s16hi;
+        V::PackEntries(e, s16lo, s16hi);
+        const T dv = V::Load(d + i);
+        const T out = V::Packus16(compose(s16lo, V::Unpacklo8(dv, zero)), compose(s16hi, V::Unpackhi8(dv, zero)));
+        const T clear = V::Packs16(V::CmpEq16(V::SpreadAlpha(s16lo), zero), V::CmpEq16(V::SpreadAlpha(s16hi), zero));
+        V::Store(d + i, V::Or(V::And(clear, dv), V::AndNot(clear, out)));
+    }
+    return i;
+}

@@ -127,6 +127,8 @@ struct V128 {
     static T Packs32(T a, T b) { return _mm_packs_epi32(a, b); }
     static T CmpEq16(T a, T b) { return _mm_cmpeq_epi16(a, b); }
     static T CmpEq32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
+    static T CmpGt32(T a, T b) { return _mm_cmpgt_epi32(a, b); }
+    static T LaneIndex() { return _mm_setr_epi32(0, 1, 2, 3); }
     static T AddsU8(T a, T b) { return _mm_adds_epu8(a, b); }
     static T SpreadAlpha(T x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
     static T Reverse(T x) { return _mm_shuffle_epi32(x, 0x1B); }
@@ -193,6 +195,8 @@ struct V256 {
     static T Packs32(T a, T b) { return _mm256_packs_epi32(a, b); }
     static T CmpEq16(T a, T b) { return _mm256_cmpeq_epi16(a, b); }
     static T CmpEq32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
+    static T CmpGt32(T a, T b) { return _mm256_cmpgt_epi32(a, b); }
+    static T LaneIndex() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
     static T AddsU8(T a, T b) { return _mm256_adds_epu8(a, b); }
     static T SpreadAlpha(T x) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF); }
     static T Reverse(T x) { return _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
@@ -265,22 +269,26 @@ bool IsAddClampTable(const int* table)
 }
 
 template <int Step>
-void AddRow(uint32_t* d, const uint32_t* s, int n, AddKind kind, const AddFactors& factors, bool opaqueAlpha)
+void AddRow(uint32_t* d, const uint32_t* s, int n, AddKind kind, const AddFactors& factors, bool opaqueAlpha,
+            const uint32_t* mask, int room)
 {
+    room = room < n ? n : room;
     int done = 0;
     const auto run = [&](auto kindTag) {
         constexpr AddKind K = decltype(kindTag)::value;
         done = Vectors(
             [&]([[maybe_unused]] int from) {
 #if defined(TALVO_PIXEL_ROWS_AVX2)
-                return Wide256::AddRowVector<Step, K>(d + from * Step, s + from, n - from, factors, opaqueAlpha);
+                return Wide256::AddRowVector<Step, K>(d + from * Step, s + from, mask != nullptr ? mask + from : nullptr, n - from,
+                                                      room - from, factors, opaqueAlpha);
 #else
                 return 0;
 #endif
             },
             [&]([[maybe_unused]] int from) {
 #if defined(__SSE2__)
-                return Wide128::AddRowVector<Step, K>(d + from * Step, s + from, n - from, factors, opaqueAlpha);
+                return Wide128::AddRowVector<Step, K>(d + from * Step, s + from, mask != nullptr ? mask + from : nullptr, n - from,
+                                                      room - from, factors, opaqueAlpha);
 #else
                 return 0;
 #endif
@@ -293,11 +301,12 @@ void AddRow(uint32_t* d, const uint32_t* s, int n, AddKind kind, const AddFactor
     case AddKind::TintedSourceAlpha: run(std::integral_constant<AddKind, AddKind::TintedSourceAlpha>{}); break;
     }
     for (int i = done; i < n; ++i)
-        d[i * Step] = AddPixel(d[i * Step], s[i], kind, factors, opaqueAlpha);
+        if (mask == nullptr || mask[i] != 0)
+            d[i * Step] = AddPixel(d[i * Step], s[i], kind, factors, opaqueAlpha);
 }
 
-template void AddRow<1>(uint32_t*, const uint32_t*, int, AddKind, const AddFactors&, bool);
-template void AddRow<-1>(uint32_t*, const uint32_t*, int, AddKind, const AddFactors&, bool);
+template void AddRow<1>(uint32_t*, const uint32_t*, int, AddKind, const AddFactors&, bool, const uint32_t*, int);
+template void AddRow<-1>(uint32_t*, const uint32_t*, int, AddKind, const AddFactors&, bool, const uint32_t*, int);
 
 #if defined(TALVO_PIXEL_ROWS_AVX2)
 #define TALVO_WIDE(call) Wide256::call

@@ -5,8 +5,12 @@
 // Each loop handles whole groups and returns how many pixels it did; the
 // caller finishes the rest with the one-pixel forms.
 
+// room (at least n) is how many words from d on (against Step) and from s
+// on may be read and written back unchanged: a run's last group reaches
+// past its end when it has the room instead of going one word at a time.
 template <int Step, AddKind Kind>
-int AddRowVector(uint32_t* d, const uint32_t* s, int n, const AddFactors& f, bool opaqueAlpha)
+int AddRowVector(uint32_t* d, const uint32_t* s, const uint32_t* mask, int n, int room, const AddFactors& f,
+                 bool opaqueAlpha)
 {
     using T = typename V::T;
     constexpr int kGroup = V::kPixels;
@@ -31,24 +35,42 @@ int AddRowVector(uint32_t* d, const uint32_t* s, int n, const AddFactors& f, boo
             return V::Mulhi16(V::And(V::Mullo16(x, factors), blueKeep), V::SpreadAlpha(x));
         }
     };
+    const T laneIndex = V::LaneIndex();
     int i = 0;
-    for (; i + kGroup <= n; i += kGroup) {
+    for (; i < n; i += kGroup) {
+        const bool partial = i + kGroup > n;
+        if (partial && i + kGroup > room)
+            break;
         T sv = V::Load(s + i);
         uint32_t* out = Step > 0 ? d + i : d - i - (kGroup - 1);
         // Words that add nothing leave the destination as it is.
         if (!opaqueAlpha && V::AllZero(V::And(sv, kUsesAlpha ? alphaMask : colourWords)))
             continue;
-        if constexpr (Step < 0)
+        const bool masked = mask != nullptr || partial;
+        T mv = V::CmpEq32(zero, zero);
+        if (partial)
+            mv = V::CmpGt32(V::Set32(n - i), laneIndex);
+        if (mask != nullptr) {
+            mv = V::And(mv, V::Load(mask + i));
+            if (V::AllZero(mv))
+                continue;
+        }
+        if constexpr (Step < 0) {
             sv = V::Reverse(sv);
+            mv = V::Reverse(mv);
+        }
         const T dv = V::Load(out);
         T add;
         if constexpr (Kind == AddKind::Plain)
             add = V::And(sv, colourWords);
         else
             add = V::Packus16(added(V::Unpacklo8(sv, zero)), added(V::Unpackhi8(sv, zero)));
-        V::Store(out, V::Or(V::AddsU8(dv, add), setAlpha));
+        T result = V::Or(V::AddsU8(dv, add), setAlpha);
+        if (masked)
+            result = V::Or(V::And(mv, result), V::AndNot(mv, dv));
+        V::Store(out, result);
     }
-    return i;
+    return i < n ? i : n;
 }
 
 inline int OverRowVector(uint32_t* d, const uint32_t* s, int n)
@@ -79,11 +101,14 @@ inline int OverRowVector(uint32_t* d, const uint32_t* s, int n)
         const T dv = V::Load(d + i);
         T na = full;
         T f = full;
-        if (!V::AllOnes(V::CmpEq32(sa, full))) {
+        const T da = V::Srli32(dv, 24);
+        if (V::AllOnes(V::CmpEq32(da, full))) {
+            // An opaque destination: na is 255 and f is sa.
+            f = sa;
+        } else if (!V::AllOnes(V::CmpEq32(sa, full))) {
             // All values below 2^16: 16-bit products are exact in the
             // 32-bit lanes, x / 255 is ((x + 1) × 257) >> 16, and a float
             // quotient of such integers truncates to the integer one.
-            const T da = V::Srli32(dv, 24);
             const T x = V::Add32(V::Mullo16(V::Sub32(full, da), sa), one);
             na = V::Add32(da, V::Srli32(V::Add32(V::Slli32(x, 8), x), 16));
             const T divisor = V::Or(na, V::And(V::CmpEq32(na, zero), one));

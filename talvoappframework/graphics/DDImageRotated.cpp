@@ -5,6 +5,7 @@
 #include "talvoappframework/core/Color.h"
 #include "talvoappframework/display/DDInterface.h"
 #include "talvoappframework/graphics/DrawHelpers.h"
+#include "talvoappframework/graphics/PixelRows.h"
 #include "talvoappframework/graphics/SurfaceBlitHelpers.h"
 
 #include <algorithm>
@@ -33,11 +34,72 @@ struct PixelParams {
     const int*  mClampB;
 };
 
+// An unturned draw at a fractional position steps exactly one texel per
+// pixel with fixed weights: the two texel rows it reads are laid out once
+// and blended many pixels at a time, in chunks that fit the stack.
+template <typename Texels>
+void UprightRow(uint32_t* d, int count, int32_t sx, int32_t sy, const Texels& src)
+{
+    const uint32_t fx = (static_cast<uint32_t>(sx) & 0xFFFE) + 1;
+    const uint32_t fy = (static_cast<uint32_t>(sy) & 0xFFFE) + 1;
+    const uint32_t w00 = ((65536 - fx) * (65536 - fy)) >> 16;
+    const uint32_t w10 = ((65536 - fy) * fx) >> 16;
+    const uint32_t w01 = ((65536 - fx) * fy) >> 16;
+    const uint32_t w11 = (fx * fy) >> 16;
+    const int py = sy >> 16;
+    constexpr int kChunk = 256;
+    uint32_t top[kChunk + 1];
+    uint32_t bottom[kChunk + 1];
+    for (int done = 0; done < count; done += kChunk) {
+        const int n = count - done < kChunk ? count - done : kChunk;
+        const int px = (sx >> 16) + done;
+        for (int i = 0; i <= n; ++i) {
+            top[i] = src.At(px + i, py);
+            bottom[i] = src.At(px + i, py + 1);
+        }
+        PixelRows::UprightBilinearRow(d + done, top, bottom, n, w00, w10, w01, w11);
+    }
+}
+
+// A turned draw: the texels and fractions of a chunk of pixels are
+// gathered first, then blended many pixels at a time.
+template <typename Texels>
+void TurnedRow(uint32_t* d, int count, int32_t sx, int32_t sy, const Texels& src, const PixelParams& p)
+{
+    constexpr int kChunk = 128;
+    uint32_t t00[kChunk], t10[kChunk], t01[kChunk], t11[kChunk];
+    uint32_t fx[kChunk], fy[kChunk];
+    const uint32_t* const texels[4] = {t00, t10, t01, t11};
+    for (int done = 0; done < count; done += kChunk) {
+        const int n = count - done < kChunk ? count - done : kChunk;
+        for (int i = 0; i < n; ++i, sx += p.mCosL, sy += p.mSinL) {
+            const int px = sx >> 16;
+            const int py = sy >> 16;
+            t00[i] = src.At(px, py);
+            t10[i] = src.At(px + 1, py);
+            t01[i] = src.At(px, py + 1);
+            t11[i] = src.At(px + 1, py + 1);
+            fx[i] = (static_cast<uint32_t>(sx) & 0xFFFE) + 1;
+            fy[i] = (static_cast<uint32_t>(sy) & 0xFFFE) + 1;
+        }
+        PixelRows::TurnedBilinearRow(d + done, texels, fx, fy, n);
+    }
+}
+
 // count pixels from d on, sx and sy already at the first; every 2 × 2
 // neighbourhood lies inside the source rectangle (the span limits saw to it).
 template <Blend Mode, typename Texels>
 void RotatedRow(uint32_t* d, int count, int32_t sx, int32_t sy, const Texels& src, const PixelParams& p)
 {
+    if constexpr (Mode == Blend::White) {
+        if (p.mFast && !gReferenceBlitters) {
+            if (p.mCosL == 65536 && p.mSinL == 0)
+                UprightRow(d, count, sx, sy, src);
+            else
+                TurnedRow(d, count, sx, sy, src, p);
+            return;
+        }
+    }
     for (int i = 0; i < count; ++i, ++d, sx += p.mCosL, sy += p.mSinL) {
         const BilinearSample sample = SampleBilinear(src, sx, sy);
         // Plain names, not a structured binding: the lambdas below capture them.

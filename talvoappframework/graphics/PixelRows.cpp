@@ -131,6 +131,17 @@ struct V128 {
     static T LaneIndex() { return _mm_setr_epi32(0, 1, 2, 3); }
     static T AddsU8(T a, T b) { return _mm_adds_epu8(a, b); }
     static T SpreadAlpha(T x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
+    // The low halves of 32-bit lanes 0, 1 (2, 3) each in four 16-bit lanes.
+    static T SpreadLowPairs(T x)
+    {
+        const T pairs = _mm_shufflelo_epi16(x, 0xA0);
+        return _mm_unpacklo_epi32(pairs, pairs);
+    }
+    static T SpreadHighPairs(T x)
+    {
+        const T pairs = _mm_shufflehi_epi16(x, 0xA0);
+        return _mm_unpackhi_epi32(pairs, pairs);
+    }
     static T Reverse(T x) { return _mm_shuffle_epi32(x, 0x1B); }
     static T DivTrunc32(T a, T b) { return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(a), _mm_cvtepi32_ps(b))); }
     static bool AllZero(T v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xFFFF; }
@@ -199,6 +210,16 @@ struct V256 {
     static T LaneIndex() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
     static T AddsU8(T a, T b) { return _mm256_adds_epu8(a, b); }
     static T SpreadAlpha(T x) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF); }
+    static T SpreadLowPairs(T x)
+    {
+        const T pairs = _mm256_shufflelo_epi16(x, 0xA0);
+        return _mm256_unpacklo_epi32(pairs, pairs);
+    }
+    static T SpreadHighPairs(T x)
+    {
+        const T pairs = _mm256_shufflehi_epi16(x, 0xA0);
+        return _mm256_unpackhi_epi32(pairs, pairs);
+    }
     static T Reverse(T x) { return _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
     static T DivTrunc32(T a, T b)
     {
@@ -354,6 +375,59 @@ void ComposeResampledRow(uint32_t* d, const int32_t* entries, int n)
             ++i;
         }
     }
+}
+
+namespace {
+
+uint32_t BilinearPixel(uint32_t dw, uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t w00,
+                       uint32_t w10, uint32_t w01, uint32_t w11)
+{
+    const uint32_t a00 = (w00 * (p00 >> 24)) >> 16;
+    const uint32_t a10 = (w10 * (p10 >> 24)) >> 16;
+    const uint32_t a01 = (w01 * (p01 >> 24)) >> 16;
+    const uint32_t a11 = (w11 * (p11 >> 24)) >> 16;
+    const uint32_t inv = 256 - (a00 + a10 + a01 + a11);
+    const uint32_t rb = (p00 & 0x00FF00FF) * a00 + (p10 & 0x00FF00FF) * a10 + (p01 & 0x00FF00FF) * a01 +
+                        (p11 & 0x00FF00FF) * a11;
+    const uint32_t g =
+        (p00 & 0x0000FF00) * a00 + (p10 & 0x0000FF00) * a10 + (p01 & 0x0000FF00) * a01 + (p11 & 0x0000FF00) * a11;
+    return ((((rb & 0xFF00FF00) + (dw & 0x00FF00FF) * inv) >> 8) & 0x00FF00FF) |
+           ((((g & 0x00FF0000) + (dw & 0x0000FF00) * inv) >> 8) & 0x0000FF00);
+}
+
+} // namespace
+
+void TurnedBilinearRow(uint32_t* d, const uint32_t* const* texels, const uint32_t* fx, const uint32_t* fy, int n)
+{
+    const int done = Vectors(
+        [&]([[maybe_unused]] int from) {
+            const uint32_t* const moved[4] = {texels[0] + from, texels[1] + from, texels[2] + from, texels[3] + from};
+            return TALVO_WIDE(TurnedBilinearVector(d + from, moved, fx + from, fy + from, n - from));
+        },
+        [&]([[maybe_unused]] int from) {
+            const uint32_t* const moved[4] = {texels[0] + from, texels[1] + from, texels[2] + from, texels[3] + from};
+            return TALVO_NARROW(TurnedBilinearVector(d + from, moved, fx + from, fy + from, n - from));
+        });
+    for (int i = done; i < n; ++i) {
+        const uint32_t ifx = 65536 - fx[i];
+        const uint32_t ify = 65536 - fy[i];
+        d[i] = BilinearPixel(d[i], texels[0][i], texels[1][i], texels[2][i], texels[3][i], (ifx * ify) >> 16,
+                             (ify * fx[i]) >> 16, (ifx * fy[i]) >> 16, (fx[i] * fy[i]) >> 16);
+    }
+}
+
+void UprightBilinearRow(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int n, uint32_t w00, uint32_t w10,
+                        uint32_t w01, uint32_t w11)
+{
+    const int done = Vectors(
+        [&]([[maybe_unused]] int from) {
+            return TALVO_WIDE(UprightBilinearVector(d + from, top + from, bottom + from, n - from, w00, w10, w01, w11));
+        },
+        [&]([[maybe_unused]] int from) {
+            return TALVO_NARROW(UprightBilinearVector(d + from, top + from, bottom + from, n - from, w00, w10, w01, w11));
+        });
+    for (int i = done; i < n; ++i)
+        d[i] = BilinearPixel(d[i], top[i], top[i + 1], bottom[i], bottom[i + 1], w00, w10, w01, w11);
 }
 
 void MixTexelPairs(int32_t* out, const uint32_t* row, const int* first, const int* second, const int32_t* w0,

@@ -69,5 +69,20 @@ void ComposeResampledRow(uint32_t* d, const int32_t* entries, int n);
 void MixTexelPairs(int32_t* out, const uint32_t* row, const int* first, const int* second, const int32_t* w0,
                    const int32_t* w1, int n);
 
+/// n pixels of the bilinear blend of an upright (unturned) draw onto a
+/// surface row: pixel i samples top[i], top[i + 1], bottom[i] and
+/// bottom[i + 1] with the fixed weights w00, w10, w01, w11 (each below
+/// 65536); each texel's share is (weight × its alpha) >> 16, each channel
+/// (sum of texel × share) >> 8 plus (destination × (256 − the shares))
+/// >> 8, the alpha byte 0.
+void UprightBilinearRow(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int n, uint32_t w00, uint32_t w10,
+                        uint32_t w01, uint32_t w11);
+
+/// The same blend for a turned draw: pixel i samples texels[0..3][i] (the
+/// texels at x, x + 1 of its row and of the next) with fractions fx[i] and
+/// fy[i] (1 to 65535), the weights ((65536 − fx) × (65536 − fy)) >> 16,
+/// ((65536 − fy) × fx) >> 16, ((65536 − fx) × fy) >> 16 and (fx × fy) >> 16.
+void TurnedBilinearRow(uint32_t* d, const uint32_t* const* texels, const uint32_t* fx, const uint32_t* fy, int n);
+
 } // namespace PixelRows
 } // namespace Talvo

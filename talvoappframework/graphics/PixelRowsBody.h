@@ -199,3 +199,85 @@ inline int ComposeResampledVector(uint32_t* d, const int32_t* entries, int n)
     }
     return i;
 }
+
+// Two pixels' (or, wider, two per 128-bit lane) bilinear blend onto a
+// surface row from their texels and per-lane weights.
+inline typename V::T BilinearLanes(typename V::T x00, typename V::T x10, typename V::T x01, typename V::T x11,
+                                   typename V::T d16, typename V::T w00, typename V::T w10, typename V::T w01,
+                                   typename V::T w11)
+{
+    using T = typename V::T;
+    // Each texel's share: its weight times its alpha, >> 16.
+    const T a00 = V::Mulhi16(V::SpreadAlpha(x00), w00);
+    const T a10 = V::Mulhi16(V::SpreadAlpha(x10), w10);
+    const T a01 = V::Mulhi16(V::SpreadAlpha(x01), w01);
+    const T a11 = V::Mulhi16(V::SpreadAlpha(x11), w11);
+    const T sum = V::Add16(V::Add16(V::Mullo16(x00, a00), V::Mullo16(x10, a10)),
+                           V::Add16(V::Mullo16(x01, a01), V::Mullo16(x11, a11)));
+    const T inv = V::Sub16(V::Set16(256), V::Add16(V::Add16(a00, a10), V::Add16(a01, a11)));
+    return V::Add16(V::Srli16(sum, 8), V::Srli16(V::Mullo16(d16, inv), 8));
+}
+
+inline int UprightBilinearVector(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int n, uint32_t w00,
+                                 uint32_t w10, uint32_t w01, uint32_t w11)
+{
+    using T = typename V::T;
+    constexpr int kGroup = V::kPixels;
+    const T zero = V::Zero();
+    const T colourWords = V::Set32(0x00FFFFFF);
+    const T weight00 = V::Set16(static_cast<short>(w00));
+    const T weight10 = V::Set16(static_cast<short>(w10));
+    const T weight01 = V::Set16(static_cast<short>(w01));
+    const T weight11 = V::Set16(static_cast<short>(w11));
+    int i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        const T p00 = V::Load(top + i);
+        const T p10 = V::Load(top + i + 1);
+        const T p01 = V::Load(bottom + i);
+        const T p11 = V::Load(bottom + i + 1);
+        const T dv = V::Load(d + i);
+        const T lo = BilinearLanes(V::Unpacklo8(p00, zero), V::Unpacklo8(p10, zero), V::Unpacklo8(p01, zero),
+                                   V::Unpacklo8(p11, zero), V::Unpacklo8(dv, zero), weight00, weight10, weight01,
+                                   weight11);
+        const T hi = BilinearLanes(V::Unpackhi8(p00, zero), V::Unpackhi8(p10, zero), V::Unpackhi8(p01, zero),
+                                   V::Unpackhi8(p11, zero), V::Unpackhi8(dv, zero), weight00, weight10, weight01,
+                                   weight11);
+        V::Store(d + i, V::And(V::Packus16(lo, hi), colourWords));
+    }
+    return i;
+}
+
+inline int TurnedBilinearVector(uint32_t* d, const uint32_t* const* texels, const uint32_t* fx, const uint32_t* fy,
+                                int n)
+{
+    using T = typename V::T;
+    constexpr int kGroup = V::kPixels;
+    const T zero = V::Zero();
+    const T colourWords = V::Set32(0x00FFFFFF);
+    int i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        const T p00 = V::Load(texels[0] + i);
+        const T p10 = V::Load(texels[1] + i);
+        const T p01 = V::Load(texels[2] + i);
+        const T p11 = V::Load(texels[3] + i);
+        const T dv = V::Load(d + i);
+        const T fx32 = V::Load(fx + i);
+        const T fy32 = V::Load(fy + i);
+        // The fractions (1 to 65535) and their complements in each of a
+        // pixel's lanes; the weights are products >> 16.
+        const auto half = [&](bool high, T x00, T x10, T x01, T x11, T d16) {
+            const T fxs = high ? V::SpreadHighPairs(fx32) : V::SpreadLowPairs(fx32);
+            const T fys = high ? V::SpreadHighPairs(fy32) : V::SpreadLowPairs(fy32);
+            const T ifx = V::Sub16(zero, fxs);
+            const T ify = V::Sub16(zero, fys);
+            return BilinearLanes(x00, x10, x01, x11, d16, V::Mulhi16(ifx, ify), V::Mulhi16(ify, fxs),
+                                 V::Mulhi16(ifx, fys), V::Mulhi16(fxs, fys));
+        };
+        const T lo = half(false, V::Unpacklo8(p00, zero), V::Unpacklo8(p10, zero), V::Unpacklo8(p01, zero),
+                          V::Unpacklo8(p11, zero), V::Unpacklo8(dv, zero));
+        const T hi = half(true, V::Unpackhi8(p00, zero), V::Unpackhi8(p10, zero), V::Unpackhi8(p01, zero),
+                          V::Unpackhi8(p11, zero), V::Unpackhi8(dv, zero));
+        V::Store(d + i, V::And(V::Packus16(lo, hi), colourWords));
+    }
+    return i;
+}

@@ -193,17 +193,62 @@ TEST_F(FastBlitTest, RandomDrawsMatchTheReference)
     }
 }
 
-// The surface's additive blits, plain and mirrored, over random sources,
-// colours and rectangles; a surface needs the display object but no window.
-TEST_F(FastBlitTest, SurfaceAdditiveBlitsMatchTheReference)
-{
-    mApp.mDDInterface->mDirectDraw = new Talvo::DIRECTDRAW2(nullptr);  // owned by the display
-    for (std::vector<int>* table :
-         {&mApp.mDDInterface->mRedAddClamp, &mApp.mDDInterface->mGreenAddClamp, &mApp.mDDInterface->mBlueAddClamp}) {
-        table->resize(511);
-        for (int i = 0; i < 511; ++i)
-            (*table)[static_cast<size_t>(i)] = std::min(i, 255);
+// Surfaces need the display object but no window; the saturation tables
+// are what the display's set-up would build.
+class FastSurfaceBlitTest : public FastBlitTest {
+protected:
+    void SetUp() override
+    {
+        mApp.mDDInterface->mDirectDraw = new Talvo::DIRECTDRAW2(nullptr);  // owned by the display
+        for (std::vector<int>* table : {&mApp.mDDInterface->mRedAddClamp, &mApp.mDDInterface->mGreenAddClamp,
+                                        &mApp.mDDInterface->mBlueAddClamp}) {
+            table->resize(511);
+            for (int i = 0; i < 511; ++i)
+                (*table)[static_cast<size_t>(i)] = std::min(i, 255);
+        }
     }
+
+    // The surface's words after draw, through the reference loops or not.
+    static std::vector<uint32_t> Drawn(const std::vector<uint32_t>& destPixels, int width, int height,
+                                       bool reference, const std::function<void(Talvo::DDImage&)>& draw)
+    {
+        Talvo::DDImage dest;
+        dest.SetBits(destPixels.data(), width, height, true);
+        std::vector<uint32_t> out;
+        if (dest.GetSurface() == nullptr) {
+            ADD_FAILURE() << "no surface";
+            return out;
+        }
+        {
+            const ReferenceLoops loops(reference);
+            draw(dest);
+        }
+        if (!dest.LockSurface()) {
+            ADD_FAILURE() << "no lock";
+            return out;
+        }
+        const auto* bits = static_cast<const uint32_t*>(dest.mLockedDesc.lpSurface);
+        const ptrdiff_t pitch = dest.mLockedDesc.lPitch / 4;
+        for (int row = 0; row < height; ++row)
+            out.insert(out.end(), bits + row * pitch, bits + row * pitch + width);
+        dest.UnlockSurface();
+        return out;
+    }
+};
+
+// A surface holds no partial alpha.
+std::vector<uint32_t> OpaqueNoise(int width, int height, uint32_t seed)
+{
+    std::vector<uint32_t> pixels = TalvoTest::NoisePixels(width, height, seed);
+    for (uint32_t& p : pixels)
+        p |= 0xFF000000u;
+    return pixels;
+}
+
+// The additive blits, plain and mirrored, over random sources with black
+// runs, colours and rectangles.
+TEST_F(FastSurfaceBlitTest, AdditiveBlitsMatchTheReference)
+{
     std::mt19937 rng(77);
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int round = 0; round < 120; ++round) {
@@ -214,36 +259,52 @@ TEST_F(FastBlitTest, SurfaceAdditiveBlitsMatchTheReference)
                 p &= 0xFF000000u;  // black runs, skipped whole
         auto source = Image(srcPixels, sw, sh);
         const int dw = pick(sw, 320), dh = pick(sh, 30);
-        std::vector<uint32_t> destPixels = TalvoTest::NoisePixels(dw, dh, static_cast<uint32_t>(round + 3));
-        for (uint32_t& p : destPixels)
-            p |= 0xFF000000u;  // a surface holds no partial alpha
+        const std::vector<uint32_t> destPixels = OpaqueNoise(dw, dh, static_cast<uint32_t>(round + 3));
         const Color color = pick(0, 1) != 0 ? Color::White
                                             : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255));
         const int w = pick(1, sw), h = pick(1, sh);
         const TRect<int> part(pick(0, sw - w), pick(0, sh - h), w, h);
         const int x = pick(0, dw - w), y = pick(0, dh - h);
         for (bool mirror : {false, true}) {
-            std::vector<uint32_t> out[2];
-            for (int pass = 0; pass < 2; ++pass) {
-                Talvo::DDImage dest;
-                dest.SetBits(destPixels.data(), dw, dh, true);
-                ASSERT_NE(dest.GetSurface(), nullptr);
-                {
-                    const ReferenceLoops loops(pass == 0);
-                    if (mirror)
-                        dest.AdditiveBltMirror(source.get(), x, y, part, color);
-                    else
-                        dest.AdditiveBlt(source.get(), x, y, part, color);
-                }
-                ASSERT_TRUE(dest.LockSurface());
-                const auto* bits = static_cast<const uint32_t*>(dest.mLockedDesc.lpSurface);
-                const ptrdiff_t pitch = dest.mLockedDesc.lPitch / 4;
-                for (int row = 0; row < dh; ++row)
-                    out[pass].insert(out[pass].end(), bits + row * pitch, bits + row * pitch + dw);
-                dest.UnlockSurface();
-            }
-            EXPECT_EQ(out[0], out[1]) << "round " << round << (mirror ? " mirrored" : "");
+            const auto draw = [&](Talvo::DDImage& dest) {
+                if (mirror)
+                    dest.AdditiveBltMirror(source.get(), x, y, part, color);
+                else
+                    dest.AdditiveBlt(source.get(), x, y, part, color);
+            };
+            EXPECT_EQ(Drawn(destPixels, dw, dh, true, draw), Drawn(destPixels, dw, dh, false, draw))
+                << "round " << round << (mirror ? " mirrored" : "");
         }
+    }
+}
+
+// Unturned draws at fractional positions (the sprites of a moving scene)
+// step one texel per pixel; turned ones gather their texels first.
+TEST_F(FastSurfaceBlitTest, FractionalAndTurnedBlitsMatchTheReference)
+{
+    std::mt19937 rng(91);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    for (int round = 0; round < 150; ++round) {
+        const int sw = pick(2, 300), sh = pick(2, 40);
+        auto source = Image(TalvoTest::SpritePixels(sw, sh, static_cast<uint32_t>(round)), sw, sh);
+        if (pick(0, 1) == 0)
+            source->Palletize();
+        const int dw = pick(8, 340), dh = pick(8, 50);
+        const std::vector<uint32_t> destPixels = OpaqueNoise(dw, dh, static_cast<uint32_t>(round + 5));
+        const TRect<int> clip(pick(0, dw / 2), pick(0, dh / 2), pick(1, dw), pick(1, dh));
+        const TRect<int> clipInside = clip.Intersection(TRect<int>(0, 0, dw, dh));
+        const float x = real(-20.0f, static_cast<float>(dw)), y = real(-20.0f, static_cast<float>(dh));
+        const TRect<int> all(0, 0, sw, sh);
+        const double angle = pick(0, 1) == 0 ? 0.0 : real(-7.0f, 7.0f);
+        const float cx = real(0.0f, static_cast<float>(sw)), cy = real(0.0f, static_cast<float>(sh));
+        const auto draw = [&](Talvo::DDImage& dest) {
+            if (angle == 0.0)
+                dest.BltF(source.get(), x, y, all, clipInside, Color::White, 0);
+            else
+                dest.BltRotated(source.get(), x, y, all, clipInside, Color::White, 0, angle, cx, cy);
+        };
+        EXPECT_EQ(Drawn(destPixels, dw, dh, true, draw), Drawn(destPixels, dw, dh, false, draw)) << "round " << round;
     }
 }
 

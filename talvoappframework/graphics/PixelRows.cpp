@@ -289,6 +289,17 @@ bool IsAddClampTable(const int* table)
     return true;
 }
 
+#if defined(TALVO_PIXEL_ROWS_AVX2)
+#define TALVO_WIDE(...) Wide256::__VA_ARGS__
+#else
+#define TALVO_WIDE(...) 0
+#endif
+#if defined(__SSE2__)
+#define TALVO_NARROW(...) Wide128::__VA_ARGS__
+#else
+#define TALVO_NARROW(...) 0
+#endif
+
 template <int Step>
 void AddRow(uint32_t* d, const uint32_t* s, int n, AddKind kind, const AddFactors& factors, bool opaqueAlpha,
             const uint32_t* mask, int room)
@@ -297,22 +308,15 @@ void AddRow(uint32_t* d, const uint32_t* s, int n, AddKind kind, const AddFactor
     int done = 0;
     const auto run = [&](auto kindTag) {
         constexpr AddKind K = decltype(kindTag)::value;
+        const auto maskFrom = [&](int from) { return mask != nullptr ? mask + from : nullptr; };
         done = Vectors(
             [&]([[maybe_unused]] int from) {
-#if defined(TALVO_PIXEL_ROWS_AVX2)
-                return Wide256::AddRowVector<Step, K>(d + from * Step, s + from, mask != nullptr ? mask + from : nullptr, n - from,
-                                                      room - from, factors, opaqueAlpha);
-#else
-                return 0;
-#endif
+                return TALVO_WIDE(AddRowVector<Step, K>(d + from * Step, s + from, maskFrom(from), n - from,
+                                                        room - from, factors, opaqueAlpha));
             },
             [&]([[maybe_unused]] int from) {
-#if defined(__SSE2__)
-                return Wide128::AddRowVector<Step, K>(d + from * Step, s + from, mask != nullptr ? mask + from : nullptr, n - from,
-                                                      room - from, factors, opaqueAlpha);
-#else
-                return 0;
-#endif
+                return TALVO_NARROW(AddRowVector<Step, K>(d + from * Step, s + from, maskFrom(from), n - from,
+                                                          room - from, factors, opaqueAlpha));
             });
     };
     switch (kind) {
@@ -329,17 +333,6 @@ void AddRow(uint32_t* d, const uint32_t* s, int n, AddKind kind, const AddFactor
 template void AddRow<1>(uint32_t*, const uint32_t*, int, AddKind, const AddFactors&, bool, const uint32_t*, int);
 template void AddRow<-1>(uint32_t*, const uint32_t*, int, AddKind, const AddFactors&, bool, const uint32_t*, int);
 
-#if defined(TALVO_PIXEL_ROWS_AVX2)
-#define TALVO_WIDE(call) Wide256::call
-#else
-#define TALVO_WIDE(call) 0
-#endif
-#if defined(__SSE2__)
-#define TALVO_NARROW(call) Wide128::call
-#else
-#define TALVO_NARROW(call) 0
-#endif
-
 void OverRow(uint32_t* d, const uint32_t* s, int n)
 {
     const int done = Vectors(
@@ -352,8 +345,12 @@ void OverRow(uint32_t* d, const uint32_t* s, int n)
 void FillOverRow(uint32_t* d, int n, uint32_t color, const uint32_t* naOf, const uint32_t* fOf)
 {
     const int done = Vectors(
-        [&]([[maybe_unused]] int from) { return TALVO_WIDE(FillOverRowVector(d + from, n - from, color, naOf, fOf)); },
-        [&]([[maybe_unused]] int from) { return TALVO_NARROW(FillOverRowVector(d + from, n - from, color, naOf, fOf)); });
+        [&]([[maybe_unused]] int from) {
+            return TALVO_WIDE(FillOverRowVector(d + from, n - from, color, naOf, fOf));
+        },
+        [&]([[maybe_unused]] int from) {
+            return TALVO_NARROW(FillOverRowVector(d + from, n - from, color, naOf, fOf));
+        });
     for (int i = done; i < n; ++i)
         d[i] = FillOverPixel(d[i], color, naOf, fOf);
 }
@@ -401,11 +398,13 @@ void TurnedBilinearRow(uint32_t* d, const uint32_t* const* texels, const uint32_
 {
     const int done = Vectors(
         [&]([[maybe_unused]] int from) {
-            const uint32_t* const moved[4] = {texels[0] + from, texels[1] + from, texels[2] + from, texels[3] + from};
+            [[maybe_unused]] const uint32_t* const moved[4] = {texels[0] + from, texels[1] + from,
+                                                               texels[2] + from, texels[3] + from};
             return TALVO_WIDE(TurnedBilinearVector(d + from, moved, fx + from, fy + from, n - from));
         },
         [&]([[maybe_unused]] int from) {
-            const uint32_t* const moved[4] = {texels[0] + from, texels[1] + from, texels[2] + from, texels[3] + from};
+            [[maybe_unused]] const uint32_t* const moved[4] = {texels[0] + from, texels[1] + from,
+                                                               texels[2] + from, texels[3] + from};
             return TALVO_NARROW(TurnedBilinearVector(d + from, moved, fx + from, fy + from, n - from));
         });
     for (int i = done; i < n; ++i) {
@@ -421,10 +420,12 @@ void UprightBilinearRow(uint32_t* d, const uint32_t* top, const uint32_t* bottom
 {
     const int done = Vectors(
         [&]([[maybe_unused]] int from) {
-            return TALVO_WIDE(UprightBilinearVector(d + from, top + from, bottom + from, n - from, w00, w10, w01, w11));
+            return TALVO_WIDE(
+                UprightBilinearVector(d + from, top + from, bottom + from, n - from, w00, w10, w01, w11));
         },
         [&]([[maybe_unused]] int from) {
-            return TALVO_NARROW(UprightBilinearVector(d + from, top + from, bottom + from, n - from, w00, w10, w01, w11));
+            return TALVO_NARROW(
+                UprightBilinearVector(d + from, top + from, bottom + from, n - from, w00, w10, w01, w11));
         });
     for (int i = done; i < n; ++i)
         d[i] = BilinearPixel(d[i], top[i], top[i + 1], bottom[i], bottom[i + 1], w00, w10, w01, w11);
@@ -446,8 +447,8 @@ void MixTexelPairs(int32_t* out, const uint32_t* row, const int* first, const in
             _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[first[k]])),
                               _mm_cvtsi32_si128(static_cast<int>(row[second[k]]))),
             zero);
-        const __m128i weights =
-            _mm_set1_epi32(static_cast<int>((static_cast<uint32_t>(w1[k]) << 16) | (static_cast<uint32_t>(w0[k]) & 0xFFFF)));
+        const uint32_t pairWeights = (static_cast<uint32_t>(w1[k]) << 16) | (static_cast<uint32_t>(w0[k]) & 0xFFFF);
+        const __m128i weights = _mm_set1_epi32(static_cast<int>(pairWeights));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), _mm_madd_epi16(pair, weights));
     }
 #endif

@@ -303,27 +303,39 @@ void DDImage::DirectStretchBlt(Image* image, const TRect<int>& dest, const TRect
         DeleteAllNonSurfaceData();
 }
 
-void DDImage::StretchBlt(Image* image, const TRect<int>& destRect, const TRect<int>& srcRect,
-                         const TRect<int>& clipRect, const Color& color, int drawMode, bool fastStretch)
+bool DDImage::StretchNeedsSurfacePath(bool mirror, Image* image, const TRect<int>& destRect,
+                                      const TRect<int>& srcRect, const TRect<int>& clipRect, const Color& color,
+                                      int drawMode, bool fastStretch, TRect<double>& src, TRect<int>& dest)
 {
+    const char* name = mirror ? "StretchBltMirror" : "StretchBlt";
     if (image == nullptr) {
-        NoteRoute("StretchBlt", "none");
-        return;
+        NoteRoute(name, "none");
+        return false;
     }
     image->mDrawn = true;
     CommitBits();
     if (Check3D(this)) {
-        NoteRoute("StretchBlt", "3d");
+        NoteRoute(name, "3d");
         mDDInterface->mD3DInterface->StretchBlt(image, destRect, srcRect, &clipRect, color, drawMode, fastStretch,
-                                                false);
-        return;
+                                                mirror);
+        return false;
     }
+    const bool inside = mirror ? StretchBltMirrorClipHelper(srcRect, clipRect, destRect, src, dest)
+                               : StretchBltClipHelper(srcRect, clipRect, destRect, src, dest);
+    if (!inside || dest.mWidth <= 0 || dest.mHeight <= 0) {
+        NoteRoute(name, "none");
+        return false;
+    }
+    return true;
+}
+
+void DDImage::StretchBlt(Image* image, const TRect<int>& destRect, const TRect<int>& srcRect,
+                         const TRect<int>& clipRect, const Color& color, int drawMode, bool fastStretch)
+{
     TRect<double> src;
     TRect<int> dest;
-    if (!StretchBltClipHelper(srcRect, clipRect, destRect, src, dest) || dest.mWidth <= 0 || dest.mHeight <= 0) {
-        NoteRoute("StretchBlt", "none");
+    if (!StretchNeedsSurfacePath(false, image, destRect, srcRect, clipRect, color, drawMode, fastStretch, src, dest))
         return;
-    }
 
     if (fastStretch) {
         // An image that cannot have a surface keeps drawing on its bits.
@@ -383,25 +395,10 @@ void DDImage::StretchBlt(Image* image, const TRect<int>& destRect, const TRect<i
 void DDImage::StretchBltMirror(Image* image, const TRect<int>& destRect, const TRect<int>& srcRect,
                                const TRect<int>& clipRect, const Color& color, int drawMode, bool fastStretch)
 {
-    if (image == nullptr) {
-        NoteRoute("StretchBltMirror", "none");
-        return;
-    }
-    image->mDrawn = true;
-    CommitBits();
-    if (Check3D(this)) {
-        NoteRoute("StretchBltMirror", "3d");
-        mDDInterface->mD3DInterface->StretchBlt(image, destRect, srcRect, &clipRect, color, drawMode, fastStretch,
-                                                true);
-        return;
-    }
     TRect<double> src;
     TRect<int> dest;
-    if (!StretchBltMirrorClipHelper(srcRect, clipRect, destRect, src, dest) || dest.mWidth <= 0 ||
-        dest.mHeight <= 0) {
-        NoteRoute("StretchBltMirror", "none");
+    if (!StretchNeedsSurfacePath(true, image, destRect, srcRect, clipRect, color, drawMode, fastStretch, src, dest))
         return;
-    }
     NoteRoute("StretchBltMirror", "direct");
     DirectStretchBlt(image, dest, src, color, drawMode, true);
 }

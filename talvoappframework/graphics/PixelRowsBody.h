@@ -81,15 +81,13 @@ inline int OverRowVector(uint32_t* d, const uint32_t* s, int n)
     const T full = V::Set32(255);
     const T one = V::Set32(1);
     const T lane256 = V::Set16(256);
-    const T blueLane = V::Lanes(0xFFFF, 0, 0, 0);
-    const T redGreenLanes = V::Lanes(0, 0xFFFF, 0xFFFF, 0);
+    // Blue rounds each product down before the sum: its low bytes go.
+    const T roundings = V::Lanes(0xFF00, 0xFFFF, 0xFFFF, 0);
     const T colourWords = V::Set32(0x00FFFFFF);
     const auto blend = [&](T d16, T s16, T f4) {
-        const T a = V::Mullo16(d16, V::Sub16(lane256, f4));
-        const T b = V::Mullo16(s16, f4);
-        const T once = V::Srli16(V::Add16(a, b), 8);
-        const T twice = V::Add16(V::Srli16(a, 8), V::Srli16(b, 8));
-        return V::Or(V::And(once, redGreenLanes), V::And(twice, blueLane));
+        const T a = V::And(V::Mullo16(d16, V::Sub16(lane256, f4)), roundings);
+        const T b = V::And(V::Mullo16(s16, f4), roundings);
+        return V::Srli16(V::Add16(a, b), 8);
     };
     int i = 0;
     for (; i + kGroup <= n; i += kGroup) {

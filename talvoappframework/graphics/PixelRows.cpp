@@ -245,7 +245,12 @@ using V = V256;
 
 bool HasAvx2()
 {
-    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    // The processor's features are read once; the first draw may come
+    // before the run-time library's own set-up has read them.
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
     return has;
 }
 #endif

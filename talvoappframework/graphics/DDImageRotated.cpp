@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace Talvo {
@@ -35,36 +36,20 @@ struct PixelParams {
 };
 
 // An unturned draw at a fractional position steps exactly one texel per
-// pixel with fixed weights: the two texel rows it reads are laid out once
-// and blended many pixels at a time, in chunks that fit the stack.
-template <typename Texels>
-void UprightRow(uint32_t* d, int count, int32_t sx, int32_t sy, const Texels& src)
+// pixel with fixed weights: its two texel rows are blended where they lie,
+// many pixels at a time.
+void UprightRow(uint32_t* d, int count, int32_t sx, int32_t sy, const DirectTexels& src)
 {
     const uint32_t fx = (static_cast<uint32_t>(sx) & 0xFFFE) + 1;
     const uint32_t fy = (static_cast<uint32_t>(sy) & 0xFFFE) + 1;
-    const uint32_t w00 = ((65536 - fx) * (65536 - fy)) >> 16;
-    const uint32_t w10 = ((65536 - fy) * fx) >> 16;
-    const uint32_t w01 = ((65536 - fx) * fy) >> 16;
-    const uint32_t w11 = (fx * fy) >> 16;
-    const int py = sy >> 16;
-    constexpr int kChunk = 256;
-    uint32_t top[kChunk + 1];
-    uint32_t bottom[kChunk + 1];
-    for (int done = 0; done < count; done += kChunk) {
-        const int n = count - done < kChunk ? count - done : kChunk;
-        const int px = (sx >> 16) + done;
-        for (int i = 0; i <= n; ++i) {
-            top[i] = src.At(px + i, py);
-            bottom[i] = src.At(px + i, py + 1);
-        }
-        PixelRows::UprightBilinearRow(d + done, top, bottom, n, w00, w10, w01, w11);
-    }
+    const uint32_t* top = &src.mBits[(sy >> 16) * src.mStride + (sx >> 16)];
+    PixelRows::UprightBilinearRow(d, top, top + src.mStride, count, ((65536 - fx) * (65536 - fy)) >> 16,
+                                  ((65536 - fy) * fx) >> 16, ((65536 - fx) * fy) >> 16, (fx * fy) >> 16);
 }
 
 // A turned draw: the texels and fractions of a chunk of pixels are
 // gathered first, then blended many pixels at a time.
-template <typename Texels>
-void TurnedRow(uint32_t* d, int count, int32_t sx, int32_t sy, const Texels& src, const PixelParams& p)
+void TurnedRow(uint32_t* d, int count, int32_t sx, int32_t sy, const DirectTexels& src, const PixelParams& p)
 {
     constexpr int kChunk = 128;
     uint32_t t00[kChunk], t10[kChunk], t01[kChunk], t11[kChunk];
@@ -91,7 +76,8 @@ void TurnedRow(uint32_t* d, int count, int32_t sx, int32_t sy, const Texels& src
 template <Blend Mode, typename Texels>
 void RotatedRow(uint32_t* d, int count, int32_t sx, int32_t sy, const Texels& src, const PixelParams& p)
 {
-    if constexpr (Mode == Blend::White) {
+    // Palette sources reach here as words (DirectBltRotated lays them out).
+    if constexpr (Mode == Blend::White && std::is_same_v<Texels, DirectTexels>) {
         if (p.mFast && !gReferenceBlitters) {
             if (p.mCosL == 65536 && p.mSinL == 0)
                 UprightRow(d, count, sx, sy, src);
@@ -227,7 +213,22 @@ void DDImage::DirectBltRotated(Image* image, float x, float y, const TRect<int>&
     PaletteTexels indexed{};
     const void* texels = nullptr;
     RowFn row = nullptr;
-    if (src->mColorTable != nullptr && src->mColorIndices != nullptr) {
+    // The vector loops read a palette source's rectangle as words, looked
+    // up once per call rather than four times per pixel.
+    thread_local std::vector<uint32_t> expanded;
+    const bool vectorLoops = blend == Blend::White && params.mFast && !gReferenceBlitters;
+    if (src->mColorTable != nullptr && src->mColorIndices != nullptr && vectorLoops) {
+        expanded.resize(static_cast<size_t>(srcRect.mWidth) * static_cast<size_t>(srcRect.mHeight));
+        for (int y = 0; y < srcRect.mHeight; ++y) {
+            const unsigned char* indices = src->mColorIndices + first + static_cast<ptrdiff_t>(y) * src->mWidth;
+            uint32_t* out = expanded.data() + static_cast<ptrdiff_t>(y) * srcRect.mWidth;
+            for (int x = 0; x < srcRect.mWidth; ++x)
+                out[x] = src->mColorTable[indices[x]];
+        }
+        direct = DirectTexels{expanded.data(), srcRect.mWidth};
+        texels = &direct;
+        row = PickRow<DirectTexels>(blend);
+    } else if (src->mColorTable != nullptr && src->mColorIndices != nullptr) {
         indexed = PaletteTexels{src->mColorIndices + first, src->mColorTable, src->mWidth};
         texels = &indexed;
         row = PickRow<PaletteTexels>(blend);

@@ -128,6 +128,11 @@ struct V128 {
     static T CmpEq16(T a, T b) { return _mm_cmpeq_epi16(a, b); }
     static T CmpEq32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
     static T CmpGt32(T a, T b) { return _mm_cmpgt_epi32(a, b); }
+    static T Max32(T a, T b)
+    {
+        const T greater = _mm_cmpgt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
+    }
     static T LaneIndex() { return _mm_setr_epi32(0, 1, 2, 3); }
     static T AddsU8(T a, T b) { return _mm_adds_epu8(a, b); }
     static T SpreadAlpha(T x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
@@ -207,6 +212,7 @@ struct V256 {
     static T CmpEq16(T a, T b) { return _mm256_cmpeq_epi16(a, b); }
     static T CmpEq32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
     static T CmpGt32(T a, T b) { return _mm256_cmpgt_epi32(a, b); }
+    static T Max32(T a, T b) { return _mm256_max_epi32(a, b); }
     static T LaneIndex() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
     static T AddsU8(T a, T b) { return _mm256_adds_epu8(a, b); }
     static T SpreadAlpha(T x) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF); }

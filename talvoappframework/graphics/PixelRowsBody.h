@@ -83,7 +83,6 @@ inline int OverRowVector(uint32_t* d, const uint32_t* s, int n)
     const T lane256 = V::Set16(256);
     // Blue rounds each product down before the sum: its low bytes go.
     const T roundings = V::Lanes(0xFF00, 0xFFFF, 0xFFFF, 0);
-    const T colourWords = V::Set32(0x00FFFFFF);
     const auto blend = [&](T d16, T s16, T f4) {
         const T a = V::And(V::Mullo16(d16, V::Sub16(lane256, f4)), roundings);
         const T b = V::And(V::Mullo16(s16, f4), roundings);
@@ -95,7 +94,6 @@ inline int OverRowVector(uint32_t* d, const uint32_t* s, int n)
         const T sa = V::Srli32(sv, 24);
         if (V::AllZero(sa))
             continue;
-        const T clear = V::CmpEq32(sa, zero);
         const T dv = V::Load(d + i);
         T na = full;
         T f = full;
@@ -109,15 +107,16 @@ inline int OverRowVector(uint32_t* d, const uint32_t* s, int n)
             // quotient of such integers truncates to the integer one.
             const T x = V::Add32(V::Mullo16(V::Sub32(full, da), sa), one);
             na = V::Add32(da, V::Srli32(V::Add32(V::Slli32(x, 8), x), 16));
-            const T divisor = V::Or(na, V::And(V::CmpEq32(na, zero), one));
-            f = V::DivTrunc32(V::Mullo16(sa, full), divisor);
+            // na is 0 only where sa is: any divisor gives f = 0 there.
+            f = V::DivTrunc32(V::Mullo16(sa, full), V::Max32(na, one));
         }
         const T f16 = V::Packs32(f, f);
         const T fPairs = V::Unpacklo16(f16, f16);
         const T lo = blend(V::Unpacklo8(dv, zero), V::Unpacklo8(sv, zero), V::Unpacklo32(fPairs, fPairs));
         const T hi = blend(V::Unpackhi8(dv, zero), V::Unpackhi8(sv, zero), V::Unpackhi32(fPairs, fPairs));
-        const T out = V::Or(V::And(V::Packus16(lo, hi), colourWords), V::Slli32(na, 24));
-        V::Store(d + i, V::Or(V::And(clear, dv), V::AndNot(clear, out)));
+        // A clear source pixel (f = 0, na = Da) comes out as it was; the
+        // alpha lanes were cleared with the roundings.
+        V::Store(d + i, V::Or(V::Packus16(lo, hi), V::Slli32(na, 24)));
     }
     return i;
 }
@@ -191,9 +190,9 @@ inline int ComposeResampledVector(uint32_t* d, const int32_t* entries, int n)
         T s16lo, s16hi;
         V::PackEntries(e, s16lo, s16hi);
         const T dv = V::Load(d + i);
-        const T out = V::Packus16(compose(s16lo, V::Unpacklo8(dv, zero)), compose(s16hi, V::Unpackhi8(dv, zero)));
-        const T clear = V::Packs16(V::CmpEq16(V::SpreadAlpha(s16lo), zero), V::CmpEq16(V::SpreadAlpha(s16hi), zero));
-        V::Store(d + i, V::Or(V::And(clear, dv), V::AndNot(clear, out)));
+        // A of 0 gives the destination pixel back as it was.
+        V::Store(d + i,
+                 V::Packus16(compose(s16lo, V::Unpacklo8(dv, zero)), compose(s16hi, V::Unpackhi8(dv, zero))));
     }
     return i;
 }

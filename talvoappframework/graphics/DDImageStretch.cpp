@@ -186,7 +186,7 @@ void AdditiveRows(uint32_t* destRow, ptrdiff_t pitch, const SourceWords& words, 
             }
             const int room = width - static_cast<int>(s - rowFirst);
             if ((words.mWords[s] & 0x00FFFFFFu) != 0)
-                PixelRows::AddRow<Step>(d, words.mWords + s, n, kind, factors, true, nullptr, room);
+                PixelRows::AddRow<Step>(d, words.mWords + s, n, kind, factors, true, room);
         });
         return;
     }

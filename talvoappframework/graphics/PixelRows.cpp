@@ -313,36 +313,40 @@ bool IsAddClampTable(const int* table)
 
 template <int Step>
 void AddRow(uint32_t* d, const uint32_t* s, int n, AddKind kind, const AddFactors& factors, bool opaqueAlpha,
-            const uint32_t* mask, int room)
+            int room)
 {
     room = room < n ? n : room;
     int done = 0;
-    const auto run = [&](auto kindTag) {
+    const auto run = [&](auto kindTag, auto opaqueTag) {
         constexpr AddKind K = decltype(kindTag)::value;
-        const auto maskFrom = [&](int from) { return mask != nullptr ? mask + from : nullptr; };
+        constexpr bool O = decltype(opaqueTag)::value;
         done = Vectors(
             [&]([[maybe_unused]] int from) {
-                return TALVO_WIDE(AddRowVector<Step, K>(d + from * Step, s + from, maskFrom(from), n - from,
-                                                        room - from, factors, opaqueAlpha));
+                return TALVO_WIDE(AddRowVector<Step, K, O>(d + from * Step, s + from, n - from, room - from, factors));
             },
             [&]([[maybe_unused]] int from) {
-                return TALVO_NARROW(AddRowVector<Step, K>(d + from * Step, s + from, maskFrom(from), n - from,
-                                                          room - from, factors, opaqueAlpha));
+                return TALVO_NARROW(
+                    AddRowVector<Step, K, O>(d + from * Step, s + from, n - from, room - from, factors));
             });
     };
+    const auto withAlpha = [&](auto kindTag) {
+        if (opaqueAlpha)
+            run(kindTag, std::true_type{});
+        else
+            run(kindTag, std::false_type{});
+    };
     switch (kind) {
-    case AddKind::Plain: run(std::integral_constant<AddKind, AddKind::Plain>{}); break;
-    case AddKind::SourceAlpha: run(std::integral_constant<AddKind, AddKind::SourceAlpha>{}); break;
-    case AddKind::Tinted: run(std::integral_constant<AddKind, AddKind::Tinted>{}); break;
-    case AddKind::TintedSourceAlpha: run(std::integral_constant<AddKind, AddKind::TintedSourceAlpha>{}); break;
+    case AddKind::Plain: withAlpha(std::integral_constant<AddKind, AddKind::Plain>{}); break;
+    case AddKind::SourceAlpha: withAlpha(std::integral_constant<AddKind, AddKind::SourceAlpha>{}); break;
+    case AddKind::Tinted: withAlpha(std::integral_constant<AddKind, AddKind::Tinted>{}); break;
+    case AddKind::TintedSourceAlpha: withAlpha(std::integral_constant<AddKind, AddKind::TintedSourceAlpha>{}); break;
     }
     for (int i = done; i < n; ++i)
-        if (mask == nullptr || mask[i] != 0)
-            d[i * Step] = AddPixel(d[i * Step], s[i], kind, factors, opaqueAlpha);
+        d[i * Step] = AddPixel(d[i * Step], s[i], kind, factors, opaqueAlpha);
 }
 
-template void AddRow<1>(uint32_t*, const uint32_t*, int, AddKind, const AddFactors&, bool, const uint32_t*, int);
-template void AddRow<-1>(uint32_t*, const uint32_t*, int, AddKind, const AddFactors&, bool, const uint32_t*, int);
+template void AddRow<1>(uint32_t*, const uint32_t*, int, AddKind, const AddFactors&, bool, int);
+template void AddRow<-1>(uint32_t*, const uint32_t*, int, AddKind, const AddFactors&, bool, int);
 
 void OverRow(uint32_t* d, const uint32_t* s, int n)
 {

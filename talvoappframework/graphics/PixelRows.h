@@ -37,14 +37,13 @@ struct AddFactors {
 /// n pixels: each destination channel becomes min(255, channel + added).
 /// The destination's alpha byte is kept, or set to 0xFF with opaqueAlpha.
 /// Step -1 writes d, d − 1, … while reading s, s + 1, … (mirrored).
-/// Sources whose words add nothing leave the destination word alone
-/// only where the formula does (opaqueAlpha always writes). With a mask,
-/// only pixels whose mask word is not 0 are drawn. room, when above n, is
-/// how many words from d (against Step) and s on may be read and written
-/// back unchanged, so that a short run needs no one-word tail.
+/// Without opaqueAlpha, words that add nothing are not rewritten. room,
+/// when above n, is how many words from d (against Step) and s on may be
+/// read and written back unchanged, so that a short run needs no one-word
+/// tail.
 template <int Step>
 void AddRow(uint32_t* d, const uint32_t* s, int n, AddKind kind, const AddFactors& factors, bool opaqueAlpha,
-            const uint32_t* mask = nullptr, int room = 0);
+            int room = 0);
 
 /// n pixels of the normal blend of a straight source over a destination of
 /// any alpha: sa = Sa (0 skips); na = Da + ((255 − Da) × sa) / 255;

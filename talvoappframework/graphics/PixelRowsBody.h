@@ -8,24 +8,22 @@
 // room (at least n) is how many words from d on (against Step) and from s
 // on may be read and written back unchanged: a run's last group reaches
 // past its end when it has the room instead of going one word at a time.
-template <int Step, AddKind Kind>
-int AddRowVector(uint32_t* d, const uint32_t* s, const uint32_t* mask, int n, int room, const AddFactors& f,
-                 bool opaqueAlpha)
+template <int Step, AddKind Kind, bool OpaqueAlpha>
+int AddRowVector(uint32_t* d, const uint32_t* s, int n, int room, const AddFactors& f)
 {
     using T = typename V::T;
     constexpr int kGroup = V::kPixels;
     const T zero = V::Zero();
     const T alphaMask = V::Set32(static_cast<int>(0xFF000000u));
     const T colourWords = V::Set32(0x00FFFFFF);
-    const T colourMask = V::Lanes(0xFFFF, 0xFFFF, 0xFFFF, 0);
     const T blueKeep = V::Lanes(0xFF00, 0xFFFF, 0xFFFF, 0);
     const T factors = V::Lanes(static_cast<uint16_t>(f.mBlue), static_cast<uint16_t>(f.mGreen),
                                static_cast<uint16_t>(f.mRed), 0);
-    const T setAlpha = opaqueAlpha ? alphaMask : zero;
     constexpr bool kUsesAlpha = Kind == AddKind::SourceAlpha || Kind == AddKind::TintedSourceAlpha;
+    // The alpha lanes' products are cleared after packing.
     const auto added = [&](T x) {
         if constexpr (Kind == AddKind::SourceAlpha) {
-            return V::And(V::Srli16(V::Mullo16(x, V::SpreadAlpha(x)), 8), colourMask);
+            return V::Srli16(V::Mullo16(x, V::SpreadAlpha(x)), 8);
         } else if constexpr (Kind == AddKind::Tinted) {
             return V::Srli16(V::Mullo16(x, factors), 8);
         } else {
@@ -35,42 +33,42 @@ int AddRowVector(uint32_t* d, const uint32_t* s, const uint32_t* mask, int n, in
             return V::Mulhi16(V::And(V::Mullo16(x, factors), blueKeep), V::SpreadAlpha(x));
         }
     };
-    const T laneIndex = V::LaneIndex();
-    int i = 0;
-    for (; i < n; i += kGroup) {
-        const bool partial = i + kGroup > n;
-        if (partial && i + kGroup > room)
-            break;
+    const auto group = [&](int i, auto partialTag) {
+        constexpr bool kPartial = decltype(partialTag)::value;
         T sv = V::Load(s + i);
         uint32_t* out = Step > 0 ? d + i : d - i - (kGroup - 1);
         // Words that add nothing leave the destination as it is.
-        if (!opaqueAlpha && V::AllZero(V::And(sv, kUsesAlpha ? alphaMask : colourWords)))
-            continue;
-        const bool masked = mask != nullptr || partial;
-        T mv = V::CmpEq32(zero, zero);
-        if (partial)
-            mv = V::CmpGt32(V::Set32(n - i), laneIndex);
-        if (mask != nullptr) {
-            mv = V::And(mv, V::Load(mask + i));
-            if (V::AllZero(mv))
-                continue;
+        if constexpr (!OpaqueAlpha) {
+            if (V::AllZero(V::And(sv, kUsesAlpha ? alphaMask : colourWords)))
+                return;
         }
-        if constexpr (Step < 0) {
+        if constexpr (Step < 0)
             sv = V::Reverse(sv);
-            mv = V::Reverse(mv);
-        }
         const T dv = V::Load(out);
         T add;
         if constexpr (Kind == AddKind::Plain)
             add = V::And(sv, colourWords);
         else
-            add = V::Packus16(added(V::Unpacklo8(sv, zero)), added(V::Unpackhi8(sv, zero)));
-        T result = V::Or(V::AddsU8(dv, add), setAlpha);
-        if (masked)
-            result = V::Or(V::And(mv, result), V::AndNot(mv, dv));
+            add = V::And(V::Packus16(added(V::Unpacklo8(sv, zero)), added(V::Unpackhi8(sv, zero))), colourWords);
+        T result = V::AddsU8(dv, add);
+        if constexpr (OpaqueAlpha)
+            result = V::Or(result, alphaMask);
+        if constexpr (kPartial) {
+            T keep = V::CmpGt32(V::Set32(n - i), V::LaneIndex());
+            if constexpr (Step < 0)
+                keep = V::Reverse(keep);
+            result = V::Or(V::And(keep, result), V::AndNot(keep, dv));
+        }
         V::Store(out, result);
+    };
+    int i = 0;
+    for (; i + kGroup <= n; i += kGroup)
+        group(i, std::false_type{});
+    if (i < n && i + kGroup <= room) {
+        group(i, std::true_type{});
+        i = n;
     }
-    return i < n ? i : n;
+    return i;
 }
 
 inline int OverRowVector(uint32_t* d, const uint32_t* s, int n)

@@ -173,21 +173,12 @@ void AdditiveRows(uint32_t* destRow, ptrdiff_t pitch, const SourceWords& words, 
 {
     const bool white = compositor.Kind() == Blend::AddWhite;
     if (!gReferenceBlitters && words.mIndices == nullptr && compositor.AddsPacked()) {
-        // Coloured runs added four words at a time, alpha set to 0xFF.
+        // The run walk with the coloured runs added many words at a time,
+        // alpha set to 0xFF.
         const PixelRows::AddKind kind = white ? PixelRows::AddKind::Plain : PixelRows::AddKind::Tinted;
         const PixelRows::AddFactors factors = compositor.Factors();
-        size_t rowFirst = first;
-        int row = -1;
-        WalkRuns<Step>(destRow, pitch, first, srcWidth, width, height, runs, [&](uint32_t* d, size_t s, int n) {
-            // The row the run lies in: runs come row by row.
-            while (row < 0 || s >= rowFirst + static_cast<size_t>(width)) {
-                rowFirst = row < 0 ? first : rowFirst + static_cast<size_t>(srcWidth);
-                ++row;
-            }
-            const int room = width - static_cast<int>(s - rowFirst);
-            if ((words.mWords[s] & 0x00FFFFFFu) != 0)
-                PixelRows::AddRow<Step>(d, words.mWords + s, n, kind, factors, true, room);
-        });
+        for (int row = 0; row < height; ++row, destRow += pitch, first += static_cast<size_t>(srcWidth))
+            PixelRows::AddRuns<Step>(destRow, words.mWords + first, runs + first, width, kind, factors);
         return;
     }
     if (words.mIndices != nullptr) {

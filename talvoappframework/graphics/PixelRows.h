@@ -45,6 +45,14 @@ template <int Step>
 void AddRow(uint32_t* d, const uint32_t* s, int n, AddKind kind, const AddFactors& factors, bool opaqueAlpha,
             int room = 0);
 
+/// One row of width pixels of the surface's additive blit (Plain or
+/// Tinted, alpha set to 0xFF), walked by the run bytes of its source words:
+/// a run is cut at the row's end, a length of 0 counts as 1, and runs whose
+/// first word has no colour are left alone.
+template <int Step>
+void AddRuns(uint32_t* d, const uint32_t* s, const unsigned char* runs, int width, AddKind kind,
+             const AddFactors& factors);
+
 /// n pixels of the normal blend of a straight source over a destination of
 /// any alpha: sa = Sa (0 skips); na = Da + ((255 − Da) × sa) / 255;
 /// f = (sa × 255) / na; channels ((((256 − f) × d) >> 8) + ((f × s) >> 8))

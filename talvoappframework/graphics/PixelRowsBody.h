@@ -71,6 +71,29 @@ int AddRowVector(uint32_t* d, const uint32_t* s, int n, int room, const AddFacto
     return i;
 }
 
+// One row of the surface's additive run walk, the vector loops inlined:
+// as the walk does, a run is cut at the row's end, a damaged length of 0
+// counts as 1, and a black run (no colour in its first word) is skipped.
+template <int Step, AddKind Kind>
+void AddRunsVector(uint32_t* d, const uint32_t* s, const unsigned char* runs, int width, const AddFactors& f)
+{
+    int off = 0;
+    while (off < width) {
+        const int left = width - off;
+        int n = runs[off];
+        if (n > left)
+            n = left;
+        if (n <= 0)
+            n = 1;
+        if ((s[off] & 0x00FFFFFFu) != 0) {
+            const int done = AddRowVector<Step, Kind, true>(d + off * Step, s + off, n, left, f);
+            for (int k = done; k < n; ++k)
+                d[(off + k) * Step] = AddPixel(d[(off + k) * Step], s[off + k], Kind, f, true);
+        }
+        off += n;
+    }
+}
+
 inline int OverRowVector(uint32_t* d, const uint32_t* s, int n)
 {
     using T = typename V::T;

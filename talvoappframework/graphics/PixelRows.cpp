@@ -17,7 +17,7 @@ namespace PixelRows {
 
 namespace {
 
-// --- One pixel, the tails of the vector loops ---------------------------------
+// One pixel at a time: the tails of the vector loops.
 
 uint32_t Added(uint32_t s, uint32_t shift, AddKind kind, uint32_t factor)
 {
@@ -261,9 +261,9 @@ bool HasAvx2()
 }
 #endif
 
-// Runs the widest vector loop the processor has, then the narrower ones
-// and finally one pixel at a time for what is left; returns how far the
-// vector loops got.
+// Runs the widest vector loop the processor has, then the narrower one on
+// what it left; returns how far they got, the caller doing the rest one
+// pixel at a time.
 template <typename Wide, typename Narrow>
 int Vectors(Wide wide, Narrow narrow)
 {

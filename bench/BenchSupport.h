@@ -10,11 +10,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace TalvoBench {
 
@@ -88,19 +91,49 @@ inline void SetCounters(benchmark::State& state, int pixels)
     state.SetItemsProcessed(state.iterations() * pixels);
 }
 
-// Keeps every run's time per iteration so the ratios can be printed last.
+// Keeps every run's time per iteration so the ratios can be printed last:
+// with repetitions, the median of them (a shared machine's load spikes
+// pull a mean far more).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-                mTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                mTimes[name] = run.GetAdjustedRealTime();
+                mMedian[name] = true;
+            } else if (run.run_type == Run::RT_Iteration && !mMedian[name]) {
+                mTimes[name] = run.GetAdjustedRealTime();
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
     std::map<std::string, double> mTimes;
+
+private:
+    std::map<std::string, bool> mMedian;
 };
+
+// Colour codes unless --benchmark_color=false (or no, 0), NO_COLOR or an
+// output that is not a terminal asks for plain text: the table is pasted
+// into notes.
+inline benchmark::ConsoleReporter::OutputOptions ReporterOptions(int argc, char** argv)
+{
+    bool colour = std::getenv("NO_COLOR") == nullptr && isatty(fileno(stdout)) != 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const std::string flag = "--benchmark_color=";
+        if (arg.rfind(flag, 0) == 0) {
+            const std::string v = arg.substr(flag.size());
+            colour = !(v == "false" || v == "no" || v == "0");
+        }
+    }
+    return colour ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular;
+}
 
 // One comparison: ours and pixman's doing the same work, run as
 // "name/ours" and "name/pixman".
@@ -121,8 +154,9 @@ inline void RunPairs(int& argc, char** argv, const std::vector<Pair>& pairs, con
                 ->MinWarmUpTime(0.2);
     }
 
+    const benchmark::ConsoleReporter::OutputOptions options = ReporterOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter(options);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

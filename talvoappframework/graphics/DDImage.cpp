@@ -427,48 +427,46 @@ bool FillStraightLine(DDImage& image, double startX, double startY, double endX,
 
 void DDImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode)
 {
-    if (Check3D(this)) {
-        NoteRoute("DrawLine", "3d");
-        mDDInterface->mD3DInterface->DrawLine(startX, startY, endX, endY, color, drawMode);
-        return;
-    }
-    if (DrawsInSoftware()) {
-        NoteRoute("DrawLine", "software");
-        MemoryImage::DrawLine(startX, startY, endX, endY, color, drawMode);
-        return;
-    }
-    NoteRoute("DrawLine", "direct");
-    if (FillStraightLine(*this, startX, startY, endX, endY, color, drawMode))
-        return;
-    CommitBits();
-    if (drawMode == 0)
-        NormalDrawLine(startX, startY, endX, endY, color);
-    else if (drawMode == 1)
-        AdditiveDrawLine(startX, startY, endX, endY, color);
-    if (mSurface != nullptr)
-        DeleteAllNonSurfaceData();
+    RouteLine(false, startX, startY, endX, endY, color, drawMode);
 }
 
 void DDImage::DrawLineAA(double startX, double startY, double endX, double endY, const Color& color, int drawMode)
 {
+    RouteLine(true, startX, startY, endX, endY, color, drawMode);
+}
+
+void DDImage::RouteLine(bool antialiased, double startX, double startY, double endX, double endY, const Color& color,
+                        int drawMode)
+{
+    const char* name = antialiased ? "DrawLineAA" : "DrawLine";
     if (Check3D(this)) {
-        NoteRoute("DrawLineAA", "3d");
+        NoteRoute(name, "3d");
         mDDInterface->mD3DInterface->DrawLine(startX, startY, endX, endY, color, drawMode);
         return;
     }
     if (DrawsInSoftware()) {
-        NoteRoute("DrawLineAA", "software");
-        MemoryImage::DrawLineAA(startX, startY, endX, endY, color, drawMode);
+        NoteRoute(name, "software");
+        if (antialiased)
+            MemoryImage::DrawLineAA(startX, startY, endX, endY, color, drawMode);
+        else
+            MemoryImage::DrawLine(startX, startY, endX, endY, color, drawMode);
         return;
     }
-    NoteRoute("DrawLineAA", "direct");
+    NoteRoute(name, "direct");
     if (FillStraightLine(*this, startX, startY, endX, endY, color, drawMode))
         return;
     CommitBits();
-    if (drawMode == 0)
-        NormalDrawLineAA(startX, startY, endX, endY, color);
-    else if (drawMode == 1)
-        AdditiveDrawLineAA(startX, startY, endX, endY, color);
+    if (drawMode == 0) {
+        if (antialiased)
+            NormalDrawLineAA(startX, startY, endX, endY, color);
+        else
+            NormalDrawLine(startX, startY, endX, endY, color);
+    } else if (drawMode == 1) {
+        if (antialiased)
+            AdditiveDrawLineAA(startX, startY, endX, endY, color);
+        else
+            AdditiveDrawLine(startX, startY, endX, endY, color);
+    }
     if (mSurface != nullptr)
         DeleteAllNonSurfaceData();
 }

@@ -130,6 +130,16 @@ private:
     /// The software-path test: semi-transparent or transparent pixels, or a
     /// display drawing in 3-D, keep the image on MemoryImage's code.
     bool DrawsInSoftware() const;
+    /// DrawLine and DrawLineAA: the 3-D renderer, the software image's line
+    /// or the surface's own, by the same tests.
+    void RouteLine(bool antialiased, double startX, double startY, double endX, double endY, const Color& color,
+                   int drawMode);
+    /// What StretchBlt and StretchBltMirror do first: the 3-D renderer's
+    /// stretch, or the clip. True when the clipped draw is left to the
+    /// caller in src and dest.
+    bool StretchNeedsSurfacePath(bool mirror, Image* image, const TRect<int>& destRect, const TRect<int>& srcRect,
+                                 const TRect<int>& clipRect, const Color& color, int drawMode, bool fastStretch,
+                                 TRect<double>& src, TRect<int>& dest);
     void DirectBltRotated(Image* image, float x, float y, const TRect<int>& srcRect, const TRect<int>& clipRect,
                           const Color& color, int drawMode, double rot, float rotCenterX, float rotCenterY);
     void CoverageThroughTemporary(Span* spans, int count, const Color& color, int drawMode,

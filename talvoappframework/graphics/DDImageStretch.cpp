@@ -5,6 +5,7 @@
 #include "talvoappframework/core/Color.h"
 #include "talvoappframework/display/D3DInterface.h"
 #include "talvoappframework/display/DDInterface.h"
+#include "talvoappframework/graphics/PixelRows.h"
 #include "talvoappframework/graphics/SurfaceBlitHelpers.h"
 #include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
 
@@ -46,6 +47,17 @@ public:
     }
 
     Blend Kind() const { return mBlend; }
+
+    /// Whether the packed saturating adds give what the additive formulas
+    /// give here: the surfaces' own layout and plain saturation tables.
+    bool AddsPacked() const
+    {
+        return mMask[0] == 0x00FF0000u && mMask[1] == 0x0000FF00u && mMask[2] == 0x000000FFu && mShift[0] == 16 &&
+               mShift[1] == 8 && mShift[2] == 0 && PixelRows::IsAddClampTable(mSat[0]) &&
+               PixelRows::IsAddClampTable(mSat[1]) && PixelRows::IsAddClampTable(mSat[2]);
+    }
+
+    PixelRows::AddFactors Factors() const { return {mFactor[0], mFactor[1], mFactor[2]}; }
 
     template <Blend B>
     void Write(uint32_t* d, uint32_t p) const
@@ -160,6 +172,15 @@ void AdditiveRows(uint32_t* destRow, ptrdiff_t pitch, const SourceWords& words, 
                   size_t first, int srcWidth, int width, int height, const Compositor& compositor)
 {
     const bool white = compositor.Kind() == Blend::AddWhite;
+    if (!gReferenceBlitters && words.mIndices == nullptr && compositor.AddsPacked()) {
+        // The run walk with the coloured runs added many words at a time,
+        // alpha set to 0xFF.
+        const PixelRows::AddKind kind = white ? PixelRows::AddKind::Plain : PixelRows::AddKind::Tinted;
+        const PixelRows::AddFactors factors = compositor.Factors();
+        for (int row = 0; row < height; ++row, destRow += pitch, first += static_cast<size_t>(srcWidth))
+            PixelRows::AddRuns<Step>(destRow, words.mWords + first, runs + first, width, kind, factors);
+        return;
+    }
     if (words.mIndices != nullptr) {
         if (white)
             AdditiveRows<Blend::AddWhite, Step, true>(destRow, pitch, words, runs, first, srcWidth, width, height,
@@ -273,27 +294,39 @@ void DDImage::DirectStretchBlt(Image* image, const TRect<int>& dest, const TRect
         DeleteAllNonSurfaceData();
 }
 
-void DDImage::StretchBlt(Image* image, const TRect<int>& destRect, const TRect<int>& srcRect,
-                         const TRect<int>& clipRect, const Color& color, int drawMode, bool fastStretch)
+bool DDImage::StretchNeedsSurfacePath(bool mirror, Image* image, const TRect<int>& destRect,
+                                      const TRect<int>& srcRect, const TRect<int>& clipRect, const Color& color,
+                                      int drawMode, bool fastStretch, TRect<double>& src, TRect<int>& dest)
 {
+    const char* name = mirror ? "StretchBltMirror" : "StretchBlt";
     if (image == nullptr) {
-        NoteRoute("StretchBlt", "none");
-        return;
+        NoteRoute(name, "none");
+        return false;
     }
     image->mDrawn = true;
     CommitBits();
     if (Check3D(this)) {
-        NoteRoute("StretchBlt", "3d");
+        NoteRoute(name, "3d");
         mDDInterface->mD3DInterface->StretchBlt(image, destRect, srcRect, &clipRect, color, drawMode, fastStretch,
-                                                false);
-        return;
+                                                mirror);
+        return false;
     }
+    const bool inside = mirror ? StretchBltMirrorClipHelper(srcRect, clipRect, destRect, src, dest)
+                               : StretchBltClipHelper(srcRect, clipRect, destRect, src, dest);
+    if (!inside || dest.mWidth <= 0 || dest.mHeight <= 0) {
+        NoteRoute(name, "none");
+        return false;
+    }
+    return true;
+}
+
+void DDImage::StretchBlt(Image* image, const TRect<int>& destRect, const TRect<int>& srcRect,
+                         const TRect<int>& clipRect, const Color& color, int drawMode, bool fastStretch)
+{
     TRect<double> src;
     TRect<int> dest;
-    if (!StretchBltClipHelper(srcRect, clipRect, destRect, src, dest) || dest.mWidth <= 0 || dest.mHeight <= 0) {
-        NoteRoute("StretchBlt", "none");
+    if (!StretchNeedsSurfacePath(false, image, destRect, srcRect, clipRect, color, drawMode, fastStretch, src, dest))
         return;
-    }
 
     if (fastStretch) {
         // An image that cannot have a surface keeps drawing on its bits.
@@ -353,25 +386,10 @@ void DDImage::StretchBlt(Image* image, const TRect<int>& destRect, const TRect<i
 void DDImage::StretchBltMirror(Image* image, const TRect<int>& destRect, const TRect<int>& srcRect,
                                const TRect<int>& clipRect, const Color& color, int drawMode, bool fastStretch)
 {
-    if (image == nullptr) {
-        NoteRoute("StretchBltMirror", "none");
-        return;
-    }
-    image->mDrawn = true;
-    CommitBits();
-    if (Check3D(this)) {
-        NoteRoute("StretchBltMirror", "3d");
-        mDDInterface->mD3DInterface->StretchBlt(image, destRect, srcRect, &clipRect, color, drawMode, fastStretch,
-                                                true);
-        return;
-    }
     TRect<double> src;
     TRect<int> dest;
-    if (!StretchBltMirrorClipHelper(srcRect, clipRect, destRect, src, dest) || dest.mWidth <= 0 ||
-        dest.mHeight <= 0) {
-        NoteRoute("StretchBltMirror", "none");
+    if (!StretchNeedsSurfacePath(true, image, destRect, srcRect, clipRect, color, drawMode, fastStretch, src, dest))
         return;
-    }
     NoteRoute("StretchBltMirror", "direct");
     DirectStretchBlt(image, dest, src, color, drawMode, true);
 }

@@ -4,7 +4,9 @@
 #include "talvoappframework/core/Color.h"
 #include "talvoappframework/app/TalvoAppBase.h"
 #include "talvoappframework/core/TalvoAssert.h"
+#include "talvoappframework/graphics/PixelRows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -108,6 +110,26 @@ void RunLengthBlt(uint32_t* dest, int destStride, const Source& src, const unsig
     }
 }
 
+// Hands each row's source words to row(d, s, n): a palette source's row is
+// looked up into a buffer first, so that the row loops read plain words.
+template <typename Source, typename Row>
+void ForEachSourceRow(uint32_t* dest, int destStride, const Source& src, int width, int height, Row row)
+{
+    std::vector<uint32_t> expanded;
+    if constexpr (std::is_same_v<Source, PaletteSource>)
+        expanded.resize(static_cast<size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        uint32_t* d = dest + static_cast<ptrdiff_t>(y) * destStride;
+        if constexpr (std::is_same_v<Source, DirectSource>) {
+            row(d, src.mBits + static_cast<ptrdiff_t>(y) * src.mStride, width);
+        } else {
+            for (int x = 0; x < width; ++x)
+                expanded[static_cast<size_t>(x)] = src.At(y, x);
+            row(d, expanded.data(), width);
+        }
+    }
+}
+
 enum class Tint { White, Grey, Colour };
 
 template <Tint T, typename Source>
@@ -155,6 +177,9 @@ void NormalBltFrom(uint32_t* dest, int destStride, bool opaqueDest, const Source
     const bool white = color == Color::White;
     if (opaqueDest && white)
         RunLengthBlt(dest, destStride, src, rl, width, height);
+    else if (white && !gReferenceBlitters)
+        ForEachSourceRow(dest, destStride, src, width, height,
+                         [](uint32_t* d, const uint32_t* s, int n) { PixelRows::OverRow(d, s, n); });
     else if (white)
         PerPixelBlt<Tint::White>(dest, destStride, src, width, height, color);
     else if (color.mRed == color.mGreen && color.mGreen == color.mBlue)
@@ -198,6 +223,22 @@ template <typename Source>
 void AdditiveBltFrom(uint32_t* dest, int destStride, const Source& src, int width, int height,
                      const Color& color, bool sourceAlpha, const unsigned char* t)
 {
+    if (!gReferenceBlitters && PixelRows::IsAddClampTable(t)) {
+        // The table is plain saturation: packed saturating adds give its
+        // entries.
+        const bool white = color == Color::White;
+        const uint32_t a = static_cast<uint32_t>(color.mAlpha);
+        const PixelRows::AddFactors factors{static_cast<uint32_t>(color.mRed) * a / 255,
+                                            static_cast<uint32_t>(color.mGreen) * a / 255,
+                                            static_cast<uint32_t>(color.mBlue) * a / 255};
+        using PixelRows::AddKind;
+        const AddKind kind = white ? (sourceAlpha ? AddKind::SourceAlpha : AddKind::Plain)
+                                   : (sourceAlpha ? AddKind::TintedSourceAlpha : AddKind::Tinted);
+        ForEachSourceRow(dest, destStride, src, width, height, [&](uint32_t* d, const uint32_t* s, int n) {
+            PixelRows::AddRow<1>(d, s, n, kind, factors, false);
+        });
+        return;
+    }
     if (color == Color::White) {
         if (sourceAlpha)
             AdditiveLoop<true, true>(dest, destStride, src, width, height, t, 0, 0, 0);
@@ -346,11 +387,24 @@ void MemoryImage::FastStretchBlt(Image* image, const TRect<int>& destRect, const
             columns[static_cast<size_t>(i)] = c < 0 ? 0 : (c >= src->mWidth ? src->mWidth - 1 : c);
         }
         const uint16_t* table = Composite().mEntry;
+        // The fast form samples a source row once into a buffer, reused
+        // while enlarging repeats the row, and blends it as a plain blit.
+        std::vector<uint32_t> sampled(gReferenceBlitters ? 0 : static_cast<size_t>(destRect.mWidth));
+        int sampledRow = -1;
         for (int j = 0; j < destRect.mHeight; ++j) {
             int r = static_cast<int>(srcRect.mY + j * stepY);
             r = r < 0 ? 0 : (r >= src->mHeight ? src->mHeight - 1 : r);
             const uint32_t* srow = srcBits + static_cast<ptrdiff_t>(r) * src->mWidth;
             uint32_t* d = destBits + static_cast<ptrdiff_t>(destRect.mY + j) * mWidth + destRect.mX;
+            if (!sampled.empty()) {
+                if (r != sampledRow) {
+                    for (size_t i = 0; i < sampled.size(); ++i)
+                        sampled[i] = srow[columns[i]];
+                    sampledRow = r;
+                }
+                PixelRows::OverRow(d, sampled.data(), destRect.mWidth);
+                continue;
+            }
             for (int i = 0; i < destRect.mWidth; ++i) {
                 const uint32_t s = srow[columns[static_cast<size_t>(i)]];
                 const uint32_t sa = s >> 24;
@@ -384,6 +438,212 @@ void AddWeighted(Accum& e, int32_t weight, uint32_t pixel)
     e.c[1] += weight * static_cast<int32_t>((pixel >> 8) & 0xFF);
     e.c[2] += weight * static_cast<int32_t>((pixel >> 16) & 0xFF);
     e.c[3] += weight * static_cast<int32_t>(pixel >> 24);
+}
+
+// Wider units where the processor has them, chosen when the program loads;
+// the build itself stays at the baseline.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define TALVO_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TALVO_WIDE_CLONES
+#endif
+
+// out[j] += weight × row[j], over whole rows of accumulators.
+TALVO_WIDE_CLONES void AddRowWeighted(int32_t* __restrict out, const int32_t* __restrict row, int32_t weight, int n)
+{
+    for (int j = 0; j < n; ++j)
+        out[j] += weight * row[j];
+}
+
+// out[j] = w0 × a[j] + w1 × b[j].
+TALVO_WIDE_CLONES void MixRows(int32_t* __restrict out, const int32_t* __restrict a, const int32_t* __restrict b,
+                               int32_t w0, int32_t w1, int n)
+{
+    for (int j = 0; j < n; ++j)
+        out[j] = w0 * a[j] + w1 * b[j];
+}
+
+/// The filtered stretch streamed: the same sums as the two whole-area
+/// passes, formed a row at a time. Source rows are resampled horizontally
+/// when first needed, and each destination row is composed as soon as no
+/// later source row adds to it, so two rows of each kind are all the
+/// memory it takes.
+template <typename PixelAt>
+void StreamedSlowStretch(uint32_t* destBits, int destStride, const uint32_t* destEnd, int destX, int destY,
+                         int dw, int dh, double sx, double sy, double sw, double sh, int x0, int y0, int cw, int ch,
+                         int srcW, const PixelAt& pixelAt)
+{
+    const int rowLen = dw + 4;
+    const int n = rowLen * 4;
+    const int aNewHorzPixelsEnd = rowLen - 1;
+    const int aNewPixelsEnd = dh + 3;
+
+    // The horizontal pass's weights, once per column (shrinking) or entry
+    // (enlarging).
+    struct Tap {
+        int     p0, p1;
+        int32_t w0, w1;
+        bool    split;
+    };
+    std::vector<Tap> taps;
+    // Enlarging: the taps as plain arrays over one row's words.
+    int rowStart = 0;
+    int rowSpan = 0;
+    std::vector<uint32_t> rowWords;
+    std::vector<int> firsts, seconds;
+    std::vector<int32_t> weights0, weights1;
+    const bool shrinkX = dw <= sw;
+    if (shrinkX) {
+        const double scale = dw / sw;
+        taps.resize(static_cast<size_t>(cw));
+        for (int i = 0; i < cw; ++i) {
+            const double pos = i * scale + (x0 - sx) * scale + 1.0;
+            const int p0 = static_cast<int>(pos);
+            const int p1 = static_cast<int>(pos + scale);
+            Tap& t = taps[static_cast<size_t>(i)];
+            t.split = p0 != p1;
+            t.p0 = p0;
+            t.p1 = p0 + 1;
+            if (!t.split) {
+                t.w0 = static_cast<int32_t>(scale * 257.0);
+                t.w1 = 0;
+            } else {
+                t.w0 = static_cast<int32_t>((p1 - pos) * 257.0);
+                t.w1 = static_cast<int32_t>((pos + scale - p1) * 257.0);
+            }
+            TALVO_ASSERT(p0 <= aNewHorzPixelsEnd);
+            if (t.split) {
+                const int d = p0 + 1;
+                TALVO_ASSERT(d <= aNewHorzPixelsEnd);
+            }
+        }
+    } else {
+        const double step = dw == 1 ? sw / dw : (sw - 1.0) / (dw - 1);
+        taps.resize(static_cast<size_t>(dw) + 1);
+        for (int k = 1; k <= dw; ++k) {
+            const double pos = sx + (k - 1) * step;
+            int p = static_cast<int>(pos);
+            Tap& t = taps[static_cast<size_t>(k)];
+            t.w0 = static_cast<int32_t>((1.0 - (pos - p)) * 257.0);
+            t.w1 = 257 - t.w0;
+            p = p < 0 ? 0 : (p >= srcW ? srcW - 1 : p);
+            t.p0 = p;
+            t.p1 = p + 1 >= srcW ? p : p + 1;
+            t.split = true;
+        }
+        rowStart = taps[1].p0;
+        int rowEnd = rowStart;
+        for (int k = 1; k <= dw; ++k) {
+            const Tap& t = taps[static_cast<size_t>(k)];
+            rowStart = std::min({rowStart, t.p0, t.p1});
+            rowEnd = std::max({rowEnd, t.p0, t.p1});
+        }
+        rowSpan = rowEnd - rowStart + 1;
+        rowWords.resize(static_cast<size_t>(rowSpan));
+        for (int k = 1; k <= dw; ++k) {
+            const Tap& t = taps[static_cast<size_t>(k)];
+            firsts.push_back(t.p0 - rowStart);
+            seconds.push_back(t.p1 - rowStart);
+            weights0.push_back(t.w0);
+            weights1.push_back(t.w1);
+        }
+    }
+
+    const auto horizontal = [&](int r, int32_t* out) {
+        std::fill(out, out + n, 0);
+        if (shrinkX) {
+            for (int i = 0; i < cw; ++i) {
+                const Tap& t = taps[static_cast<size_t>(i)];
+                const uint32_t pixel = pixelAt(x0 + i, y0 + r);
+                const int32_t c[4] = {static_cast<int32_t>(pixel & 0xFF), static_cast<int32_t>((pixel >> 8) & 0xFF),
+                                      static_cast<int32_t>((pixel >> 16) & 0xFF),
+                                      static_cast<int32_t>(pixel >> 24)};
+                int32_t* e0 = out + 4 * t.p0;
+                for (int q = 0; q < 4; ++q)
+                    e0[q] += t.w0 * c[q];
+                if (t.split) {
+                    int32_t* e1 = out + 4 * t.p1;
+                    for (int q = 0; q < 4; ++q)
+                        e1[q] += t.w1 * c[q];
+                }
+            }
+        } else {
+            // The row's words from the first column sampled to the last.
+            for (int c = 0; c < rowSpan; ++c)
+                rowWords[static_cast<size_t>(c)] = pixelAt(rowStart + c, y0 + r);
+            PixelRows::MixTexelPairs(out + 4, rowWords.data(), firsts.data(), seconds.data(), weights0.data(),
+                                     weights1.data(), dw);
+        }
+    };
+
+    // Destination row y is vertical row y + 1; rows past dh are margins.
+    const auto emit = [&](int k, const int32_t* row) {
+        if (k < 1 || k > dh)
+            return;
+        uint32_t* d = destBits + static_cast<ptrdiff_t>(destY + k - 1) * destStride + destX;
+        TALVO_ASSERT(d + dw - 1 < destEnd);
+        PixelRows::ComposeResampledRow(d, row + 4, dw);
+    };
+
+    std::vector<int32_t> horz[2] = {std::vector<int32_t>(static_cast<size_t>(n)),
+                                    std::vector<int32_t>(static_cast<size_t>(n))};
+    std::vector<int32_t> vert[2] = {std::vector<int32_t>(static_cast<size_t>(n)),
+                                    std::vector<int32_t>(static_cast<size_t>(n))};
+    if (dh <= sh) {
+        const double scale = dh / sh;
+        // Rows cur and cur + 1 are open: a source row adds to row p0 and
+        // at most the next, and p0 never falls as the source row rises.
+        int cur = 0;
+        std::fill(vert[0].begin(), vert[0].end(), 0);
+        std::fill(vert[1].begin(), vert[1].end(), 0);
+        for (int r = 0; r < ch; ++r) {
+            const double pos = r * scale + (y0 - sy) * scale + 1.0;
+            const int p0 = static_cast<int>(std::floor(pos));
+            const int p1 = static_cast<int>(std::floor(pos + scale));
+            TALVO_ASSERT(p0 <= aNewPixelsEnd);
+            TALVO_ASSERT(p1 <= aNewPixelsEnd);
+            while (cur < p0) {
+                emit(cur, vert[cur & 1].data());
+                std::fill(vert[cur & 1].begin(), vert[cur & 1].end(), 0);
+                ++cur;
+            }
+            horizontal(r, horz[0].data());
+            if (p0 == p1) {
+                AddRowWeighted(vert[p0 & 1].data(), horz[0].data(), static_cast<int32_t>(scale * 256.0), n);
+            } else {
+                AddRowWeighted(vert[p0 & 1].data(), horz[0].data(), static_cast<int32_t>((p1 - pos) * 256.0), n);
+                AddRowWeighted(vert[p1 & 1].data(), horz[0].data(), static_cast<int32_t>((pos + scale - p1) * 256.0),
+                               n);
+            }
+        }
+        emit(cur, vert[cur & 1].data());
+        emit(cur + 1, vert[(cur + 1) & 1].data());
+    } else {
+        const double step = dh == 1 ? sh / dh : (sh - 1.0) / (dh - 1);
+        int held[2] = {-1, -1};  // the source row each horizontal buffer holds
+        const auto rowOf = [&](int r) -> const int32_t* {
+            for (int b = 0; b < 2; ++b)
+                if (held[b] == r)
+                    return horz[b].data();
+            // Rows are asked for in rising order: the lower one goes.
+            const int b = held[0] < held[1] ? 0 : 1;
+            horizontal(r, horz[b].data());
+            held[b] = r;
+            return horz[b].data();
+        };
+        for (int k = 1; k <= dh; ++k) {
+            const double pos = (sy - static_cast<int>(sy)) + (k - 1) * step;
+            int p = static_cast<int>(pos);
+            const int32_t w0 = static_cast<int32_t>((1.0 - (pos - p)) * 256.0);
+            const int32_t w1 = 256 - w0;
+            p = p < 0 ? 0 : (p >= ch ? ch - 1 : p);
+            const int pNext = p >= ch - 1 ? p : p + 1;
+            const int32_t* a = rowOf(p);
+            const int32_t* b = rowOf(pNext);
+            MixRows(vert[0].data() + 4, a + 4, b + 4, w0, w1, 4 * dw);
+            emit(k, vert[0].data());
+        }
+    }
 }
 
 } // namespace
@@ -425,6 +685,14 @@ void MemoryImage::SlowStretchBlt(Image* image, const TRect<int>& destRect, const
         const ptrdiff_t i = static_cast<ptrdiff_t>(py) * srcW + px;
         return table != nullptr ? table[indices[i]] : bits[i];
     };
+
+    if (!gReferenceBlitters) {
+        uint32_t* destBits = GetBits();
+        StreamedSlowStretch(destBits, mWidth, destBits + static_cast<ptrdiff_t>(mWidth) * mHeight, destRect.mX,
+                            destRect.mY, dw, dh, sx, sy, sw, sh, x0, y0, cw, ch, srcW, pixelAt);
+        BitsChanged();
+        return;
+    }
 
     const int rowLen = dw + 4;
     std::vector<Accum> horz(static_cast<size_t>(ch) * static_cast<size_t>(rowLen), Accum{{0, 0, 0, 0}});

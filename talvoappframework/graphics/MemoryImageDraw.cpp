@@ -3,6 +3,7 @@
 
 #include "talvoappframework/core/Color.h"
 #include "talvoappframework/graphics/DrawHelpers.h"
+#include "talvoappframework/graphics/PixelRows.h"
 #include "talvoappframework/graphics/Span.h"
 #include "talvoappframework/app/TalvoAppBase.h"
 
@@ -59,9 +60,16 @@ void MemoryImage::FillRect(const TRect<int>& rect, const Color& color, int)
             naOf[da] = da + ((255 - da) * ca) / 255;
             fOf[da] = (ca * 255) / naOf[da];
         }
-        for (int y = rect.mY; y < rect.mY + rect.mHeight; ++y) {
+        const int top = rect.mY;
+        const int bottom = rect.mY + rect.mHeight;
+        const int width = rect.mWidth;
+        for (int y = top; y < bottom; ++y) {
             uint32_t* row = bits + static_cast<ptrdiff_t>(y) * mWidth + rect.mX;
-            for (int x = 0; x < rect.mWidth; ++x) {
+            if (!gReferenceBlitters) {
+                PixelRows::FillOverRow(row, width, c, naOf, fOf);
+                continue;
+            }
+            for (int x = 0; x < width; ++x) {
                 const uint32_t d = row[x];
                 const uint32_t na = naOf[d >> 24];
                 const uint32_t f = fOf[d >> 24];

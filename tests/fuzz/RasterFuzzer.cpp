@@ -1,9 +1,12 @@
 // Random draws through Graphics into a destination with a guard band: the
 // clip rectangle lies inside the image, and every pixel outside it, and
 // the check word after the last pixel, must survive whatever is drawn.
+// Every input is drawn twice, through the fast blit loops and through the
+// plain reference loops, and the two results must agree pixel for pixel.
 #include "talvoappframework/core/Color.h"
 #include "talvoappframework/graphics/Graphics.h"
 #include "talvoappframework/graphics/MemoryImage.h"
+#include "talvoappframework/graphics/PixelRows.h"
 #include "talvoappframework/core/Transform.h"
 #include "tests/support/DrawTestApp.h"
 
@@ -84,11 +87,9 @@ void CheckGuard(MemoryImage& dest, const TRect<int>& clip, int op, int kind)
                 Fail("pixel written outside the clip", op, kind);
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// The destination's pixels after the input's draws.
+std::vector<uint32_t> Draw(const uint8_t* data, size_t size)
 {
-    App();
     FuzzedDataProvider in(data, size);
 
     const int dw = in.ConsumeIntegralInRange<int>(1, 96);
@@ -160,6 +161,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         CheckGuard(dest, clip, op, kind);
+    }
+    const uint32_t* bits = dest.GetBits();
+    return std::vector<uint32_t>(bits, bits + static_cast<size_t>(dw) * dh);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    App();
+    Talvo::gReferenceBlitters = true;
+    const std::vector<uint32_t> reference = Draw(data, size);
+    Talvo::gReferenceBlitters = false;
+    const std::vector<uint32_t> fast = Draw(data, size);
+    for (size_t i = 0; i < reference.size(); ++i) {
+        if (reference[i] != fast[i]) {
+            std::fprintf(stderr, "raster fuzzer: pixel %zu is %08x by the reference loops, %08x by the fast ones\n",
+                         i, reference[i], fast[i]);
+            std::abort();
+        }
     }
     return 0;
 }

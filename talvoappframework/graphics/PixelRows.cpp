@@ -1,0 +1,510 @@
+#include "talvoappframework/graphics/PixelRows.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+#endif
+
+#include <type_traits>
+
+namespace Talvo {
+
+bool gReferenceBlitters = false;
+
+namespace PixelRows {
+
+namespace {
+
+// One pixel at a time: the tails of the vector loops.
+
+uint32_t Added(uint32_t s, uint32_t shift, AddKind kind, uint32_t factor)
+{
+    const uint32_t c = (s >> shift) & 0xFF;
+    const uint32_t sa = s >> 24;
+    switch (kind) {
+    case AddKind::Plain: return c;
+    case AddKind::SourceAlpha: return (sa * c) >> 8;
+    case AddKind::Tinted: return (factor * c) >> 8;
+    case AddKind::TintedSourceAlpha:
+        return shift == 0 ? (sa * ((factor * c) >> 8)) >> 8 : (sa * factor * c) >> 16;
+    }
+    return 0;
+}
+
+uint32_t AddPixel(uint32_t d, uint32_t s, AddKind kind, const AddFactors& f, bool opaqueAlpha)
+{
+    const auto channel = [&](uint32_t shift, uint32_t factor) {
+        const uint32_t sum = ((d >> shift) & 0xFF) + Added(s, shift, kind, factor);
+        return (sum > 255 ? 255u : sum) << shift;
+    };
+    const uint32_t alpha = opaqueAlpha ? 0xFF000000u : (d & 0xFF000000u);
+    return alpha | channel(16, f.mRed) | channel(8, f.mGreen) | channel(0, f.mBlue);
+}
+
+uint32_t OverPixel(uint32_t d, uint32_t s)
+{
+    const uint32_t sa = s >> 24;
+    if (sa == 0)
+        return d;
+    const uint32_t da = d >> 24;
+    const uint32_t na = da + ((255 - da) * sa) / 255;
+    const uint32_t f = (sa * 255) / na;
+    return (na << 24) | (((((256 - f) * (d & 0x00FF00FF)) >> 8) + ((f * (s & 0x00FF00FF)) >> 8)) & 0x00FF00FF) |
+           (((((256 - f) * (d & 0x0000FF00)) >> 8) + ((f * (s & 0x0000FF00)) >> 8)) & 0x0000FF00);
+}
+
+uint32_t FillOverPixel(uint32_t d, uint32_t c, const uint32_t* naOf, const uint32_t* fOf)
+{
+    const uint32_t na = naOf[d >> 24];
+    const uint32_t f = fOf[d >> 24];
+    return (na << 24) | ((((d & 0x00FF00FF) * (256 - f) + f * (c & 0x00FF00FF)) >> 8) & 0x00FF00FF) |
+           ((((d & 0x0000FF00) * (256 - f) + f * (c & 0x0000FF00)) >> 8) & 0x0000FF00);
+}
+
+void ComposeResampledPixel(uint32_t* dest, const int32_t* v)
+{
+    const uint32_t a = static_cast<uint32_t>(v[3] >> 16);
+    if (a == 0)
+        return;
+    const uint32_t b = static_cast<uint32_t>(v[0] >> 16);
+    const uint32_t g = static_cast<uint32_t>(v[1] >> 16);
+    const uint32_t r = static_cast<uint32_t>(v[2] >> 16);
+    const uint32_t d = *dest;
+    const uint32_t da = d >> 24;
+    const uint32_t ia = 256 - a;
+    *dest = ((((255 - da) * a) / 255 + da) << 24) | ((((ia * (d & 0xFF)) >> 8) & 0xFF) + ((b * a) >> 8)) |
+            ((((ia * (d & 0xFF00)) >> 8) & 0xFF00) + ((g * a) >> 8) * 256) |
+            ((((ia * (d & 0xFF0000)) >> 8) & 0xFF0000) + ((r * a) >> 8) * 65536);
+}
+
+void MixTexelPair(int32_t* e, uint32_t a, uint32_t b, int32_t w0, int32_t w1)
+{
+    for (int q = 0; q < 4; ++q)
+        e[q] = w0 * static_cast<int32_t>((a >> (8 * q)) & 0xFF) + w1 * static_cast<int32_t>((b >> (8 * q)) & 0xFF);
+}
+
+#if defined(__SSE2__)
+
+/// The operation set of the 128-bit loops: SSE2, which every x86-64
+/// processor has.
+struct V128 {
+    using T = __m128i;
+    static constexpr int kPixels = 4;
+
+    static T Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+    static void Store(void* p, T v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+    static T Zero() { return _mm_setzero_si128(); }
+    static T Set32(int v) { return _mm_set1_epi32(v); }
+    static T Set16(short v) { return _mm_set1_epi16(v); }
+    // One pixel's 16-bit lanes: blue, green, red, alpha.
+    static T Lanes(uint16_t b, uint16_t g, uint16_t r, uint16_t a)
+    {
+        return _mm_set1_epi64x(static_cast<long long>((uint64_t{a} << 48) | (uint64_t{r} << 32) |
+                                                      (uint64_t{g} << 16) | b));
+    }
+    static T And(T a, T b) { return _mm_and_si128(a, b); }
+    static T Or(T a, T b) { return _mm_or_si128(a, b); }
+    static T AndNot(T a, T b) { return _mm_andnot_si128(a, b); }
+    static T Add16(T a, T b) { return _mm_add_epi16(a, b); }
+    static T Sub16(T a, T b) { return _mm_sub_epi16(a, b); }
+    static T Add32(T a, T b) { return _mm_add_epi32(a, b); }
+    static T Sub32(T a, T b) { return _mm_sub_epi32(a, b); }
+    static T Mullo16(T a, T b) { return _mm_mullo_epi16(a, b); }
+    static T Mulhi16(T a, T b) { return _mm_mulhi_epu16(a, b); }
+    static T Srli16(T a, int n) { return _mm_srli_epi16(a, n); }
+    static T Srli32(T a, int n) { return _mm_srli_epi32(a, n); }
+    static T Slli32(T a, int n) { return _mm_slli_epi32(a, n); }
+    static T Srai32(T a, int n) { return _mm_srai_epi32(a, n); }
+    static T Unpacklo8(T a, T b) { return _mm_unpacklo_epi8(a, b); }
+    static T Unpackhi8(T a, T b) { return _mm_unpackhi_epi8(a, b); }
+    static T Unpacklo16(T a, T b) { return _mm_unpacklo_epi16(a, b); }
+    static T Unpacklo32(T a, T b) { return _mm_unpacklo_epi32(a, b); }
+    static T Unpackhi32(T a, T b) { return _mm_unpackhi_epi32(a, b); }
+    static T Packus16(T a, T b) { return _mm_packus_epi16(a, b); }
+    static T Packs16(T a, T b) { return _mm_packs_epi16(a, b); }
+    static T Packs32(T a, T b) { return _mm_packs_epi32(a, b); }
+    static T CmpEq16(T a, T b) { return _mm_cmpeq_epi16(a, b); }
+    static T CmpEq32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
+    static T CmpGt32(T a, T b) { return _mm_cmpgt_epi32(a, b); }
+    static T Max32(T a, T b)
+    {
+        const T greater = _mm_cmpgt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
+    }
+    static T LaneIndex() { return _mm_setr_epi32(0, 1, 2, 3); }
+    static T AddsU8(T a, T b) { return _mm_adds_epu8(a, b); }
+    static T SpreadAlpha(T x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
+    // The low halves of 32-bit lanes 0, 1 (2, 3) each in four 16-bit lanes.
+    static T SpreadLowPairs(T x)
+    {
+        const T pairs = _mm_shufflelo_epi16(x, 0xA0);
+        return _mm_unpacklo_epi32(pairs, pairs);
+    }
+    static T SpreadHighPairs(T x)
+    {
+        const T pairs = _mm_shufflehi_epi16(x, 0xA0);
+        return _mm_unpackhi_epi32(pairs, pairs);
+    }
+    static T Reverse(T x) { return _mm_shuffle_epi32(x, 0x1B); }
+    static T DivTrunc32(T a, T b) { return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(a), _mm_cvtepi32_ps(b))); }
+    static bool AllZero(T v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xFFFF; }
+    static bool AllOnes(T v) { return _mm_movemask_epi8(v) == 0xFFFF; }
+    // Four pixels' 32-bit accumulators, one register per pixel, into the
+    // 16-bit lanes of pixels 0, 1 and 2, 3.
+    static void PackEntries(const T* e, T& lo, T& hi)
+    {
+        lo = _mm_packs_epi32(e[0], e[1]);
+        hi = _mm_packs_epi32(e[2], e[3]);
+    }
+};
+
+namespace Wide128 {
+using V = V128;
+#include "talvoappframework/graphics/PixelRowsBody.h"
+} // namespace Wide128
+
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TALVO_PIXEL_ROWS_AVX2 1
+// The 256-bit loops, built for AVX2 whatever the build's own target and
+// run only where the processor reports it.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+struct V256 {
+    using T = __m256i;
+    static constexpr int kPixels = 8;
+
+    static T Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+    static void Store(void* p, T v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+    static T Zero() { return _mm256_setzero_si256(); }
+    static T Set32(int v) { return _mm256_set1_epi32(v); }
+    static T Set16(short v) { return _mm256_set1_epi16(v); }
+    static T Lanes(uint16_t b, uint16_t g, uint16_t r, uint16_t a)
+    {
+        return _mm256_set1_epi64x(static_cast<long long>((uint64_t{a} << 48) | (uint64_t{r} << 32) |
+                                                         (uint64_t{g} << 16) | b));
+    }
+    static T And(T a, T b) { return _mm256_and_si256(a, b); }
+    static T Or(T a, T b) { return _mm256_or_si256(a, b); }
+    static T AndNot(T a, T b) { return _mm256_andnot_si256(a, b); }
+    static T Add16(T a, T b) { return _mm256_add_epi16(a, b); }
+    static T Sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
+    static T Add32(T a, T b) { return _mm256_add_epi32(a, b); }
+    static T Sub32(T a, T b) { return _mm256_sub_epi32(a, b); }
+    static T Mullo16(T a, T b) { return _mm256_mullo_epi16(a, b); }
+    static T Mulhi16(T a, T b) { return _mm256_mulhi_epu16(a, b); }
+    static T Srli16(T a, int n) { return _mm256_srli_epi16(a, n); }
+    static T Srli32(T a, int n) { return _mm256_srli_epi32(a, n); }
+    static T Slli32(T a, int n) { return _mm256_slli_epi32(a, n); }
+    static T Srai32(T a, int n) { return _mm256_srai_epi32(a, n); }
+    static T Unpacklo8(T a, T b) { return _mm256_unpacklo_epi8(a, b); }
+    static T Unpackhi8(T a, T b) { return _mm256_unpackhi_epi8(a, b); }
+    static T Unpacklo16(T a, T b) { return _mm256_unpacklo_epi16(a, b); }
+    static T Unpacklo32(T a, T b) { return _mm256_unpacklo_epi32(a, b); }
+    static T Unpackhi32(T a, T b) { return _mm256_unpackhi_epi32(a, b); }
+    static T Packus16(T a, T b) { return _mm256_packus_epi16(a, b); }
+    static T Packs16(T a, T b) { return _mm256_packs_epi16(a, b); }
+    static T Packs32(T a, T b) { return _mm256_packs_epi32(a, b); }
+    static T CmpEq16(T a, T b) { return _mm256_cmpeq_epi16(a, b); }
+    static T CmpEq32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
+    static T CmpGt32(T a, T b) { return _mm256_cmpgt_epi32(a, b); }
+    static T Max32(T a, T b) { return _mm256_max_epi32(a, b); }
+    static T LaneIndex() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
+    static T AddsU8(T a, T b) { return _mm256_adds_epu8(a, b); }
+    static T SpreadAlpha(T x) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF); }
+    static T SpreadLowPairs(T x)
+    {
+        const T pairs = _mm256_shufflelo_epi16(x, 0xA0);
+        return _mm256_unpacklo_epi32(pairs, pairs);
+    }
+    static T SpreadHighPairs(T x)
+    {
+        const T pairs = _mm256_shufflehi_epi16(x, 0xA0);
+        return _mm256_unpackhi_epi32(pairs, pairs);
+    }
+    static T Reverse(T x) { return _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
+    static T DivTrunc32(T a, T b)
+    {
+        return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(b)));
+    }
+    static bool AllZero(T v) { return _mm256_testz_si256(v, v) != 0; }
+    static bool AllOnes(T v) { return _mm256_movemask_epi8(v) == -1; }
+    // Registers hold pixels 0 1, 2 3, 4 5, 6 7; the unpacked destination
+    // holds 0 1 | 4 5 and 2 3 | 6 7.
+    static void PackEntries(const T* e, T& lo, T& hi)
+    {
+        lo = _mm256_permute4x64_epi64(_mm256_packs_epi32(e[0], e[2]), 0xD8);
+        hi = _mm256_permute4x64_epi64(_mm256_packs_epi32(e[1], e[3]), 0xD8);
+    }
+};
+
+namespace Wide256 {
+using V = V256;
+#include "talvoappframework/graphics/PixelRowsBody.h"
+} // namespace Wide256
+
+#pragma GCC pop_options
+
+bool HasAvx2()
+{
+    // The processor's features are read once; the first draw may come
+    // before the run-time library's own set-up has read them.
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
+// Runs the widest vector loop the processor has, then the narrower one on
+// what it left; returns how far they got, the caller doing the rest one
+// pixel at a time.
+template <typename Wide, typename Narrow>
+int Vectors(Wide wide, Narrow narrow)
+{
+    int done = 0;
+#if defined(TALVO_PIXEL_ROWS_AVX2)
+    if (HasAvx2())
+        done = wide(0);
+#else
+    (void)wide;
+#endif
+#if defined(__SSE2__)
+    done += narrow(done);
+#else
+    (void)narrow;
+#endif
+    return done;
+}
+
+} // namespace
+
+bool IsAddClampTable(const unsigned char* table)
+{
+    for (int i = 0; i < 512; ++i)
+        if (table[i] != (i < 255 ? i : 255))
+            return false;
+    return true;
+}
+
+bool IsAddClampTable(const int* table)
+{
+    for (int i = 0; i < 511; ++i)
+        if (table[i] != (i < 255 ? i : 255))
+            return false;
+    return true;
+}
+
+#if defined(TALVO_PIXEL_ROWS_AVX2)
+#define TALVO_WIDE(...) Wide256::__VA_ARGS__
+#else
+#define TALVO_WIDE(...) 0
+#endif
+#if defined(__SSE2__)
+#define TALVO_NARROW(...) Wide128::__VA_ARGS__
+#else
+#define TALVO_NARROW(...) 0
+#endif
+
+template <int Step>
+void AddRow(uint32_t* d, const uint32_t* s, int n, AddKind kind, const AddFactors& factors, bool opaqueAlpha,
+            int room)
+{
+    room = room < n ? n : room;
+    int done = 0;
+    const auto run = [&](auto kindTag, auto opaqueTag) {
+        constexpr AddKind K = decltype(kindTag)::value;
+        constexpr bool O = decltype(opaqueTag)::value;
+        done = Vectors(
+            [&]([[maybe_unused]] int from) {
+                return TALVO_WIDE(AddRowVector<Step, K, O>(d + from * Step, s + from, n - from, room - from, factors));
+            },
+            [&]([[maybe_unused]] int from) {
+                return TALVO_NARROW(
+                    AddRowVector<Step, K, O>(d + from * Step, s + from, n - from, room - from, factors));
+            });
+    };
+    const auto withAlpha = [&](auto kindTag) {
+        if (opaqueAlpha)
+            run(kindTag, std::true_type{});
+        else
+            run(kindTag, std::false_type{});
+    };
+    switch (kind) {
+    case AddKind::Plain: withAlpha(std::integral_constant<AddKind, AddKind::Plain>{}); break;
+    case AddKind::SourceAlpha: withAlpha(std::integral_constant<AddKind, AddKind::SourceAlpha>{}); break;
+    case AddKind::Tinted: withAlpha(std::integral_constant<AddKind, AddKind::Tinted>{}); break;
+    case AddKind::TintedSourceAlpha: withAlpha(std::integral_constant<AddKind, AddKind::TintedSourceAlpha>{}); break;
+    }
+    for (int i = done; i < n; ++i)
+        d[i * Step] = AddPixel(d[i * Step], s[i], kind, factors, opaqueAlpha);
+}
+
+template void AddRow<1>(uint32_t*, const uint32_t*, int, AddKind, const AddFactors&, bool, int);
+template void AddRow<-1>(uint32_t*, const uint32_t*, int, AddKind, const AddFactors&, bool, int);
+
+template <int Step>
+void AddRuns(uint32_t* d, const uint32_t* s, const unsigned char* runs, int width, AddKind kind,
+             const AddFactors& factors)
+{
+    const bool tinted = kind == AddKind::Tinted;
+#if defined(TALVO_PIXEL_ROWS_AVX2)
+    if (HasAvx2()) {
+        if (tinted)
+            Wide256::AddRunsVector<Step, AddKind::Tinted>(d, s, runs, width, factors);
+        else
+            Wide256::AddRunsVector<Step, AddKind::Plain>(d, s, runs, width, factors);
+        return;
+    }
+#endif
+#if defined(__SSE2__)
+    if (tinted)
+        Wide128::AddRunsVector<Step, AddKind::Tinted>(d, s, runs, width, factors);
+    else
+        Wide128::AddRunsVector<Step, AddKind::Plain>(d, s, runs, width, factors);
+#else
+    int off = 0;
+    while (off < width) {
+        int n = runs[off];
+        n = n > width - off ? width - off : (n <= 0 ? 1 : n);
+        if ((s[off] & 0x00FFFFFFu) != 0)
+            for (int k = 0; k < n; ++k)
+                d[(off + k) * Step] = AddPixel(d[(off + k) * Step], s[off + k], kind, factors, true);
+        off += n;
+    }
+#endif
+}
+
+template void AddRuns<1>(uint32_t*, const uint32_t*, const unsigned char*, int, AddKind, const AddFactors&);
+template void AddRuns<-1>(uint32_t*, const uint32_t*, const unsigned char*, int, AddKind, const AddFactors&);
+
+void OverRow(uint32_t* d, const uint32_t* s, int n)
+{
+    const int done = Vectors(
+        [&]([[maybe_unused]] int from) { return TALVO_WIDE(OverRowVector(d + from, s + from, n - from)); },
+        [&]([[maybe_unused]] int from) { return TALVO_NARROW(OverRowVector(d + from, s + from, n - from)); });
+    for (int i = done; i < n; ++i)
+        d[i] = OverPixel(d[i], s[i]);
+}
+
+void FillOverRow(uint32_t* d, int n, uint32_t color, const uint32_t* naOf, const uint32_t* fOf)
+{
+    const int done = Vectors(
+        [&]([[maybe_unused]] int from) {
+            return TALVO_WIDE(FillOverRowVector(d + from, n - from, color, naOf, fOf));
+        },
+        [&]([[maybe_unused]] int from) {
+            return TALVO_NARROW(FillOverRowVector(d + from, n - from, color, naOf, fOf));
+        });
+    for (int i = done; i < n; ++i)
+        d[i] = FillOverPixel(d[i], color, naOf, fOf);
+}
+
+void ComposeResampledRow(uint32_t* d, const int32_t* entries, int n)
+{
+    int i = 0;
+    while (i < n) {
+        i += Vectors(
+            [&]([[maybe_unused]] int from) {
+                return TALVO_WIDE(ComposeResampledVector(d + i + from, entries + 4 * (i + from), n - i - from));
+            },
+            [&]([[maybe_unused]] int from) {
+                return TALVO_NARROW(ComposeResampledVector(d + i + from, entries + 4 * (i + from), n - i - from));
+            });
+        // A pixel the vectors stopped at (or the row's tail).
+        if (i < n) {
+            ComposeResampledPixel(d + i, entries + 4 * i);
+            ++i;
+        }
+    }
+}
+
+namespace {
+
+uint32_t BilinearPixel(uint32_t dw, uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t w00,
+                       uint32_t w10, uint32_t w01, uint32_t w11)
+{
+    const uint32_t a00 = (w00 * (p00 >> 24)) >> 16;
+    const uint32_t a10 = (w10 * (p10 >> 24)) >> 16;
+    const uint32_t a01 = (w01 * (p01 >> 24)) >> 16;
+    const uint32_t a11 = (w11 * (p11 >> 24)) >> 16;
+    const uint32_t inv = 256 - (a00 + a10 + a01 + a11);
+    const uint32_t rb = (p00 & 0x00FF00FF) * a00 + (p10 & 0x00FF00FF) * a10 + (p01 & 0x00FF00FF) * a01 +
+                        (p11 & 0x00FF00FF) * a11;
+    const uint32_t g =
+        (p00 & 0x0000FF00) * a00 + (p10 & 0x0000FF00) * a10 + (p01 & 0x0000FF00) * a01 + (p11 & 0x0000FF00) * a11;
+    return ((((rb & 0xFF00FF00) + (dw & 0x00FF00FF) * inv) >> 8) & 0x00FF00FF) |
+           ((((g & 0x00FF0000) + (dw & 0x0000FF00) * inv) >> 8) & 0x0000FF00);
+}
+
+} // namespace
+
+void TurnedBilinearRow(uint32_t* d, const uint32_t* const* texels, const uint32_t* fx, const uint32_t* fy, int n)
+{
+    const int done = Vectors(
+        [&]([[maybe_unused]] int from) {
+            [[maybe_unused]] const uint32_t* const moved[4] = {texels[0] + from, texels[1] + from,
+                                                               texels[2] + from, texels[3] + from};
+            return TALVO_WIDE(TurnedBilinearVector(d + from, moved, fx + from, fy + from, n - from));
+        },
+        [&]([[maybe_unused]] int from) {
+            [[maybe_unused]] const uint32_t* const moved[4] = {texels[0] + from, texels[1] + from,
+                                                               texels[2] + from, texels[3] + from};
+            return TALVO_NARROW(TurnedBilinearVector(d + from, moved, fx + from, fy + from, n - from));
+        });
+    for (int i = done; i < n; ++i) {
+        const uint32_t ifx = 65536 - fx[i];
+        const uint32_t ify = 65536 - fy[i];
+        d[i] = BilinearPixel(d[i], texels[0][i], texels[1][i], texels[2][i], texels[3][i], (ifx * ify) >> 16,
+                             (ify * fx[i]) >> 16, (ifx * fy[i]) >> 16, (fx[i] * fy[i]) >> 16);
+    }
+}
+
+void UprightBilinearRow(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int n, uint32_t w00, uint32_t w10,
+                        uint32_t w01, uint32_t w11)
+{
+    const int done = Vectors(
+        [&]([[maybe_unused]] int from) {
+            return TALVO_WIDE(
+                UprightBilinearVector(d + from, top + from, bottom + from, n - from, w00, w10, w01, w11));
+        },
+        [&]([[maybe_unused]] int from) {
+            return TALVO_NARROW(
+                UprightBilinearVector(d + from, top + from, bottom + from, n - from, w00, w10, w01, w11));
+        });
+    for (int i = done; i < n; ++i)
+        d[i] = BilinearPixel(d[i], top[i], top[i + 1], bottom[i], bottom[i + 1], w00, w10, w01, w11);
+}
+
+void MixTexelPairs(int32_t* out, const uint32_t* row, const int* first, const int* second, const int32_t* w0,
+                   const int32_t* w1, int n)
+{
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; k < n; ++k) {
+        // One multiply-add of 16-bit pairs per entry, for weights that fit.
+        if (w0[k] < -32768 || w0[k] > 32767 || w1[k] < -32768 || w1[k] > 32767) {
+            MixTexelPair(out + 4 * k, row[first[k]], row[second[k]], w0[k], w1[k]);
+            continue;
+        }
+        const __m128i pair = _mm_unpacklo_epi8(
+            _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[first[k]])),
+                              _mm_cvtsi32_si128(static_cast<int>(row[second[k]]))),
+            zero);
+        const uint32_t pairWeights = (static_cast<uint32_t>(w1[k]) << 16) | (static_cast<uint32_t>(w0[k]) & 0xFFFF);
+        const __m128i weights = _mm_set1_epi32(static_cast<int>(pairWeights));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), _mm_madd_epi16(pair, weights));
+    }
+#endif
+    for (; k < n; ++k)
+        MixTexelPair(out + 4 * k, row[first[k]], row[second[k]], w0[k], w1[k]);
+}
+
+} // namespace PixelRows
+} // namespace Talvo

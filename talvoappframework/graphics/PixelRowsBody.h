@@ -1,0 +1,301 @@
+// The vector loops of PixelRows, written once over an operation set V and
+// included by PixelRows.cpp for each width it builds (no include guard:
+// every inclusion sits in its own namespace). V keeps every step inside
+// 128-bit lanes, so a wider V runs two groups of four pixels side by side.
+// Each loop handles whole groups and returns how many pixels it did; the
+// caller finishes the rest with the one-pixel forms.
+
+// room (at least n) is how many words from d on (against Step) and from s
+// on may be read and written back unchanged: a run's last group reaches
+// past its end when it has the room instead of going one word at a time.
+template <int Step, AddKind Kind, bool OpaqueAlpha>
+int AddRowVector(uint32_t* d, const uint32_t* s, int n, int room, const AddFactors& f)
+{
+    using T = typename V::T;
+    constexpr int kGroup = V::kPixels;
+    const T zero = V::Zero();
+    const T alphaMask = V::Set32(static_cast<int>(0xFF000000u));
+    const T colourWords = V::Set32(0x00FFFFFF);
+    const T blueKeep = V::Lanes(0xFF00, 0xFFFF, 0xFFFF, 0);
+    const T factors = V::Lanes(static_cast<uint16_t>(f.mBlue), static_cast<uint16_t>(f.mGreen),
+                               static_cast<uint16_t>(f.mRed), 0);
+    constexpr bool kUsesAlpha = Kind == AddKind::SourceAlpha || Kind == AddKind::TintedSourceAlpha;
+    // The alpha lanes' products are cleared after packing.
+    const auto added = [&](T x) {
+        if constexpr (Kind == AddKind::SourceAlpha) {
+            return V::Srli16(V::Mullo16(x, V::SpreadAlpha(x)), 8);
+        } else if constexpr (Kind == AddKind::Tinted) {
+            return V::Srli16(V::Mullo16(x, factors), 8);
+        } else {
+            // c × s fits 16 bits; red and green keep it whole for one
+            // rounding, blue loses its low byte first, as its formula
+            // rounds twice.
+            return V::Mulhi16(V::And(V::Mullo16(x, factors), blueKeep), V::SpreadAlpha(x));
+        }
+    };
+    const auto group = [&](int i, auto partialTag) {
+        constexpr bool kPartial = decltype(partialTag)::value;
+        T sv = V::Load(s + i);
+        uint32_t* out = Step > 0 ? d + i : d - i - (kGroup - 1);
+        // Words that add nothing leave the destination as it is.
+        if constexpr (!OpaqueAlpha) {
+            if (V::AllZero(V::And(sv, kUsesAlpha ? alphaMask : colourWords)))
+                return;
+        }
+        if constexpr (Step < 0)
+            sv = V::Reverse(sv);
+        const T dv = V::Load(out);
+        T add;
+        if constexpr (Kind == AddKind::Plain)
+            add = V::And(sv, colourWords);
+        else
+            add = V::And(V::Packus16(added(V::Unpacklo8(sv, zero)), added(V::Unpackhi8(sv, zero))), colourWords);
+        T result = V::AddsU8(dv, add);
+        if constexpr (OpaqueAlpha)
+            result = V::Or(result, alphaMask);
+        if constexpr (kPartial) {
+            T keep = V::CmpGt32(V::Set32(n - i), V::LaneIndex());
+            if constexpr (Step < 0)
+                keep = V::Reverse(keep);
+            result = V::Or(V::And(keep, result), V::AndNot(keep, dv));
+        }
+        V::Store(out, result);
+    };
+    int i = 0;
+    for (; i + kGroup <= n; i += kGroup)
+        group(i, std::false_type{});
+    if (i < n && i + kGroup <= room) {
+        group(i, std::true_type{});
+        i = n;
+    }
+    return i;
+}
+
+// One row of the surface's additive run walk, the vector loops inlined:
+// as the walk does, a run is cut at the row's end, a damaged length of 0
+// counts as 1, and a black run (no colour in its first word) is skipped.
+template <int Step, AddKind Kind>
+void AddRunsVector(uint32_t* d, const uint32_t* s, const unsigned char* runs, int width, const AddFactors& f)
+{
+    int off = 0;
+    while (off < width) {
+        const int left = width - off;
+        int n = runs[off];
+        if (n > left)
+            n = left;
+        if (n <= 0)
+            n = 1;
+        if ((s[off] & 0x00FFFFFFu) != 0) {
+            const int done = AddRowVector<Step, Kind, true>(d + off * Step, s + off, n, left, f);
+            for (int k = done; k < n; ++k)
+                d[(off + k) * Step] = AddPixel(d[(off + k) * Step], s[off + k], Kind, f, true);
+        }
+        off += n;
+    }
+}
+
+inline int OverRowVector(uint32_t* d, const uint32_t* s, int n)
+{
+    using T = typename V::T;
+    constexpr int kGroup = V::kPixels;
+    const T zero = V::Zero();
+    const T full = V::Set32(255);
+    const T one = V::Set32(1);
+    const T lane256 = V::Set16(256);
+    // Blue rounds each product down before the sum: its low bytes go.
+    const T roundings = V::Lanes(0xFF00, 0xFFFF, 0xFFFF, 0);
+    const auto blend = [&](T d16, T s16, T f4) {
+        const T a = V::And(V::Mullo16(d16, V::Sub16(lane256, f4)), roundings);
+        const T b = V::And(V::Mullo16(s16, f4), roundings);
+        return V::Srli16(V::Add16(a, b), 8);
+    };
+    int i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        const T sv = V::Load(s + i);
+        const T sa = V::Srli32(sv, 24);
+        if (V::AllZero(sa))
+            continue;
+        const T dv = V::Load(d + i);
+        T na = full;
+        T f = full;
+        const T da = V::Srli32(dv, 24);
+        if (V::AllOnes(V::CmpEq32(da, full))) {
+            // An opaque destination: na is 255 and f is sa.
+            f = sa;
+        } else if (!V::AllOnes(V::CmpEq32(sa, full))) {
+            // All values below 2^16: 16-bit products are exact in the
+            // 32-bit lanes, x / 255 is ((x + 1) × 257) >> 16, and a float
+            // quotient of such integers truncates to the integer one.
+            const T x = V::Add32(V::Mullo16(V::Sub32(full, da), sa), one);
+            na = V::Add32(da, V::Srli32(V::Add32(V::Slli32(x, 8), x), 16));
+            // na is 0 only where sa is: any divisor gives f = 0 there.
+            f = V::DivTrunc32(V::Mullo16(sa, full), V::Max32(na, one));
+        }
+        const T f16 = V::Packs32(f, f);
+        const T fPairs = V::Unpacklo16(f16, f16);
+        const T lo = blend(V::Unpacklo8(dv, zero), V::Unpacklo8(sv, zero), V::Unpacklo32(fPairs, fPairs));
+        const T hi = blend(V::Unpackhi8(dv, zero), V::Unpackhi8(sv, zero), V::Unpackhi32(fPairs, fPairs));
+        // A clear source pixel (f = 0, na = Da) comes out as it was; the
+        // alpha lanes were cleared with the roundings.
+        V::Store(d + i, V::Or(V::Packus16(lo, hi), V::Slli32(na, 24)));
+    }
+    return i;
+}
+
+inline int FillOverRowVector(uint32_t* d, int n, uint32_t color, const uint32_t* naOf, const uint32_t* fOf)
+{
+    using T = typename V::T;
+    constexpr int kGroup = V::kPixels;
+    // The constants of one destination alpha, kept while it repeats.
+    uint32_t constantsFor = 256;
+    T inv = V::Zero();
+    T fc = V::Zero();
+    T alpha = V::Zero();
+    const T zero = V::Zero();
+    const T colourWords = V::Set32(0x00FFFFFF);
+    int i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        const T dv = V::Load(d + i);
+        const uint32_t da = d[i] >> 24;
+        if (!V::AllOnes(V::CmpEq32(V::Srli32(dv, 24), V::Set32(static_cast<int>(da))))) {
+            for (int k = 0; k < kGroup; ++k)
+                d[i + k] = FillOverPixel(d[i + k], color, naOf, fOf);
+            continue;
+        }
+        if (da != constantsFor) {
+            constantsFor = da;
+            const uint32_t f = fOf[da];
+            inv = V::Set16(static_cast<short>(256 - f));
+            fc = V::Lanes(static_cast<uint16_t>(f * (color & 0xFF)), static_cast<uint16_t>(f * ((color >> 8) & 0xFF)),
+                          static_cast<uint16_t>(f * ((color >> 16) & 0xFF)), 0);
+            alpha = V::Set32(static_cast<int>(naOf[da] << 24));
+        }
+        const T lo = V::Srli16(V::Add16(V::Mullo16(V::Unpacklo8(dv, zero), inv), fc), 8);
+        const T hi = V::Srli16(V::Add16(V::Mullo16(V::Unpackhi8(dv, zero), inv), fc), 8);
+        V::Store(d + i, V::Or(V::And(V::Packus16(lo, hi), colourWords), alpha));
+    }
+    return i;
+}
+
+inline int ComposeResampledVector(uint32_t* d, const int32_t* entries, int n)
+{
+    using T = typename V::T;
+    constexpr int kGroup = V::kPixels;
+    const T zero = V::Zero();
+    const T notByte = V::Set32(~0xFF);
+    const T lane255 = V::Set16(255);
+    const T lane256 = V::Set16(256);
+    const T lane257 = V::Set16(257);
+    const T lane1 = V::Set16(1);
+    const T colourLanes = V::Lanes(0xFFFF, 0xFFFF, 0xFFFF, 0);
+    const T alphaLane = V::Lanes(0, 0, 0, 0xFFFF);
+    const auto compose = [&](T s16, T d16) {
+        const T a = V::SpreadAlpha(s16);
+        const T colour = V::Add16(V::Srli16(V::Mullo16(V::Sub16(lane256, a), d16), 8),
+                                  V::Srli16(V::Mullo16(s16, a), 8));
+        const T da = V::SpreadAlpha(d16);
+        const T x = V::Add16(V::Mullo16(V::Sub16(lane255, da), a), lane1);
+        const T alpha = V::Add16(da, V::Mulhi16(x, lane257));  // x / 255 below 2^16
+        return V::Or(V::And(colour, colourLanes), V::And(alpha, alphaLane));
+    };
+    int i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        const int32_t* v = entries + 4 * i;
+        T e[4];
+        for (int k = 0; k < 4; ++k)
+            e[k] = V::Srai32(V::Load(v + k * kGroup), 16);
+        // Sums outside a channel's range (a clipped enlargement can weigh
+        // negatively) take the word formula.
+        if (!V::AllZero(V::And(V::Or(V::Or(e[0], e[1]), V::Or(e[2], e[3])), notByte)))
+            return i;
+        T s16lo, s16hi;
+        V::PackEntries(e, s16lo, s16hi);
+        const T dv = V::Load(d + i);
+        // A of 0 gives the destination pixel back as it was.
+        V::Store(d + i,
+                 V::Packus16(compose(s16lo, V::Unpacklo8(dv, zero)), compose(s16hi, V::Unpackhi8(dv, zero))));
+    }
+    return i;
+}
+
+// Two pixels' (or, wider, two per 128-bit lane) bilinear blend onto a
+// surface row from their texels and per-lane weights.
+inline typename V::T BilinearLanes(typename V::T x00, typename V::T x10, typename V::T x01, typename V::T x11,
+                                   typename V::T d16, typename V::T w00, typename V::T w10, typename V::T w01,
+                                   typename V::T w11)
+{
+    using T = typename V::T;
+    // Each texel's share: its weight times its alpha, >> 16.
+    const T a00 = V::Mulhi16(V::SpreadAlpha(x00), w00);
+    const T a10 = V::Mulhi16(V::SpreadAlpha(x10), w10);
+    const T a01 = V::Mulhi16(V::SpreadAlpha(x01), w01);
+    const T a11 = V::Mulhi16(V::SpreadAlpha(x11), w11);
+    const T sum = V::Add16(V::Add16(V::Mullo16(x00, a00), V::Mullo16(x10, a10)),
+                           V::Add16(V::Mullo16(x01, a01), V::Mullo16(x11, a11)));
+    const T inv = V::Sub16(V::Set16(256), V::Add16(V::Add16(a00, a10), V::Add16(a01, a11)));
+    return V::Add16(V::Srli16(sum, 8), V::Srli16(V::Mullo16(d16, inv), 8));
+}
+
+inline int UprightBilinearVector(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int n, uint32_t w00,
+                                 uint32_t w10, uint32_t w01, uint32_t w11)
+{
+    using T = typename V::T;
+    constexpr int kGroup = V::kPixels;
+    const T zero = V::Zero();
+    const T colourWords = V::Set32(0x00FFFFFF);
+    const T weight00 = V::Set16(static_cast<short>(w00));
+    const T weight10 = V::Set16(static_cast<short>(w10));
+    const T weight01 = V::Set16(static_cast<short>(w01));
+    const T weight11 = V::Set16(static_cast<short>(w11));
+    int i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        const T p00 = V::Load(top + i);
+        const T p10 = V::Load(top + i + 1);
+        const T p01 = V::Load(bottom + i);
+        const T p11 = V::Load(bottom + i + 1);
+        const T dv = V::Load(d + i);
+        const T lo = BilinearLanes(V::Unpacklo8(p00, zero), V::Unpacklo8(p10, zero), V::Unpacklo8(p01, zero),
+                                   V::Unpacklo8(p11, zero), V::Unpacklo8(dv, zero), weight00, weight10, weight01,
+                                   weight11);
+        const T hi = BilinearLanes(V::Unpackhi8(p00, zero), V::Unpackhi8(p10, zero), V::Unpackhi8(p01, zero),
+                                   V::Unpackhi8(p11, zero), V::Unpackhi8(dv, zero), weight00, weight10, weight01,
+                                   weight11);
+        V::Store(d + i, V::And(V::Packus16(lo, hi), colourWords));
+    }
+    return i;
+}
+
+inline int TurnedBilinearVector(uint32_t* d, const uint32_t* const* texels, const uint32_t* fx, const uint32_t* fy,
+                                int n)
+{
+    using T = typename V::T;
+    constexpr int kGroup = V::kPixels;
+    const T zero = V::Zero();
+    const T colourWords = V::Set32(0x00FFFFFF);
+    int i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        const T p00 = V::Load(texels[0] + i);
+        const T p10 = V::Load(texels[1] + i);
+        const T p01 = V::Load(texels[2] + i);
+        const T p11 = V::Load(texels[3] + i);
+        const T dv = V::Load(d + i);
+        const T fx32 = V::Load(fx + i);
+        const T fy32 = V::Load(fy + i);
+        // The fractions (1 to 65535) and their complements in each of a
+        // pixel's lanes; the weights are products >> 16.
+        const auto half = [&](bool high, T x00, T x10, T x01, T x11, T d16) {
+            const T fxs = high ? V::SpreadHighPairs(fx32) : V::SpreadLowPairs(fx32);
+            const T fys = high ? V::SpreadHighPairs(fy32) : V::SpreadLowPairs(fy32);
+            const T ifx = V::Sub16(zero, fxs);
+            const T ify = V::Sub16(zero, fys);
+            return BilinearLanes(x00, x10, x01, x11, d16, V::Mulhi16(ifx, ify), V::Mulhi16(ify, fxs),
+                                 V::Mulhi16(ifx, fys), V::Mulhi16(fxs, fys));
+        };
+        const T lo = half(false, V::Unpacklo8(p00, zero), V::Unpacklo8(p10, zero), V::Unpacklo8(p01, zero),
+                          V::Unpacklo8(p11, zero), V::Unpacklo8(dv, zero));
+        const T hi = half(true, V::Unpackhi8(p00, zero), V::Unpackhi8(p10, zero), V::Unpackhi8(p01, zero),
+                          V::Unpackhi8(p11, zero), V::Unpackhi8(dv, zero));
+        V::Store(d + i, V::And(V::Packus16(lo, hi), colourWords));
+    }
+    return i;
+}

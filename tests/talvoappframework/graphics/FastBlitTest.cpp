@@ -1,0 +1,321 @@
+// The packed and vector blit loops against the plain per-pixel loops they
+// replace: the same draws through both must give the same pixels, bit for
+// bit, over every alpha pair and over random images, colours and scales.
+#include "talvoappframework/core/Color.h"
+#include "talvoappframework/display/DDInterface.h"
+#include "talvoappframework/graphics/DDImage.h"
+#include "talvoappframework/graphics/MemoryImage.h"
+#include "talvoappframework/graphics/PixelRows.h"
+#include "talvoappframework/platform/DIRECTDRAW2.h"
+#include "tests/support/DrawTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Talvo::Color;
+using Talvo::MemoryImage;
+using Talvo::TRect;
+
+struct ReferenceLoops {
+    explicit ReferenceLoops(bool on) { Talvo::gReferenceBlitters = on; }
+    ~ReferenceLoops() { Talvo::gReferenceBlitters = false; }
+};
+
+std::unique_ptr<MemoryImage> Image(const std::vector<uint32_t>& pixels, int width, int height)
+{
+    auto image = std::make_unique<MemoryImage>();
+    TalvoTest::SetPixels(*image, pixels, width, height);
+    return image;
+}
+
+// Draws onto two copies of the destination, once through each form, and
+// returns the index of the first pixel that differs, or -1.
+long FirstDifference(const std::vector<uint32_t>& destPixels, int width, int height, bool hasAlpha,
+                     const std::function<void(MemoryImage&)>& draw, uint32_t* reference, uint32_t* fast)
+{
+    std::vector<uint32_t> out[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        auto dest = Image(destPixels, width, height);
+        dest->mHasAlpha = hasAlpha;
+        dest->mHasTrans = hasAlpha;
+        {
+            const ReferenceLoops loops(pass == 0);
+            draw(*dest);
+        }
+        const uint32_t* bits = dest->GetBits();
+        out[pass].assign(bits, bits + static_cast<size_t>(width) * height);
+    }
+    for (size_t i = 0; i < out[0].size(); ++i) {
+        if (out[0][i] != out[1][i]) {
+            *reference = out[0][i];
+            *fast = out[1][i];
+            return static_cast<long>(i);
+        }
+    }
+    return -1;
+}
+
+#define EXPECT_SAME_PIXELS(destPixels, width, height, hasAlpha, draw, what)                                 \
+    do {                                                                                                    \
+        uint32_t ref = 0, fast = 0;                                                                         \
+        const long at = FirstDifference(destPixels, width, height, hasAlpha, draw, &ref, &fast);            \
+        EXPECT_EQ(at, -1) << (what) << ": pixel " << at << " reference " << std::hex << ref << " fast " << fast; \
+    } while (0)
+
+// Source alpha runs along x, destination alpha along y: every pair once.
+std::vector<uint32_t> AlphaRamp(bool alongX, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<uint32_t> pixels(256 * 256);
+    for (uint32_t y = 0; y < 256; ++y)
+        for (uint32_t x = 0; x < 256; ++x)
+            pixels[y * 256 + x] = ((alongX ? x : y) << 24) | (rng() & 0x00FFFFFF);
+    return pixels;
+}
+
+class FastBlitTest : public ::testing::Test {
+protected:
+    TalvoTest::DrawTestApp mApp;
+};
+
+TEST_F(FastBlitTest, EveryAlphaPairBlendsAsTheReference)
+{
+    const std::vector<uint32_t> src = AlphaRamp(true, 1);
+    const std::vector<uint32_t> dest = AlphaRamp(false, 2);
+    auto source = Image(src, 256, 256);
+    const TRect<int> all(0, 0, 256, 256);
+    const Color tints[] = {Color::White, Color(90, 90, 90, 200), Color(40, 220, 7, 131), Color(255, 255, 255, 0)};
+    for (const Color& tint : tints) {
+        for (int mode = 0; mode < 2; ++mode) {
+            for (bool hasAlpha : {false, true}) {
+                source->mHasAlpha = hasAlpha;  // the additive blit reads the flag as it stands
+                EXPECT_SAME_PIXELS(dest, 256, 256, hasAlpha,
+                                   [&](MemoryImage& d) { d.Blt(source.get(), 0, 0, all, tint, mode); },
+                                   "blit mode " + std::to_string(mode) + " alpha " + std::to_string(tint.mAlpha) +
+                                       (hasAlpha ? " over alpha" : " over opaque"));
+            }
+        }
+    }
+}
+
+TEST_F(FastBlitTest, EveryAlphaPairStretchesAsTheReference)
+{
+    const std::vector<uint32_t> src = AlphaRamp(true, 4);
+    const std::vector<uint32_t> dest = AlphaRamp(false, 5);
+    auto source = Image(src, 256, 256);
+    // The same size resamples every pixel to itself: each source alpha
+    // meets each destination alpha.
+    const TRect<int> all(0, 0, 256, 256);
+    for (bool fastStretch : {true, false}) {
+        EXPECT_SAME_PIXELS(dest, 256, 256, true,
+                           [&](MemoryImage& d) {
+                               d.StretchBlt(source.get(), all, all, all, Color::White, 0, fastStretch);
+                           },
+                           fastStretch ? "nearest" : "filtered");
+    }
+}
+
+TEST_F(FastBlitTest, FillsOfEveryAlphaOverEveryAlphaMatchTheReference)
+{
+    const std::vector<uint32_t> dest = AlphaRamp(false, 3);
+    for (int alpha = 0; alpha < 256; ++alpha) {
+        const Color color(static_cast<int>(alpha * 7 % 256), 255 - alpha, alpha, alpha);
+        EXPECT_SAME_PIXELS(dest, 256, 256, true,
+                           [&](MemoryImage& d) { d.FillRect(TRect<int>(3, 0, 250, 256), color, 0); },
+                           "fill alpha " + std::to_string(alpha));
+    }
+}
+
+TEST_F(FastBlitTest, RandomDrawsMatchTheReference)
+{
+    std::mt19937 rng(20260101);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 300; ++round) {
+        const int sw = pick(1, 70), sh = pick(1, 50);
+        const int dw = pick(1, 90), dh = pick(1, 70);
+        std::vector<uint32_t> srcPixels = TalvoTest::NoisePixels(sw, sh, static_cast<uint32_t>(round));
+        // Runs of clear and opaque pixels, as sprites have.
+        for (uint32_t& p : srcPixels) {
+            const int kind = pick(0, 3);
+            if (kind == 0)
+                p &= pick(0, 1) != 0 ? 0x00FFFFFFu : 0u;
+            else if (kind == 1)
+                p |= 0xFF000000u;
+        }
+        const std::vector<uint32_t> destPixels = TalvoTest::NoisePixels(dw, dh, static_cast<uint32_t>(round + 7));
+        auto source = Image(srcPixels, sw, sh);
+        if (pick(0, 3) == 0)
+            source->Palletize();
+        const int c = pick(0, 255);
+        const Color colors[] = {Color::White, Color(c, c, c, pick(0, 255)),
+                                Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255)),
+                                Color(255, 255, 255, pick(0, 255))};
+        const Color color = colors[pick(0, 3)];
+        const int mode = pick(0, 1);
+        const bool destAlpha = pick(0, 1) != 0;
+        source->mHasAlpha = pick(0, 1) != 0;
+        const std::string what = "round " + std::to_string(round);
+
+        // An unscaled blit of a part that fits.
+        const int w = pick(1, std::min(sw, dw)), h = pick(1, std::min(sh, dh));
+        const TRect<int> part(pick(0, sw - w), pick(0, sh - h), w, h);
+        const int x = pick(0, dw - w), y = pick(0, dh - h);
+        EXPECT_SAME_PIXELS(destPixels, dw, dh, destAlpha,
+                           [&](MemoryImage& d) { d.Blt(source.get(), x, y, part, color, mode); }, what + " blit");
+
+        // A scaled draw, clipped, fast and filtered.
+        const TRect<int> target(pick(-20, dw), pick(-20, dh), pick(1, 120), pick(1, 120));
+        const TRect<int> clip(pick(0, dw / 2), pick(0, dh / 2), pick(1, dw), pick(1, dh));
+        const TRect<int> clipInside = clip.Intersection(TRect<int>(0, 0, dw, dh));
+        for (bool fastStretch : {true, false}) {
+            EXPECT_SAME_PIXELS(destPixels, dw, dh, destAlpha,
+                               [&](MemoryImage& d) {
+                                   d.StretchBlt(source.get(), target, TRect<int>(0, 0, sw, sh), clipInside, color,
+                                                mode, fastStretch);
+                               },
+                               what + (fastStretch ? " nearest" : " filtered"));
+        }
+
+        // A fill of a part.
+        const int fw = pick(1, dw), fh = pick(1, dh);
+        const TRect<int> fill(pick(0, dw - fw), pick(0, dh - fh), fw, fh);
+        EXPECT_SAME_PIXELS(destPixels, dw, dh, destAlpha,
+                           [&](MemoryImage& d) { d.FillRect(fill, color, mode); }, what + " fill");
+    }
+}
+
+// Surfaces need the display object but no window; the saturation tables
+// are what the display's set-up would build.
+class FastSurfaceBlitTest : public FastBlitTest {
+protected:
+    void SetUp() override
+    {
+        mApp.mDDInterface->mDirectDraw = new Talvo::DIRECTDRAW2(nullptr);  // owned by the display
+        for (std::vector<int>* table : {&mApp.mDDInterface->mRedAddClamp, &mApp.mDDInterface->mGreenAddClamp,
+                                        &mApp.mDDInterface->mBlueAddClamp}) {
+            table->resize(511);
+            for (int i = 0; i < 511; ++i)
+                (*table)[static_cast<size_t>(i)] = std::min(i, 255);
+        }
+    }
+
+    // The surface's words after draw, through the reference loops or not.
+    static std::vector<uint32_t> Drawn(const std::vector<uint32_t>& destPixels, int width, int height,
+                                       bool reference, const std::function<void(Talvo::DDImage&)>& draw)
+    {
+        Talvo::DDImage dest;
+        dest.SetBits(destPixels.data(), width, height, true);
+        std::vector<uint32_t> out;
+        if (dest.GetSurface() == nullptr) {
+            ADD_FAILURE() << "no surface";
+            return out;
+        }
+        {
+            const ReferenceLoops loops(reference);
+            draw(dest);
+        }
+        if (!dest.LockSurface()) {
+            ADD_FAILURE() << "no lock";
+            return out;
+        }
+        const auto* bits = static_cast<const uint32_t*>(dest.mLockedDesc.lpSurface);
+        const ptrdiff_t pitch = dest.mLockedDesc.lPitch / 4;
+        for (int row = 0; row < height; ++row)
+            out.insert(out.end(), bits + row * pitch, bits + row * pitch + width);
+        dest.UnlockSurface();
+        return out;
+    }
+};
+
+// A surface holds no partial alpha.
+std::vector<uint32_t> OpaqueNoise(int width, int height, uint32_t seed)
+{
+    std::vector<uint32_t> pixels = TalvoTest::NoisePixels(width, height, seed);
+    for (uint32_t& p : pixels)
+        p |= 0xFF000000u;
+    return pixels;
+}
+
+// The additive blits, plain and mirrored, over random sources with black
+// runs, colours and rectangles.
+TEST_F(FastSurfaceBlitTest, AdditiveBlitsMatchTheReference)
+{
+    std::mt19937 rng(77);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 120; ++round) {
+        const int sw = pick(1, 300), sh = pick(1, 20);
+        std::vector<uint32_t> srcPixels = TalvoTest::NoisePixels(sw, sh, static_cast<uint32_t>(round));
+        for (uint32_t& p : srcPixels)
+            if (pick(0, 2) == 0)
+                p &= 0xFF000000u;  // black runs, skipped whole
+        auto source = Image(srcPixels, sw, sh);
+        const int dw = pick(sw, 320), dh = pick(sh, 30);
+        const std::vector<uint32_t> destPixels = OpaqueNoise(dw, dh, static_cast<uint32_t>(round + 3));
+        const Color color = pick(0, 1) != 0 ? Color::White
+                                            : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255));
+        const int w = pick(1, sw), h = pick(1, sh);
+        const TRect<int> part(pick(0, sw - w), pick(0, sh - h), w, h);
+        const int x = pick(0, dw - w), y = pick(0, dh - h);
+        for (bool mirror : {false, true}) {
+            const auto draw = [&](Talvo::DDImage& dest) {
+                if (mirror)
+                    dest.AdditiveBltMirror(source.get(), x, y, part, color);
+                else
+                    dest.AdditiveBlt(source.get(), x, y, part, color);
+            };
+            EXPECT_EQ(Drawn(destPixels, dw, dh, true, draw), Drawn(destPixels, dw, dh, false, draw))
+                << "round " << round << (mirror ? " mirrored" : "");
+        }
+    }
+}
+
+// Unturned draws at fractional positions (the sprites of a moving scene)
+// step one texel per pixel; turned ones gather their texels first.
+TEST_F(FastSurfaceBlitTest, FractionalAndTurnedBlitsMatchTheReference)
+{
+    std::mt19937 rng(91);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    for (int round = 0; round < 150; ++round) {
+        const int sw = pick(2, 300), sh = pick(2, 40);
+        auto source = Image(TalvoTest::SpritePixels(sw, sh, static_cast<uint32_t>(round)), sw, sh);
+        if (pick(0, 1) == 0)
+            source->Palletize();
+        const int dw = pick(8, 340), dh = pick(8, 50);
+        const std::vector<uint32_t> destPixels = OpaqueNoise(dw, dh, static_cast<uint32_t>(round + 5));
+        const TRect<int> clip(pick(0, dw / 2), pick(0, dh / 2), pick(1, dw), pick(1, dh));
+        const TRect<int> clipInside = clip.Intersection(TRect<int>(0, 0, dw, dh));
+        const float x = real(-20.0f, static_cast<float>(dw)), y = real(-20.0f, static_cast<float>(dh));
+        const TRect<int> all(0, 0, sw, sh);
+        const double angle = pick(0, 1) == 0 ? 0.0 : real(-7.0f, 7.0f);
+        const float cx = real(0.0f, static_cast<float>(sw)), cy = real(0.0f, static_cast<float>(sh));
+        const auto draw = [&](Talvo::DDImage& dest) {
+            if (angle == 0.0)
+                dest.BltF(source.get(), x, y, all, clipInside, Color::White, 0);
+            else
+                dest.BltRotated(source.get(), x, y, all, clipInside, Color::White, 0, angle, cx, cy);
+        };
+        EXPECT_EQ(Drawn(destPixels, dw, dh, true, draw), Drawn(destPixels, dw, dh, false, draw)) << "round " << round;
+    }
+}
+
+TEST_F(FastBlitTest, AddClampTableCheckKnowsThePlainTable)
+{
+    unsigned char bytes[512];
+    for (int i = 0; i < 512; ++i)
+        bytes[i] = static_cast<unsigned char>(i < 255 ? i : 255);
+    EXPECT_TRUE(Talvo::PixelRows::IsAddClampTable(bytes));
+    bytes[300] = 7;
+    EXPECT_FALSE(Talvo::PixelRows::IsAddClampTable(bytes));
+}
+
+} // namespace

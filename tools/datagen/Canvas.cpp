@@ -110,6 +110,17 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
     cairo_close_path(cr);
 }
 
+void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry, double angle)
+{
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, angle);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+}
+
 void SoftShadow(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha)
 {
     if (rx <= 0 || ry <= 0)

@@ -62,6 +62,8 @@ private:
 // Drawing helpers shared by every picture; all take user-space coordinates.
 void SetColor(cairo_t* cr, const Rgb& c, double alpha = 1.0);
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
+/// Adds an ellipse centred on (cx, cy), turned by `angle`, as a new sub-path.
+void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry, double angle = 0);
 /// A soft dark ellipse, the shadow every object casts down and to the right
 /// (the light comes from the top left).
 void SoftShadow(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha);

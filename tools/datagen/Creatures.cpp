@@ -14,16 +14,6 @@ constexpr Rgb kDinoSkin = FromBytes(92, 150, 70);
 constexpr Rgb kDinoBelly = FromBytes(214, 196, 120);
 constexpr Rgb kBone = FromBytes(232, 222, 196);
 
-void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry)
-{
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
-}
-
 /// The launcher's body: a squat dinosaur seen from behind, its back under
 /// the head, legs set by the walk phase (radians) and crouch (0..1).
 void DinoBody(cairo_t* cr, double crouch, double walk)

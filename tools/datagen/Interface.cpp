@@ -67,16 +67,6 @@ void TabletFace(cairo_t* cr, double x, double y, double w, double h, const Rgb& 
 
 /// A framed scene backdrop: land-coloured sky and ground, used by the big
 /// screens so that each reads as a place and not a flat fill.
-void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry)
-{
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
-}
-
 void Landscape(cairo_t* cr, double w, double h, int land, uint32_t seed)
 {
     const LandPalette& p = kLands[land];

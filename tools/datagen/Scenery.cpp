@@ -12,17 +12,6 @@ namespace DataGen {
 
 namespace {
 
-void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry, double angle = 0)
-{
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_rotate(cr, angle);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
-}
-
 void Leaf(cairo_t* cr, double x, double y, double len, double angle, const Rgb& c)
 {
     cairo_save(cr);

@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -172,6 +173,10 @@ TEST_F(GameAppDisplayTest, LogoHandsOverToTitleWhichLoadsGameWithProgressThenLea
         if (app.m_TitleScreen != nullptr && completeAt < 0) {
             progress.push_back(app.m_TitleScreen->GetProgress());
             app.mGate->Allow(1);
+            // The loop runs on the fake clock and could outrun the thread:
+            // one resource per tick means the thread takes each allowance.
+            while (app.mLoaderStarted && !app.mLoaderFinished && app.mGate->Pending())
+                std::this_thread::yield();
             if (app.m_TitleScreen->IsLoadingComplete()) {
                 completeAt = app.mUpdateCount;
                 EXPECT_EQ(app.m_TitleScreen->GetLinkText(), "Click to play");
@@ -247,6 +252,10 @@ TEST_F(GameAppDisplayTest, AFailedGameLoadShowsTheErrorAndShutsDownOnTheNextPass
     ASSERT_NO_FATAL_FAILURE(Start(options));
     GameTestApp& app = *mApp;
     app.mOnUpdate = [&] {
+        // The loop runs on the fake clock: let the thread reach its failure
+        // before the passes are counted.
+        while (app.mLoaderStarted && !app.mLoaderFinished)
+            std::this_thread::yield();
         if (app.mUpdateCount > 3000)
             app.Shutdown();
     };

@@ -31,6 +31,12 @@ void GatedResourceManager::Allow(int count)
     mChanged.notify_all();
 }
 
+bool GatedResourceManager::Pending()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return !mOpen && mAllowance > 0;
+}
+
 void GatedResourceManager::Open()
 {
     {

@@ -40,6 +40,8 @@ public:
     explicit GatedResourceManager(Talvo::TalvoAppBase* app) : ResourceManager(app) {}
     bool LoadNextResource() override;
     void Allow(int count);
+    /// True while an allowance waits for the loading thread to take it.
+    bool Pending();
     void Open();
     void Close();
 

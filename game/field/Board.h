@@ -22,6 +22,7 @@ class Emiter1;
 class GameApp;
 class Graphics;
 class Particle;
+class SoundInstance;
 
 /// The play field. For now only what the engine's objects, the application
 /// and the tests' stand-in need: the registry of live boards and their
@@ -164,6 +165,10 @@ public:
     int32_t mBonusRunPos1 = -1;
     int32_t mBonusRunPos2 = -1;
     std::list<ScoreCaption> mCaptions;
+
+    // Read and set by the level controller's rules.
+    SoundInstance* mShakeSound = nullptr;  // what the shake plays; the field's
+    bool           mRightHeld = false;     // right button or space held
 
     std::vector<Particle*>                mParticles;      // owned
     std::vector<Particle*>                mPathParticles;  // owned; fed by the path emitters

@@ -34,6 +34,8 @@ public:
     {
         mAddedWaves.push_back({length, colours, firstPath});
     }
+    void AddBallsToWave(Talvo::CWave& chain, int /*colours*/) override { mRefilled.push_back(&chain); }
+    std::vector<Talvo::CWave*> mRefilled;
     struct Added {
         int  mLength;
         int  mColours;

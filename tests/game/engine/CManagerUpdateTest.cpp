@@ -370,6 +370,10 @@ TEST_F(CManagerUpdateTest, ProgressIsClampedAndDistanceIsTheLeadingHeadsFraction
     mManager.mDestroyed = 120;
     EXPECT_FLOAT_EQ(mManager.GetProgress(), 1);
     EXPECT_FLOAT_EQ(mManager.GetDistance(), 0) << "no chains";
+    mManager.mTargetBalls = 0;  // no target: no division by zero
+    EXPECT_FLOAT_EQ(mManager.GetProgress(), 1);
+    mManager.mDestroyed = 0;
+    EXPECT_FLOAT_EQ(mManager.GetProgress(), 0);
 
     Chain(Touching({kRed}, 0.5 * Len()));
     Chain(Touching({kRed}, 0.2 * Len()));

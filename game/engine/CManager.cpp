@@ -4,6 +4,7 @@
 #include "game/engine/CLevel.h"
 #include "game/engine/CMachine.h"
 #include "game/engine/CMagnet.h"
+#include "talvoappframework/sound/SoundInstance.h"
 
 #include <cmath>
 
@@ -23,13 +24,8 @@ CManager::~CManager()
     delete mMachine;
     delete mMagnet;
     delete mBallOnMachine;
-}
-
-void CManager::ExplosionOccured(int /*count*/, int /*colour*/, TPoint<double> /*at*/) {}
-
-float CManager::GetSurvivalSpeed()
-{
-    return 2;  // the first round's speed on one path
+    if (mWarningSound != nullptr)
+        mWarningSound->Release();
 }
 
 void CManager::Stop(float seconds)

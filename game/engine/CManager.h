@@ -16,6 +16,7 @@ class CLevel;
 class CMachine;
 class CMagnet;
 class CPteranodon;
+class SoundInstance;
 
 /// The level controller. So far the members and operations its chains, the
 /// top bar, the progress boosts and the play field's falling powerups,
@@ -46,15 +47,11 @@ public:
     // if there were no chains until the level's rules fill them in.
     /// The controller has chains.
     virtual bool HasWaves() const { return false; }
-    /// The head fraction of the first chain on `path` (0 or 1); 0 without one.
-    virtual float GetDistance(int /*path*/) { return 0; }
     virtual WaveHead GetFirstWaveHead(int /*path*/) const { return {}; }
     /// Where every stone is, chains in list order and each chain's stones in order.
     virtual std::vector<TPoint<double>> GetBallPositions() const { return {}; }
 
     // Powerup operations the catches and meteors start.
-    /// Adds 100 ticks a second to the stop timer.
-    virtual void Stop(float seconds);
     /// A meteor lands at (x, y).
     virtual void UsePowerFireball(int /*x*/, int /*y*/) {}
     /// Starts a pteranodon that eats `stones` stones.
@@ -63,7 +60,6 @@ public:
     Board*            mBoard = nullptr;          // borrowed; null for the main menu's demo
     CLevel*           mLevel = nullptr;          // owned
     CBall*            mBallOnMachine = nullptr;  // owned; null when no stone is held
-    std::list<CBall*> mMachineQueue;             // owned; shots waiting for the launcher
     CMachine*         mMachine = nullptr;        // owned
     CMagnet*          mMagnet = nullptr;         // made by the play field, deleted here
     CPteranodon*      mPteranodon = nullptr;     // owned by the pteranodon's code; null when none flies
@@ -75,18 +71,95 @@ public:
     int               mSurvivalRound = 0;
     double            mProgress = 0;             // mDestroyed / mTargetBalls, refreshed by each update
     int               mTargetBalls = 0;
-    int               mCombo = 0;
-    int               mChain = 0;
     bool              mMissionStatus = false;
     bool              mRollOut = false;
     int               mStopTimer = 0;
     bool              mSettled = true;
     float             mRollInFraction = 0.6f;
     bool              mOwnRollIn = false;
+
+    // ---- Level rules: the update by game mode, takes and shots, scoring ----
+    using WaveIt = std::list<CWave>::iterator;
+
+    /// One logic tick: 0 while the level goes on, -1 once it is over (then
+    /// GetMissionStatus tells won or lost).
+    int   Update();
+    int   UpdateClassicGame();
+    int   UpdateStrategyGame();
+    int   UpdateSurvivalGame();
+    /// One tick of the bonus round; the bonus field decides the end itself.
+    int   UpdateBonusGame();
+    float GetProgress() const;
+    bool  GetMissionStatus() const { return mMissionStatus; }
+    /// Adds whole ticks of stop (or, in Strategy, of motion), rounded.
+    virtual void Stop(float seconds);
+    /// The danger measure: the leading head's fraction of its path.
+    float GetDistance();
+    /// The head fraction of the first chain on `path` (0 or 1); 0 without one.
+    virtual float GetDistance(int path);
+    /// Applies the settings of the current Survival round to the level.
+    void  SurvivalProgress();
+    void  UpdateMusic();
+
+    /// The take: true when the focus stone went onto the launcher.
+    bool  SetBallOnMachine();
+    void  UserMove(bool shot);
+    void  UpdateBallOnMachine(float dt);
+    /// 1 when the flying shot hit something, -1 otherwise.
+    int   CheckCollisions();
+    void  SetClosestBezierPos(CBall* shot, CWave::BallIt stone, WaveIt chain);
+    bool  GetChoosenBallY(CWave::BallIt& stone, WaveIt& chain);
+    bool  CheckCollisionWithCovers(double x, double y);
+    /// Merges the chain with a touching one on its path; returns where the
+    /// update loop goes on.
+    WaveIt CheckWavesCollision(WaveIt chain);
+    static int GetLength(float x1, float y1, float x2, float y2);
+
+    void  ShowCombo();
+    /// false once per shot that destroyed nothing, when the field has settled.
+    bool  BallDestroyed();
+    void  LightUpLastMatch();
+    /// false when no colour has three stones in reach (counted every 10th step).
+    bool  MatchVisible(float step);
+
+    // Set-up, chain spawning, the aim, the pteranodon and the powerups fill
+    // these in; the rules only call them.
+    virtual void AddWave(int /*length*/, int /*colours*/, bool /*firstPath*/) {}
+    virtual void AddBallsToWave(CWave& /*chain*/, int /*colours*/) {}
+    virtual bool EmitWaveCauseColors() { return false; }
+    virtual void CheckBallsColorInWaves() {}
+    virtual void UpdatePteranodon(bool /*hide*/) {}
+    /// A flying pteranodon vanishes in a hiding cloud when the level is won.
+    virtual void HidePteranodon() {}
+    virtual void UsePowerFireball() {}
+    virtual void UsePowerCloud() {}
+    virtual void UsePowerSpear(CWave::BallIt /*stone*/, WaveIt /*chain*/) {}
+
+    int               mCombo = 0;               // explosions of the current move
+    int               mChain = 1;               // consecutive scoring moves
+    bool              mMoveScored = false;
+    bool              mComboBannerShown = false;
+    float             mMatchCheckTime = 0;
+    std::list<CBall*> mMachineQueue;            // owned; stones waiting for the launcher
+    float             mFocusY = 0;              // the aim's focus stone's y
     int               mSpearShots = 0;
     int               mSpearThrows = 0;
+    float             mSpearSpeed = 35;
     float             mSpearTime = 4.2f;
     bool              mSpearTimerOn = false;
+    double            mMusicVolume = 0;         // of the danger loop
+    SoundInstance*    mWarningSound = nullptr;  // owned; the danger loop
+    float             mPulseAngle = 0;
+
+private:
+    /// Steps 1 to 9 of a tick, the mode's extra steps plugged in.
+    int  UpdateGame(int mode);
+    void CrushPusher(CWave& chain);
+    void PlayTagged(int sound, int tag);
+    void ScoreSound(int semitones);
+    void AddCaption(TPoint<double> at, const char* text, int colour);
+    /// A shot still gliding in, or a same-colour gap that may close.
+    bool ReactionPending() const;
 };
 
 /// The last-match stones' pulse, 0..1, advanced by the controller's tick.

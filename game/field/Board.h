@@ -208,6 +208,9 @@ public:
     int32_t mBonusRunPos2 = -1;
     std::list<ScoreCaption> mCaptions;
 
+    // Read and set by the level controller's rules.
+    bool           mRightHeld = false;     // right button or space held
+
     std::vector<Particle*>                mParticles;      // owned
     std::vector<Particle*>                mPathParticles;  // owned; fed by the path emitters
     std::vector<PSys::psParticleSystem*>  mSmokeSystems;   // owned, running copies
@@ -234,7 +237,15 @@ public:
     float          mShakeAmpY = 20;
     float          mShakeOffsetX = 0;
     float          mShakeOffsetY = 0;
-    SoundInstance* mShakeSound = nullptr;  // this board's tag-363 instance; reached through ShakeSound()
+    /// What the shake plays: the screen-shake sound tagged 363, which the
+    /// controller swaps for the roll-out sound tagged 380. Reach it through
+    /// ShakeSound(); the pointer alone may be stale.
+    SoundInstance* mShakeSound = nullptr;
+    int            mShakeSoundTag = 363;
+
+    /// This board's shake sound while the manager still holds it under its
+    /// tag; null once another board or a stop took the tag.
+    SoundInstance* ShakeSound();
 
     bool                  mMeteorsActive = false;
     std::vector<TObject*> mMeteors;  // owned CMeteor objects
@@ -250,9 +261,6 @@ private:
     void CatchPowerUp(std::list<CPowerup*>::iterator object);
     /// The shake sound (the constructor's part).
     void InitShakeSound();
-    /// This board's shake sound while the manager still holds it under its
-    /// tag; null once another board or a stop took the tag.
-    SoundInstance* ShakeSound();
     /// Falling objects, meteors and the shake sound (the destructor's part).
     void DeleteFallingAndMeteors();
 };

@@ -60,6 +60,7 @@ void Board::InitShakeSound()
     mShakeSound = gGameApp->mSoundManager->GetSoundInstance(static_cast<unsigned int>(SOUND_SCREEN_SHAKE));
     if (auto* tagged = dynamic_cast<DSoundInstance*>(mShakeSound))
         tagged->SetID(363);
+    mShakeSoundTag = 363;
 }
 
 SoundInstance* Board::ShakeSound()
@@ -67,7 +68,7 @@ SoundInstance* Board::ShakeSound()
     // By its tag: a later board's constructor stops tag 363, which deletes
     // this board's channel, so the pointer alone may be stale.
     auto* sounds = gGameApp != nullptr ? dynamic_cast<DSoundManager*>(gGameApp->mSoundManager) : nullptr;
-    if (mShakeSound != nullptr && (sounds == nullptr || sounds->GetTaggedInstance(363) != mShakeSound))
+    if (mShakeSound != nullptr && (sounds == nullptr || sounds->GetTaggedInstance(mShakeSoundTag) != mShakeSound))
         mShakeSound = nullptr;
     return mShakeSound;
 }

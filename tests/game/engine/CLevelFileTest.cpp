@@ -197,6 +197,18 @@ TEST_P(CLevelRefusedTest, QuotasThatCannotBeMetRefuseTheLevel)
 INSTANTIATE_TEST_SUITE_P(CLevel, CLevelRefusedTest, ::testing::ValuesIn(kRefused),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Strategy rules work on the quotas before they are checked: counts at the
+// end of int must neither overflow there nor in the check.
+TEST_F(CLevelFileTest, HugeRunCountsUnderStrategyRulesAreRefusedWithoutOverflow)
+{
+    SetPlayer(1, 2);
+    mApp.m_ChainRules[2] = {{Talvo::ChainRule::MOV_MAX, 2}};
+    EXPECT_EQ(Load("Chain=5,2147483647\nChain=6,2\nWaveLength=10\n"), -1) << "the move into a full quota";
+    mApp.m_ChainRules[2] = {{Talvo::ChainRule::REM_MIN, 1}};
+    EXPECT_EQ(Load("Chain=3,2147483647\nChain=4,2147483647\nWaveLength=10\n"), -1) << "the sum of the long runs";
+    EXPECT_EQ(BoxesTitled("Error").size(), 2u);
+}
+
 TEST_F(CLevelFileTest, AMissingFileIsNamedInAnErrorBoxAndStopsTheGame)
 {
     mLevel.mSecondPath = true;

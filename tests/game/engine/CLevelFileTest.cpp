@@ -407,6 +407,8 @@ const HostileCase kHostile[] = {
     {"ALongLine", "WaveLength=5\n" + std::string(5000, 'x') + "=" + std::string(3000, '9') + "\n"},
     {"HugeNumbers", "WaveLength=5\nMusic=99999999999999999999\nLevelSpeed=1e300\nBallsRequiredClassic=99999999999\n"
                     "CollBox=2147483647,2147483647,2147483647,2147483647\nLayerPoint=-99999999999,1,1\n"},
+    {"MotesAtTheEndOfTheNumbers", "WaveLength=5\nAtoms=IMAGE_PARTICLE_DUST1,2147483647,2147483647,2147483647,"
+                                  "2147483647,3,0,0,1,1,1,1,0\n"},
     {"NotANumber", "WaveLength=5\nLevelSpeed=nan\nMonoSpeed=inf\nPowerupProb=-inf\nCollBoxR=1,2,3,4,nan\n"},
     {"BinaryGarbage", std::string("WaveLength=5\n\0\xff\xfe=\x01,\x02\n\x80\x81\x82", 24)},
     {"OnlySeparators", "WaveLength=5\n=\n,,,,\n=,=,=\nSprite=\nSkull_doom=\nAtoms=\nPowerup=\n"},

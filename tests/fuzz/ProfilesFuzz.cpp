@@ -22,14 +22,14 @@ std::string Records(const Talvo::CProfileManager& manager)
     return out.str();
 }
 
-int Ask(const Talvo::CUserProfile& profile)
+long long Ask(const Talvo::CUserProfile& profile)
 {
-    int sum = profile.GetGameLevel() + profile.GetGameScore() + profile.GetDifficult();
+    long long sum = static_cast<long long>(profile.GetGameLevel()) + profile.GetGameScore() + profile.GetDifficult();
     sum += profile.GetBonusLvl() ? 1 : 0;
     sum += profile.HasActiveUpgrade() ? 1 : 0;
     sum += profile.IsSavedInGame(profile.GetGameMode()) ? 1 : 0;
     for (int id = 0; id < Talvo::CUserProfile::kTrophies; ++id)
-        sum += profile.GetTrophy(id) + profile.TrophyCounter(id);
+        sum += static_cast<long long>(profile.GetTrophy(id)) + profile.TrophyCounter(id);
     return sum;
 }
 
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Talvo::CProfileManager manager;
     manager.m_DataPath = TalvoFuzz::DataFolder();
     if (manager.LoadProfiles() == 0) {
-        volatile int answers = 0;
+        volatile long long answers = 0;
         for (const Talvo::CUserProfile& profile : manager.m_Profiles)
             answers = answers + Ask(profile);
         const std::string first = Records(manager);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace Talvo {
@@ -353,7 +354,9 @@ void CLevel::MovMax()
 {
     for (int i = 5; i >= 0; --i)
         if (m_tChains[i] > 0) {
-            if (i > 0) {
+            // A shorter quota at the end of int already needs more stones
+            // than any chain holds; nothing moves rather than overflow.
+            if (i > 0 && m_tChains[i - 1] < std::numeric_limits<int>::max()) {
                 ++m_tChains[i - 1];
                 --m_tChains[i];
             }

@@ -362,7 +362,8 @@ bool CLevel::FinishChains()
                 }
             }
         }
-        if (m_tChains[2] + m_tChains[3] + m_tChains[4] + m_tChains[5] <= 0 && m_nWaveLength > 2)
+        if (static_cast<long long>(m_tChains[2]) + m_tChains[3] + m_tChains[4] + m_tChains[5] <= 0 &&
+            m_nWaveLength > 2)
             m_tChains[2] = 1;
     }
     // In 64 bits: a designer count may be near the end of int.

@@ -36,8 +36,9 @@ CJungleDust::CJungleDust(const TRect<int>& area, int imageId) : TObject(), mArea
 
 void CJungleDust::PlaceInArea()
 {
-    mPosX = static_cast<float>(mArea.mX + RandBelow(mArea.mWidth));
-    mPosY = static_cast<float>(mArea.mY + RandBelow(mArea.mHeight));
+    // In 64 bits: a designer's area may lie at the end of int.
+    mPosX = static_cast<float>(static_cast<long long>(mArea.mX) + RandBelow(mArea.mWidth));
+    mPosY = static_cast<float>(static_cast<long long>(mArea.mY) + RandBelow(mArea.mHeight));
 }
 
 void CJungleDust::UpdateF(float dt)

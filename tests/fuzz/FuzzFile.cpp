@@ -34,6 +34,11 @@ const char* Folder()
 
 } // namespace
 
+std::string TempFolder()
+{
+    return Folder();
+}
+
 std::string WriteInput(const uint8_t* data, size_t size, const char* fileName)
 {
     const std::string path = std::string(Folder()) + "/" + fileName;

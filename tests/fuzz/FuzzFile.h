@@ -10,6 +10,9 @@ namespace TalvoFuzz {
 /// (removed at exit) and returns the full path; aborts when it cannot.
 std::string WriteInput(const uint8_t* data, size_t size, const char* fileName);
 
+/// This process's own temporary folder (made on first use, removed at exit).
+std::string TempFolder();
+
 /// Reads every pixel so that a reader leaving memory unset or short is seen.
 uint32_t Checksum(const uint32_t* bits, size_t count);
 

@@ -197,6 +197,18 @@ TEST_P(CLevelRefusedTest, QuotasThatCannotBeMetRefuseTheLevel)
 INSTANTIATE_TEST_SUITE_P(CLevel, CLevelRefusedTest, ::testing::ValuesIn(kRefused),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Strategy rules work on the quotas before they are checked: counts at the
+// end of int must neither overflow there nor in the check.
+TEST_F(CLevelFileTest, HugeRunCountsUnderStrategyRulesAreRefusedWithoutOverflow)
+{
+    SetPlayer(1, 2);
+    mApp.m_ChainRules[2] = {{Talvo::ChainRule::MOV_MAX, 2}};
+    EXPECT_EQ(Load("Chain=5,2147483647\nChain=6,2\nWaveLength=10\n"), -1) << "the move into a full quota";
+    mApp.m_ChainRules[2] = {{Talvo::ChainRule::REM_MIN, 1}};
+    EXPECT_EQ(Load("Chain=3,2147483647\nChain=4,2147483647\nWaveLength=10\n"), -1) << "the sum of the long runs";
+    EXPECT_EQ(BoxesTitled("Error").size(), 2u);
+}
+
 TEST_F(CLevelFileTest, AMissingFileIsNamedInAnErrorBoxAndStopsTheGame)
 {
     mLevel.mSecondPath = true;
@@ -395,6 +407,8 @@ const HostileCase kHostile[] = {
     {"ALongLine", "WaveLength=5\n" + std::string(5000, 'x') + "=" + std::string(3000, '9') + "\n"},
     {"HugeNumbers", "WaveLength=5\nMusic=99999999999999999999\nLevelSpeed=1e300\nBallsRequiredClassic=99999999999\n"
                     "CollBox=2147483647,2147483647,2147483647,2147483647\nLayerPoint=-99999999999,1,1\n"},
+    {"MotesAtTheEndOfTheNumbers", "WaveLength=5\nAtoms=IMAGE_PARTICLE_DUST1,2147483647,2147483647,2147483647,"
+                                  "2147483647,3,0,0,1,1,1,1,0\n"},
     {"NotANumber", "WaveLength=5\nLevelSpeed=nan\nMonoSpeed=inf\nPowerupProb=-inf\nCollBoxR=1,2,3,4,nan\n"},
     {"BinaryGarbage", std::string("WaveLength=5\n\0\xff\xfe=\x01,\x02\n\x80\x81\x82", 24)},
     {"OnlySeparators", "WaveLength=5\n=\n,,,,\n=,=,=\nSprite=\nSkull_doom=\nAtoms=\nPowerup=\n"},

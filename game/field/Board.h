@@ -174,6 +174,15 @@ public:
     Emiter1*                              mPathEmitter1 = nullptr;        // owned
     Emiter1*                              mPathEmitter2 = nullptr;        // owned
 
+    // Read by the level-result screens. The level rules that set them come
+    // with the play field's own issue; until then these are only stored.
+    uint32_t mStartTime = 0;        // millisecond tick count at construction
+    int32_t  mPowerUpsDropped = 0;
+    int32_t  mPowerUpsCaught = 0;
+    bool     mRetry = false;        // replays a level just lost
+    bool     mLevelEnd = false;
+    bool     mLevelWon = true;
+
     static std::vector<Board*> m_sBoards;   // every live board, in order of construction
     static bool m_bstatAnyBoardPaused;
 

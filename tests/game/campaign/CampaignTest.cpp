@@ -336,6 +336,25 @@ TEST_F(CampaignTest, TheSkillMasterCupNeedsTheLastLevelOnSkillMaster)
     }
 }
 
+TEST_F(CampaignTest, ASurvivalRoundKeepsItsRoundsAndLeadsToTheMainMenu)
+{
+    CUserProfile& p = Player(0, 0);
+    p.SetGameMode(2);
+    p.m_SurvivalLevel = 6;
+    p.m_SurvivalRounds[6] = 9;
+    Board* field = Field(800, 3);
+    field->mLevelManager->mSurvivalRound = 12;
+    CStatWidget* stats = Result<CStatWidget>(field);
+    EXPECT_EQ(stats->mNext, CStatWidget::NEXT_MAIN_MENU);
+    const CUserProfile stored = Stored();
+    EXPECT_EQ(stored.m_SurvivalRounds[6], 12);
+    EXPECT_EQ(stored.m_LastSurvivalRounds, 12);
+    EXPECT_EQ(stored.m_SurvivalLevel, 6) << "a Survival map is not a campaign step";
+    EXPECT_EQ(stored.m_HouseUpgrades[0][0].unlocked, 0) << "no house upgrades outside the campaigns";
+    EXPECT_EQ(stored.m_PowerupsUsed, 4);
+    EXPECT_TRUE(std::filesystem::exists(mApp->m_DataPath + "/Profiles/HiScoreSu.dat"));
+}
+
 TEST_F(CampaignTest, TheHubDrawsTheHouseWithTheUpgradesTheProfileHoldsAndTheDotsReached)
 {
     CUserProfile& p = Player(0, 16);  // the desert's second level

@@ -19,6 +19,7 @@
 #include "talvoappframework/platform/DesktopApi.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace Talvo {
@@ -38,6 +39,13 @@ int CupGrade(int next, int difficulty)
     if (next >= TuningTables::kLevels)
         return difficulty == kSkillMaster ? 3 : 2;
     return next >= kLevelsForFirstCup ? 1 : 0;
+}
+
+// Adds to a profile counter without passing the int32 limit (a profile read
+// from a file may already hold a huge count).
+void AddCapped(int32_t& counter, long long amount)
+{
+    counter = static_cast<int32_t>(std::clamp<long long>(counter + amount, 0, INT32_MAX));
 }
 
 } // namespace
@@ -86,7 +94,7 @@ void CStatWidget::SettleBonusRound()
         if (mMode == kClassic || mMode == kStrategy)
             profile.m_BonusPowerups[mMode][i] = mRewards[i];
     }
-    profile.m_BonusRoundPowerups += sum;
+    AddCapped(profile.m_BonusRoundPowerups, sum);
     profile.SetBonusLvl(false);  // the round is played; the level it came before follows
     mNext = mMode == kSurvival ? NEXT_MAIN_MENU : NEXT_HUB;
 }
@@ -94,13 +102,18 @@ void CStatWidget::SettleBonusRound()
 void CStatWidget::SettleLevel()
 {
     CUserProfile& profile = gGameApp->m_UserProfile;
-    profile.m_PowerupsUsed += std::max(0, mBoard->mPowerUpsCaught);
-    int gems = 0;
-    for (int g : mStats.mGems)
-        gems += std::max(0, g);
-    profile.m_DiamondsGathered += gems;
-    profile.SetDiamonds(mStats.mGems);
-    profile.SetGameScore(std::min<long long>(static_cast<long long>(profile.GetGameScore()) + mStats.mScore, 9999999));
+    AddCapped(profile.m_PowerupsUsed, std::max(0, mBoard->mPowerUpsCaught));
+    // Counts from a damaged saved game never lower the profile's counters.
+    int gems[4] = {};
+    long long total = 0;
+    for (int i = 0; i < 4; ++i) {
+        gems[i] = std::max(0, mStats.mGems[i]);
+        total += gems[i];
+    }
+    AddCapped(profile.m_DiamondsGathered, total);
+    profile.SetDiamonds(gems);
+    const long long score = static_cast<long long>(profile.GetGameScore()) + std::max(0, mStats.mScore);
+    profile.SetGameScore(static_cast<int>(std::min<long long>(score, 9999999)));
 
     if (mMode == kSurvival) {
         const CManager* manager = mBoard->GetLevelManager();

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -353,6 +354,23 @@ TEST_F(CampaignTest, ASurvivalRoundKeepsItsRoundsAndLeadsToTheMainMenu)
     EXPECT_EQ(stored.m_HouseUpgrades[0][0].unlocked, 0) << "no house upgrades outside the campaigns";
     EXPECT_EQ(stored.m_PowerupsUsed, 4);
     EXPECT_TRUE(std::filesystem::exists(mApp->m_DataPath + "/Profiles/HiScoreSu.dat"));
+}
+
+TEST_F(CampaignTest, HugeOrNegativeCountsNeitherOverflowNorLowerTheCounters)
+{
+    CUserProfile& p = Player(0, 2);
+    p.m_DiamondsGathered = INT32_MAX - 1;
+    p.m_PowerupsUsed = 7;
+    p.m_GameScore[0] = 9999990;
+    Board* field = Field(500, 0);
+    field->mLevelManager->mStats.mGems[0] = -50;
+    field->mPowerUpsCaught = -3;
+    Result<CStatWidget>(field);
+    const CUserProfile stored = Stored();
+    EXPECT_EQ(stored.m_DiamondsGathered, INT32_MAX);
+    EXPECT_EQ(stored.m_Diamonds[0][0], 0);
+    EXPECT_EQ(stored.m_PowerupsUsed, 7);
+    EXPECT_EQ(stored.m_GameScore[0], 9999999);
 }
 
 TEST_F(CampaignTest, TheHubDrawsTheHouseWithTheUpgradesTheProfileHoldsAndTheDotsReached)

@@ -4,6 +4,7 @@
 #include "game/field/Emiter1.h"
 #include "game/particles/psParticleSystem.h"
 #include "talvoappframework/app/TalvoAppBase.h"
+#include "talvoappframework/platform/DesktopApi.h"
 
 #include <algorithm>
 
@@ -20,10 +21,13 @@ Board::Board(GameApp* app)
     InitShakeSound();
     m_sBoards.push_back(this);
     Resize(0, 0, 800, 600);
+    mStartTime = timeGetTime();
 }
 
 Board::~Board()
 {
+    // The level-result screens are the board's children and go with it.
+    RemoveAllWidgets(true);
     DeleteBannersAndBar();
     Board::DeleteParticles();
     delete mSkullSmokeTemplate;

@@ -250,6 +250,12 @@ public:
     bool                  mMeteorsActive = false;
     std::vector<TObject*> mMeteors;  // owned CMeteor objects
 
+    // Read by the level-result screens. The level rules that set them come
+    // with the play field's own issue; until then these are only stored.
+    uint32_t mStartTime = 0;        // millisecond tick count at construction
+    bool     mRetry = false;        // replays a level just lost
+    bool     mLevelWon = true;
+
     static std::vector<Board*> m_sBoards;   // every live board, in order of construction
     static bool m_bstatAnyBoardPaused;
 

@@ -11,6 +11,9 @@ class CPowerBonus;
 /// icons its top bar shows; the round itself comes later.
 class BonusBoard : public Board {
 public:
+    using Board::Board;
+    bool IsBonus() const override { return true; }
+
     int32_t      mMonolithsDone = 0;
     int32_t      mMonolithHits = 0;
     int32_t      mPowerCounters[3] = {};

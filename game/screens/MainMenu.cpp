@@ -34,12 +34,12 @@ const char* const kModeNames[3] = {"Classic", "Strategy", "Survival"};
 struct SmallButton {
     int         id;
     const char* label;
-    int         x, y;
+    int         centreX, y;
 };
 constexpr SmallButton kSmallButtons[] = {
-    {MainMenu::BUTTON_HISCORES, "Hi-Scores", 150, 420}, {MainMenu::BUTTON_TROPHIES, "Trophies", 330, 420},
-    {MainMenu::BUTTON_OPTIONS, "Options", 510, 420},    {MainMenu::BUTTON_HELP, "Help", 150, 480},
-    {MainMenu::BUTTON_PROFILE, "Players", 330, 480},    {MainMenu::BUTTON_EXIT, "Exit", 510, 480},
+    {MainMenu::BUTTON_HISCORES, "Hi-Scores", 200, 420}, {MainMenu::BUTTON_TROPHIES, "Trophies", 400, 420},
+    {MainMenu::BUTTON_OPTIONS, "Options", 600, 420},    {MainMenu::BUTTON_HELP, "Help", 200, 480},
+    {MainMenu::BUTTON_PROFILE, "Players", 400, 480},    {MainMenu::BUTTON_EXIT, "Exit", 600, 480},
 };
 
 NoticeWidget* MakeNotice(MainMenu::Notice notice)
@@ -68,12 +68,16 @@ MainMenuButton::MainMenuButton(int id, ButtonListener* listener, TPoint<double> 
 
 void MainMenuButton::Draw(Graphics* g)
 {
-    CButton2::Draw(g);
-    g->SetColorizeImages(false);
-    if (m_Locked) {
-        g->SetColor(Color(0, 0, 0, 140));
-        g->FillRect(0, 0, mWidth, mHeight);
+    if (m_Locked && IMAGE_BUTTON_NORMAL != nullptr) {
+        // Darkened through the image's own shape, corners included.
+        g->SetColorizeImages(true);
+        g->SetColor(Color(95, 95, 95));
+        g->DrawImage(IMAGE_BUTTON_NORMAL, 0, 0, m_rcSource);
+        g->SetColor(Color::White);
+    } else {
+        CButton2::Draw(g);
     }
+    g->SetColorizeImages(false);
     if (FONT_DEFAULT == nullptr)
         return;
     g->SetFont(FONT_DEFAULT);
@@ -99,7 +103,8 @@ MainMenu::MainMenu(bool animate)
         AddWidget(m_ModeButtons[mode]);
     }
     for (const SmallButton& spec : kSmallButtons) {
-        CFrameButton* button = new CFrameButton(spec.id, this, TPoint<double>(spec.x, spec.y), spec.label, 4);
+        CFrameButton* button = new CFrameButton(spec.id, this, TPoint<double>(0, spec.y), spec.label, 5);
+        button->Resize(spec.centreX - button->mWidth / 2, spec.y, button->mWidth, button->mHeight);
         m_Buttons.push_back(button);
         AddWidget(button);
     }

@@ -224,6 +224,9 @@ void GameApp::RunConfirmClose(bool open)
         m_ConfirmCloseWidget = new CConfirmCloseGameWidgetINV();
         mWidgetManager->AddWidget(m_ConfirmCloseWidget);
         mWidgetManager->AddBaseModal(m_ConfirmCloseWidget);
+        // Making it modal takes the focus from everything at or below it,
+        // the box included; Enter and Escape must reach it.
+        mWidgetManager->SetFocus(m_ConfirmCloseWidget);
         SetCursor(0);
         Board::PauseAllBoardsExit(true);
         return;

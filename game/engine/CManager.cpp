@@ -4,6 +4,7 @@
 #include "game/engine/CLevel.h"
 #include "game/engine/CMachine.h"
 #include "game/engine/CMagnet.h"
+#include "game/engine/CPteranodon.h"
 
 namespace Talvo {
 
@@ -19,6 +20,9 @@ CManager::~CManager()
     delete mMachine;
     delete mMagnet;
     delete mBallOnMachine;
+    for (CBall* shot : mMachineQueue)
+        delete shot;
+    delete mPteranodon;
 }
 
 void CManager::ExplosionOccured(int /*count*/, int /*colour*/, TPoint<double> /*at*/) {}

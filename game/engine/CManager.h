@@ -12,6 +12,8 @@ class CBall;
 class CLevel;
 class CMachine;
 class CMagnet;
+class CPteranodon;
+class Graphics;
 
 /// The level controller. So far the members and operations its chains, the
 /// top bar and the progress boosts read and call; the level's rules come
@@ -49,6 +51,48 @@ public:
     bool             mSettled = true;
     float            mRollInFraction = 0.6f;
     bool             mOwnRollIn = false;
+
+    // Powerup actions and the pteranodon (CManagerPowerups.cpp).
+    /// The spear reached `stone` of `chain`.
+    virtual void UsePowerSpear(CBall* stone, CWave* chain);
+    /// The held fireball bursts.
+    virtual void UsePowerFireball();
+    /// A meteor lands at (x, y); the held stone is not touched.
+    virtual void UsePowerFireball(int x, int y);
+    /// The held colour cloud bursts.
+    virtual void UsePowerCloud();
+    /// Lightning over the band x < stone x < x + width.
+    virtual void UsePowerStrike(int x, int width);
+    /// Blows up every chain and the held stone at a bonus round's end.
+    virtual void DetonateAllBals();
+    /// Starts a pteranodon eating up to `stones` stones, unless one flies.
+    void AddPteranodon(int stones);
+    /// One logic tick of the pteranodon; with flyOnly it eats nothing.
+    void UpdatePteranodon(bool flyOnly);
+    void DrawPteranodon(Graphics* g);
+
+    std::list<CBall*> mMachineQueue;            // owned; shots waiting for the launcher
+    CPteranodon*      mPteranodon = nullptr;    // owned; null when none flies
+    int               mScore = 0;
+    bool              mMoveScored = false;      // an explosion already happened in this move
+    int               mSpearShots = 0;
+    int               mSpearThrows = 0;
+    float             mSpearSpeed = 0;
+    float             mSpearTime = 4.2f;        // lowered by the play field while mSpearTimerOn
+    bool              mSpearTimerOn = false;
+
+private:
+    /// The front of mMachineQueue becomes the held stone, if there is one.
+    void PlaceNextShot();
+    /// Deletes the held stone and frees the launcher.
+    void DropHeldStone();
+    /// Erases a stone, first releasing its chain when the stone was still
+    /// joining it; returns the following stone.
+    CWave::BallIt RemoveStone(CWave& chain, CWave::BallIt it);
+    /// Explodes and erases every stone (not the pusher) past `start` for which
+    /// `hit` holds; returns how many were erased.
+    template <class Hit> int Burst(double start, int effect, Hit hit);
+    void EndPteranodon();
 };
 
 /// The last-match stones' pulse, 0..1, advanced by the controller's tick.

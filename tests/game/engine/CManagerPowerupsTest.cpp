@@ -106,12 +106,14 @@ protected:
     Talvo::TPoint<double> At(double pos) const { return mManager.mLevel->mPath1Points[static_cast<int>(pos)]; }
 
     /// A chain of the given stones, head first, closed by a pusher one pitch
-    /// behind the last (not before the start), kept in the controller's list.
+    /// behind the last (none before the start), kept in the controller's list.
     CWave& Chain(const std::vector<Stone>& stones, short state = CWave::kForward)
     {
         Talvo::CLevel* level = mManager.mLevel;
         CWave wave(level->mPath1Points, level->mPath1Frames, level->mPath1Angles, Len(), &mManager);
         std::vector<Stone> all = stones;
+        for (Stone& stone : all)
+            stone.mPos = std::max(0.0, stone.mPos);
         all.push_back({kPusher, std::max(0.0, all.back().mPos - kPitch)});
         for (std::size_t i = 0; i < all.size(); ++i) {
             CBall ball(0, 0);
@@ -482,6 +484,162 @@ TEST_F(PowerupsTest, DetonatingWithoutChainsDoesNothing)
     EXPECT_EQ(mManager.mBallOnMachine, held);
     EXPECT_TRUE(mBoard.mCalls.empty());
     EXPECT_TRUE(mApp.Sounds()->mInstances.empty());
+}
+
+// --------------------------------------------------------------- pteranodon
+
+TEST_F(PowerupsTest, APteranodonStartsAtTheSkullEndOfTheFirstChainsPath)
+{
+    Chain({{kRed, 500}});
+    mManager.AddPteranodon(7);
+    ASSERT_NE(mManager.mPteranodon, nullptr);
+    EXPECT_EQ(mManager.mPteranodon->GetPosInCurve(), Len() - 1);
+    EXPECT_EQ(mManager.mPteranodon->mPathLength, Len());
+    EXPECT_EQ(mManager.mPteranodon->mPathPoints, mManager.mLevel->mPath1Points);
+    EXPECT_FLOAT_EQ(mManager.mPteranodon->GetSpeedX(), 30);
+    EXPECT_EQ(mManager.mPteranodon->GetBallDestroyed(), 7);
+    EXPECT_EQ(mManager.mPteranodon->mOnPath2, 0);
+    EXPECT_EQ(SoundTags(), (std::vector<int>{368}));
+
+    Talvo::CPteranodon* first = mManager.mPteranodon;
+    mManager.AddPteranodon(10);
+    EXPECT_EQ(mManager.mPteranodon, first) << "one flies already";
+    EXPECT_EQ(first->GetBallDestroyed(), 7);
+    EXPECT_EQ(SoundTags(), (std::vector<int>{368})) << "and no second shout";
+}
+
+TEST_F(PowerupsTest, APteranodonWithoutAChainOnlyShouts)
+{
+    mManager.AddPteranodon(10);
+    EXPECT_EQ(mManager.mPteranodon, nullptr);
+    EXPECT_EQ(SoundTags(), (std::vector<int>{368}));
+}
+
+TEST_F(PowerupsTest, APteranodonHidesInACloudAtThePathsStart)
+{
+    Chain({{kRed, 1000}});
+    mManager.mPteranodon = new Talvo::CPteranodon(mManager.mLevel->mPath1Points, mManager.mLevel->mPath1Angles, 30,
+                                                  40, Len());
+    mManager.UpdatePteranodon(false);
+    ASSERT_NE(mManager.mPteranodon, nullptr);
+    EXPECT_EQ(mManager.mPteranodon->GetPosInCurve(), 10);
+    mManager.UpdatePteranodon(false);
+    EXPECT_EQ(mManager.mPteranodon, nullptr);
+    EXPECT_EQ(mBoard.CallsOf("EmitHidingCloud"), (std::vector<std::string>{"EmitHidingCloud 100,100,3,0,2"}));
+}
+
+TEST_F(PowerupsTest, APteranodonLeavesAFinishedLevelWithoutChains)
+{
+    mManager.mPteranodon = new Talvo::CPteranodon(mManager.mLevel->mPath1Points, mManager.mLevel->mPath1Angles, 30,
+                                                  800, Len());
+    mManager.mProgress = 0.99;
+    mManager.UpdatePteranodon(false);
+    ASSERT_NE(mManager.mPteranodon, nullptr);
+    EXPECT_EQ(mManager.mPteranodon->mTicks, 1);
+    mManager.mProgress = 1;
+    mManager.UpdatePteranodon(true);
+    ASSERT_NE(mManager.mPteranodon, nullptr) << "only flying";
+    mManager.UpdatePteranodon(false);
+    EXPECT_EQ(mManager.mPteranodon, nullptr);
+    EXPECT_EQ(mBoard.CallsOf("EmitHidingCloud").size(), 1u);
+}
+
+struct EatCase {
+    const char*      name;
+    double           head;       // the head stone's position; the second stone a pitch behind
+    int              at;         // the pteranodon's point after its step
+    int              quota;
+    bool             flyOnly;
+    std::vector<int> left;       // the chain's kinds afterwards
+    int              quotaLeft;  // -1: the pteranodon is gone
+    int              marker;     // the path 1 bonus marker, -1 unset
+};
+
+class PteranodonEatTest : public PowerupsTest, public ::testing::WithParamInterface<EatCase> {};
+
+TEST_P(PteranodonEatTest, EatsTheHeadStoneOnceItIsWithinSixteenPoints)
+{
+    const EatCase& k = GetParam();
+    CWave& wave = Chain({{kRed, k.head}, {kGreen, k.head - kPitch}});
+    mManager.mPteranodon = new Talvo::CPteranodon(mManager.mLevel->mPath1Points, mManager.mLevel->mPath1Angles, 30,
+                                                  k.at + 30, Len());
+    mManager.mPteranodon->mBallsLeft = k.quota;
+    const bool eats = k.left.size() < 3;
+
+    mManager.UpdatePteranodon(k.flyOnly);
+
+    EXPECT_EQ(Kinds(wave), k.left);
+    EXPECT_EQ(mManager.mDestroyed, eats ? 1 : 0) << "one stone counts however many are eaten";
+    if (k.quotaLeft < 0) {
+        EXPECT_EQ(mManager.mPteranodon, nullptr);
+        EXPECT_EQ(mBoard.CallsOf("EmitHidingCloud").size(), 1u);
+    } else {
+        ASSERT_NE(mManager.mPteranodon, nullptr);
+        EXPECT_EQ(mManager.mPteranodon->GetBallDestroyed(), k.quotaLeft);
+        EXPECT_EQ(mManager.mPteranodon->GetPosInCurve(), k.at);
+    }
+    EXPECT_EQ(mBoard.mBonusPosInPath1, k.marker);
+    EXPECT_EQ(mBoard.mBonusRunPos1, eats ? Len() - 10 : -1);
+    EXPECT_EQ(mBoard.mBonusPosInPath2, -1);
+    EXPECT_EQ(SoundTags(), eats ? std::vector<int>{338} : std::vector<int>{});
+    if (eats) {
+        const auto p = At(k.head);
+        EXPECT_EQ(mBoard.CallsOf("EmitBallExlosion").front(),
+                  "EmitBallExlosion " + std::to_string(int(p.mX)) + ",100,59");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PteranodonEatTest,
+    ::testing::Values(EatCase{"SixteenAhead", 500, 516, 10, false, {kGreen, kPusher}, 9, 500},
+                      EatCase{"SeventeenAheadWaits", 499, 516, 10, false, {kRed, kGreen, kPusher}, 10, -1},
+                      EatCase{"AlreadyPassed", 700, 516, 10, false, {kGreen, kPusher}, 9, 700},
+                      EatCase{"FlyOnlyEatsNothing", 500, 516, 10, true, {kRed, kGreen, kPusher}, 10, -1},
+                      EatCase{"LastOfTheQuota", 500, 516, 1, false, {kGreen, kPusher}, -1, 500},
+                      EatCase{"NearTheStartTheWholeChainGoes", 100, 100, 10, false, {kPusher}, 8, 116},
+                      EatCase{"NearTheStartTheQuotaStaysAtZero", 100, 100, 1, false, {kPusher}, -1, 116}),
+    [](const ::testing::TestParamInfo<EatCase>& info) { return info.param.name; });
+
+TEST_F(PowerupsTest, APteranodonDoesNotEatAPusherAtTheHead)
+{
+    CWave& wave = Chain({{kRed, 500}});
+    wave.mBallsList.pop_front();
+    mManager.mPteranodon = new Talvo::CPteranodon(mManager.mLevel->mPath1Points, mManager.mLevel->mPath1Angles, 30,
+                                                  400, Len());
+    mManager.UpdatePteranodon(false);
+    EXPECT_EQ(Kinds(wave), (std::vector<int>{kPusher}));
+    EXPECT_EQ(mManager.mPteranodon->GetBallDestroyed(), 10);
+}
+
+TEST_F(PowerupsTest, EatingAnEnteringStoneReleasesItsChain)
+{
+    CWave& wave = Chain({{kRed, 500}, {kGreen, 500 - kPitch}}, CWave::kEntering);
+    wave.mBallsList.front().mEntering = true;
+    mManager.mPteranodon = new Talvo::CPteranodon(mManager.mLevel->mPath1Points, mManager.mLevel->mPath1Angles, 30,
+                                                  530, Len());
+    mManager.UpdatePteranodon(false);
+    EXPECT_EQ(Kinds(wave), (std::vector<int>{kGreen, kPusher}));
+    EXPECT_EQ(wave.GetWaveState(), CWave::kForward);
+    EXPECT_TRUE(wave.GetActiveWave());
+}
+
+TEST_F(PowerupsTest, DustPuffsWithEverySecondStoneEatenAcrossPteranodons)
+{
+    Chain({{kRed, 1000}, {kGreen, 1000 - kPitch}, {kBlue, 1000 - 2 * kPitch}, {kRed, 1000 - 3 * kPitch}});
+    auto fly = [&](int from) {
+        delete mManager.mPteranodon;
+        mManager.mPteranodon = new Talvo::CPteranodon(mManager.mLevel->mPath1Points,
+                                                      mManager.mLevel->mPath1Angles, 30, from, Len());
+        mManager.UpdatePteranodon(false);
+        return mBoard.CallsOf("EmitDust").size();
+    };
+    // Each starts 30 points behind the next head and meets it on its step.
+    EXPECT_EQ(fly(1030), 0u);
+    ASSERT_EQ(fly(914), 1u);
+    const auto p = At(884);
+    EXPECT_EQ(mBoard.CallsOf("EmitDust").back(), "EmitDust " + std::to_string(int(p.mX)) + ",100,1,1,1,1");
+    EXPECT_EQ(fly(797), 1u);
+    EXPECT_EQ(fly(681), 2u);
 }
 
 } // namespace

@@ -80,19 +80,6 @@ public:
     float             mSpearSpeed = 0;
     float             mSpearTime = 4.2f;        // lowered by the play field while mSpearTimerOn
     bool              mSpearTimerOn = false;
-
-private:
-    /// The front of mMachineQueue becomes the held stone, if there is one.
-    void PlaceNextShot();
-    /// Deletes the held stone and frees the launcher.
-    void DropHeldStone();
-    /// Erases a stone, first releasing its chain when the stone was still
-    /// joining it; returns the following stone.
-    CWave::BallIt RemoveStone(CWave& chain, CWave::BallIt it);
-    /// Explodes and erases every stone (not the pusher) past `start` for which
-    /// `hit` holds; returns how many were erased.
-    template <class Hit> int Burst(double start, int effect, Hit hit);
-    void EndPteranodon();
 };
 
 /// The last-match stones' pulse, 0..1, advanced by the controller's tick.

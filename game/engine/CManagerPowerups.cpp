@@ -71,37 +71,46 @@ void PlayOnce(int sound, int tag)
 int X(const TObject& o) { return static_cast<int>(o.mPosX); }
 int Y(const TObject& o) { return static_cast<int>(o.mPosY); }
 
-} // namespace
-
-// ------------------------------------------------------------------ helpers
-
-void CManager::PlaceNextShot()
+/// Seats the held stone on the launcher, not moving.
+void SeatHeldStone(CManager& m)
 {
-    if (mMachineQueue.empty())
+    if (m.mBallOnMachine != nullptr) {
+        m.mBallOnMachine->SetSpeedX(0);
+        m.mBallOnMachine->SetSpeedY(0);
+        if (m.mMachine != nullptr)
+            m.mBallOnMachine->SetPosXY(m.mMachine->mPosX + kShotOffsetX, m.mMachine->mPosY + kShotOffsetY);
+    }
+    if (m.mMachine != nullptr) {
+        m.mMachine->mHolding = true;
+        m.mMachine->mBallArriving = false;
+        m.mMachine->mBallSeated = true;
+    }
+}
+
+/// The front of the launcher queue becomes the held stone, if there is one.
+void PlaceNextShot(CManager& m)
+{
+    if (m.mMachineQueue.empty())
         return;
-    mBallOnMachine = mMachineQueue.front();
-    mMachineQueue.pop_front();
-    if (mMachine != nullptr) {
-        mBallOnMachine->SetPosXY(mMachine->mPosX + kShotOffsetX, mMachine->mPosY + kShotOffsetY);
-        mMachine->mHolding = true;
-        mMachine->mBallArriving = false;
-        mMachine->mBallSeated = true;
-    }
-    mBallOnMachine->SetSpeedX(0);
-    mBallOnMachine->SetSpeedY(0);
+    m.mBallOnMachine = m.mMachineQueue.front();
+    m.mMachineQueue.pop_front();
+    SeatHeldStone(m);
 }
 
-void CManager::DropHeldStone()
+/// Deletes the held stone and frees the launcher.
+void DropHeldStone(CManager& m)
 {
-    delete mBallOnMachine;
-    mBallOnMachine = nullptr;
-    if (mMachine != nullptr) {
-        mMachine->mHolding = false;
-        mMachine->mBallSeated = false;
+    delete m.mBallOnMachine;
+    m.mBallOnMachine = nullptr;
+    if (m.mMachine != nullptr) {
+        m.mMachine->mHolding = false;
+        m.mMachine->mBallSeated = false;
     }
 }
 
-CWave::BallIt CManager::RemoveStone(CWave& chain, CWave::BallIt it)
+/// Erases a stone, first releasing its chain when the stone was still
+/// joining it; returns the following stone.
+CWave::BallIt RemoveStone(CWave& chain, CWave::BallIt it)
 {
     // A stone still joining leaves its chain waiting for the join to finish.
     if (it->mJoinMark || it->mEntering) {
@@ -111,23 +120,36 @@ CWave::BallIt CManager::RemoveStone(CWave& chain, CWave::BallIt it)
     return chain.EraseBall(it);
 }
 
-template <class Hit> int CManager::Burst(double start, int effect, Hit hit)
+/// Explodes and erases every stone but the pusher past `start` for which
+/// `hit` holds; returns how many were erased.
+template <class Hit> int Burst(CManager& m, double start, int effect, Hit hit)
 {
     int count = 0;
-    for (CWave& chain : mWaves) {
+    for (CWave& chain : m.mWaves) {
         for (auto it = chain.mBallsList.begin(); it != chain.mBallsList.end();) {
             if (it->mBallColor == kPusher || it->mPosInCurve <= start || !hit(*it)) {
                 ++it;
                 continue;
             }
-            if (mBoard != nullptr)
-                mBoard->EmitBallExlosion(X(*it), Y(*it), effect);
+            if (m.mBoard != nullptr)
+                m.mBoard->EmitBallExlosion(X(*it), Y(*it), effect);
             it = RemoveStone(chain, it);
             ++count;
         }
     }
     return count;
 }
+
+/// Hides the pteranodon in a cloud and deletes it.
+void EndPteranodon(CManager& m)
+{
+    if (m.mBoard != nullptr)
+        m.mBoard->EmitHidingCloud(X(*m.mPteranodon), Y(*m.mPteranodon), 3, 0.0f, 2.0f);
+    delete m.mPteranodon;
+    m.mPteranodon = nullptr;
+}
+
+} // namespace
 
 // ----------------------------------------------------------------- powerups
 
@@ -155,22 +177,12 @@ void CManager::UsePowerSpear(CBall* stone, CWave* chain)
     mSpearThrows += 1;
     mSpearTimerOn = true;
     if ((mSpearTime > 0 || mSpearShots > 0) && mSpearThrows <= kMaxSpearThrows) {
-        if (mBallOnMachine != nullptr) {
-            mBallOnMachine->SetSpeedX(0);
-            mBallOnMachine->SetSpeedY(0);
-            if (mMachine != nullptr)
-                mBallOnMachine->SetPosXY(mMachine->mPosX + kShotOffsetX, mMachine->mPosY + kShotOffsetY);
-        }
-        if (mMachine != nullptr) {
-            mMachine->mHolding = true;
-            mMachine->mBallArriving = false;
-            mMachine->mBallSeated = true;
-        }
+        SeatHeldStone(*this);
         return;
     }
     mSpearTimerOn = false;
-    DropHeldStone();
-    PlaceNextShot();
+    DropHeldStone(*this);
+    PlaceNextShot(*this);
     // A spear that comes next from the queue starts afresh, its time not renewed.
     mSpearShots = 5;
     mSpearThrows = 0;
@@ -186,19 +198,19 @@ void CManager::UsePowerFireball()
     const TPoint<double> c(mBallOnMachine->mPosX + 16.0, mBallOnMachine->mPosY + 16.0);
     if (mBoard != nullptr)
         mBoard->EmitRingOfFire(static_cast<int>(c.mX), static_cast<int>(c.mY), 2, 1.0f, 30);
-    const int count = Burst(kStartZone, -2, [&](const CBall& b) { return GetLength(b, c) <= kFireballReach; });
+    const int count = Burst(*this, kStartZone, -2, [&](const CBall& b) { return GetLength(b, c) <= kFireballReach; });
     mDestroyed += count;
     if (count > 0)
         ExplosionOccured(count, -1, c);
-    DropHeldStone();
-    PlaceNextShot();
+    DropHeldStone(*this);
+    PlaceNextShot(*this);
 }
 
 void CManager::UsePowerFireball(int x, int y)
 {
     PlayOnce(SOUND_USE_BOMB, kTagUseBomb);
     const TPoint<double> at(x, y);
-    const int count = Burst(kStartZone, -2, [&](const CBall& b) { return GetLength(b, at) <= kMeteorReach; });
+    const int count = Burst(*this, kStartZone, -2, [&](const CBall& b) { return GetLength(b, at) <= kMeteorReach; });
     if (count > 0)
         ExplosionOccured(count, -1, at);
     mDestroyed += count;
@@ -224,14 +236,14 @@ void CManager::UsePowerCloud()
             b.mCrushHits = 0;
         }
     }
-    DropHeldStone();
+    DropHeldStone(*this);
     mMoveScored = true;
-    PlaceNextShot();
+    PlaceNextShot(*this);
 }
 
 void CManager::UsePowerStrike(int x, int width)
 {
-    const int count = Burst(kStrikeStartZone, -3, [&](const CBall& b) {
+    const int count = Burst(*this, kStrikeStartZone, -3, [&](const CBall& b) {
         return static_cast<float>(x) < b.mPosX && b.mPosX < static_cast<float>(x + width);
     });
     mDestroyed += count;
@@ -265,7 +277,7 @@ void CManager::DetonateAllBals()
     if (mBallOnMachine != nullptr) {
         if (mBoard != nullptr)
             mBoard->EmitBallExlosion(X(*mBallOnMachine), Y(*mBallOnMachine), mBallOnMachine->mImageID);
-        DropHeldStone();
+        DropHeldStone(*this);
     }
     PlayOnce(SOUND_MATCH_GREAT, kTagMatchGreat);
 }
@@ -288,20 +300,12 @@ void CManager::AddPteranodon(int stones)
     PlayOnce(SOUND_PTERANODON_SHOUT, kTagPteranodonShout);
 }
 
-void CManager::EndPteranodon()
-{
-    if (mBoard != nullptr)
-        mBoard->EmitHidingCloud(X(*mPteranodon), Y(*mPteranodon), 3, 0.0f, 2.0f);
-    delete mPteranodon;
-    mPteranodon = nullptr;
-}
-
 void CManager::UpdatePteranodon(bool flyOnly)
 {
     if (mPteranodon == nullptr)
         return;
     if (mPteranodon->MoveForward() == 0) {
-        EndPteranodon();
+        EndPteranodon(*this);
         return;
     }
     mPteranodon->UpdatePteranodon();
@@ -309,7 +313,7 @@ void CManager::UpdatePteranodon(bool flyOnly)
     if (flyOnly)
         return;
     if (mProgress == 1 && mWaves.empty()) {
-        EndPteranodon();
+        EndPteranodon(*this);
         return;
     }
     if (mPteranodon->mTicks > 19)
@@ -361,7 +365,7 @@ void CManager::UpdatePteranodon(bool flyOnly)
         mPteranodon->DestroyedBall();
     }
     if (mPteranodon->GetBallDestroyed() == 0)
-        EndPteranodon();
+        EndPteranodon(*this);
 }
 
 void CManager::DrawPteranodon(Graphics* g)

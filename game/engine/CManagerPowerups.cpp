@@ -1,9 +1,10 @@
 // The level controller's powerup actions and its pteranodon.
+#include "game/engine/CManager.h"
+
 #include "game/app/GameApp.h"
 #include "game/engine/CBall.h"
 #include "game/engine/CLevel.h"
 #include "game/engine/CMachine.h"
-#include "game/engine/CManager.h"
 #include "game/engine/CPteranodon.h"
 #include "game/engine/CWave.h"
 #include "game/field/Board.h"

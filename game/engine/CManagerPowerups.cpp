@@ -14,7 +14,7 @@
 #include "talvoappframework/sound/SoundInstance.h"
 
 #include <cmath>
-#include <iterator>
+#include <list>
 
 namespace Talvo {
 

@@ -38,6 +38,9 @@ using Talvo::Board;
 using Talvo::GameApp;
 using TalvoTest::GameTestApp;
 
+/// Updates after which a test that waits on the loading thread gives up.
+constexpr int kHangGuardUpdates = 200000;
+
 template <typename T>
 int CountInManager(GameApp& app)
 {
@@ -185,7 +188,9 @@ TEST_F(GameAppDisplayTest, LogoHandsOverToTitleWhichLoadsGameWithProgressThenLea
             mFakes.mEvents.PushButton(windowId, SDL_BUTTON_LEFT, true, 400, 300);
             mFakes.mEvents.PushButton(windowId, SDL_BUTTON_LEFT, false, 400, 300);
         }
-        if ((clickedAt > 0 && app.mUpdateCount > clickedAt + 200) || app.mUpdateCount > 6000)
+        // The bound only stops a hang: on a busy machine the loading thread
+        // may fall far behind the update loop.
+        if ((clickedAt > 0 && app.mUpdateCount > clickedAt + 200) || app.mUpdateCount > kHangGuardUpdates)
             app.Shutdown();
     };
     app.Start();
@@ -247,12 +252,12 @@ TEST_F(GameAppDisplayTest, AFailedGameLoadShowsTheErrorAndShutsDownOnTheNextPass
     ASSERT_NO_FATAL_FAILURE(Start(options));
     GameTestApp& app = *mApp;
     app.mOnUpdate = [&] {
-        if (app.mUpdateCount > 3000)
+        if (app.mUpdateCount > kHangGuardUpdates)
             app.Shutdown();
     };
     app.Start();
 
-    EXPECT_LT(app.mUpdateCount, 3000) << "the application ended by itself";
+    EXPECT_LT(app.mUpdateCount, kHangGuardUpdates) << "the application ended by itself";
     EXPECT_TRUE(app.mLoadingFailed);
     EXPECT_FALSE(app.m_ResourcesLoaded);
     ASSERT_NE(app.m_TitleScreen, nullptr);

@@ -174,7 +174,10 @@ TEST_F(GameAppDisplayTest, LogoHandsOverToTitleWhichLoadsGameWithProgressThenLea
         }
         if (app.m_TitleScreen != nullptr && completeAt < 0) {
             progress.push_back(app.m_TitleScreen->GetProgress());
-            app.mGate->Allow(1);
+            // One more only once the last was taken, so that a loading
+            // thread behind the updates cannot run through a pile at once.
+            if (app.mGate->Pending() == 0)
+                app.mGate->Allow(1);
             if (app.m_TitleScreen->IsLoadingComplete()) {
                 completeAt = app.mUpdateCount;
                 EXPECT_EQ(app.m_TitleScreen->GetLinkText(), "Click to play");

@@ -31,6 +31,12 @@ void GatedResourceManager::Allow(int count)
     mChanged.notify_all();
 }
 
+int GatedResourceManager::Pending()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mAllowance;
+}
+
 void GatedResourceManager::Open()
 {
     {

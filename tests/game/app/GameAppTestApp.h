@@ -40,6 +40,8 @@ public:
     explicit GatedResourceManager(Talvo::TalvoAppBase* app) : ResourceManager(app) {}
     bool LoadNextResource() override;
     void Allow(int count);
+    /// Resources allowed and not yet taken by the loading thread.
+    int  Pending();
     void Open();
     void Close();
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,9 +19,11 @@ namespace {
 using TalvoTest::DrawCall;
 using TalvoTest::GameFixture;
 
+/// A file of this process alone: tests run in parallel processes, and
+/// other checkouts share the temporary folder.
 std::string TempPath(const char* name)
 {
-    return (std::filesystem::temp_directory_path() / name).string();
+    return (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name)).string();
 }
 
 class CBallTest : public GameFixture {

@@ -4,6 +4,7 @@
 #include "game/engine/CLevel.h"
 #include "game/engine/CMachine.h"
 #include "game/engine/CMagnet.h"
+#include "game/engine/CPteranodon.h"
 #include "talvoappframework/sound/SoundInstance.h"
 
 #include <cmath>
@@ -24,6 +25,7 @@ CManager::~CManager()
     delete mMachine;
     delete mMagnet;
     delete mBallOnMachine;
+    delete mPteranodon;
     if (mWarningSound != nullptr)
         mWarningSound->Release();
 }

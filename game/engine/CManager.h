@@ -16,6 +16,7 @@ class CLevel;
 class CMachine;
 class CMagnet;
 class CPteranodon;
+class Graphics;
 class SoundInstance;
 
 /// The level controller. So far the members and operations its chains, the
@@ -50,12 +51,6 @@ public:
     virtual WaveHead GetFirstWaveHead(int /*path*/) const { return {}; }
     /// Where every stone is, chains in list order and each chain's stones in order.
     virtual std::vector<TPoint<double>> GetBallPositions() const { return {}; }
-
-    // Powerup operations the catches and meteors start.
-    /// A meteor lands at (x, y).
-    virtual void UsePowerFireball(int /*x*/, int /*y*/) {}
-    /// Starts a pteranodon that eats `stones` stones.
-    virtual void AddPteranodon(int /*stones*/) {}
 
     Board*            mBoard = nullptr;          // borrowed; null for the main menu's demo
     CLevel*           mLevel = nullptr;          // owned
@@ -122,18 +117,14 @@ public:
     /// false when no colour has three stones in reach (counted every 10th step).
     bool  MatchVisible(float step);
 
-    // Set-up, chain spawning, the aim, the pteranodon and the powerups fill
-    // these in; the rules only call them.
+    // Set-up, chain spawning and the aim fill these in; the rules only call
+    // them.
     virtual void AddWave(int /*length*/, int /*colours*/, bool /*firstPath*/) {}
     virtual void AddBallsToWave(CWave& /*chain*/, int /*colours*/) {}
     virtual bool EmitWaveCauseColors() { return false; }
     virtual void CheckBallsColorInWaves() {}
-    virtual void UpdatePteranodon(bool /*hide*/) {}
     /// A flying pteranodon vanishes in a hiding cloud when the level is won.
     virtual void HidePteranodon() {}
-    virtual void UsePowerFireball() {}
-    virtual void UsePowerCloud() {}
-    virtual void UsePowerSpear(CWave::BallIt /*stone*/, WaveIt /*chain*/) {}
 
     int               mCombo = 0;               // explosions of the current move
     int               mChain = 1;               // consecutive scoring moves
@@ -150,6 +141,28 @@ public:
     double            mMusicVolume = 0;         // of the danger loop
     SoundInstance*    mWarningSound = nullptr;  // owned; the danger loop
     float             mPulseAngle = 0;
+
+    // Powerup actions and the pteranodon (CManagerPowerups.cpp).
+    /// The spear reached `stone` of `chain`.
+    virtual void UsePowerSpear(CBall* stone, CWave* chain);
+    void UsePowerSpear(CWave::BallIt stone, WaveIt chain) { UsePowerSpear(&*stone, &*chain); }
+    /// The held fireball bursts.
+    virtual void UsePowerFireball();
+    /// A meteor lands at (x, y); the held stone is not touched.
+    virtual void UsePowerFireball(int x, int y);
+    /// The held colour cloud bursts.
+    virtual void UsePowerCloud();
+    /// Lightning over the band x < stone x < x + width.
+    virtual void UsePowerStrike(int x, int width);
+    /// Blows up every chain and the held stone at a bonus round's end.
+    virtual void DetonateAllBals();
+    /// Starts a pteranodon eating up to `stones` stones, unless one flies.
+    virtual void AddPteranodon(int stones);
+    /// One logic tick of the pteranodon; with flyOnly it eats nothing.
+    void UpdatePteranodon(bool flyOnly);
+    void DrawPteranodon(Graphics* g);
+
+    int               mScore = 0;
 
 private:
     /// Steps 1 to 9 of a tick, the mode's extra steps plugged in.

@@ -1,5 +1,6 @@
 #include "game/engine/CBall.h"
 #include "game/engine/CPowerup.h"
+#include "game/engine/CPteranodon.h"
 #include "game/field/Board.h"
 
 #include "tests/game/field/FieldFixture.h"
@@ -83,7 +84,7 @@ const DropCase kDrops[] = {
      true},
     {"NothingWhileAPteranodonFlies",
      [](FallingFixture&, Talvo::Board&, ScriptedManager& m) {
-         m.mPteranodon = reinterpret_cast<Talvo::CPteranodon*>(&m);  // only tested for null
+         m.mPteranodon = new Talvo::CPteranodon(nullptr, nullptr, 0, 0, 0);  // only tested for null
      },
      164, 0, false},
     {"NothingDuringTheMeteorShower", [](FallingFixture&, Talvo::Board& b, ScriptedManager&) { b.mMeteorsActive = true; },

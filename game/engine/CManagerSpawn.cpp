@@ -109,7 +109,7 @@ int CManager::OtherColour(int colours, int previous) const
 void CManager::AddWave(int /*length*/, int colours, bool firstPath)
 {
     int r = colours;
-    TALVO_ASSERT(r != 0);
+    TALVO_ASSERT(r!=0);  // levels always define a colour
     colours = std::clamp(colours, 1, CLevel::kTemplateCount);
     CLevel& level = *mLevel;
     CWave wave = firstPath
@@ -369,8 +369,9 @@ void CManager::AddBonusPowerUps()
             mMachineQueue.push_back(stone);
             return;
         }
+        // After the drawn stone, so the first queued shot stays in front.
         auto at = mMachineQueue.begin();
-        std::advance(at, rand() % static_cast<int>(mMachineQueue.size()));
+        std::advance(at, rand() % static_cast<int>(mMachineQueue.size()) + 1);
         mMachineQueue.insert(at, stone);
     };
     for (int i = 0; i < fireballs; ++i)

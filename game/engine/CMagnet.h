@@ -32,6 +32,10 @@ public:
     void UpdateF(float dt) override;
     /// Advances the arrow animation.
     void Update();
+    /// The beam rising from a held stone of `kind` (53 multicolour, -1 white).
+    void DrawArrowUp(Graphics* g, TPoint<double>* start, TPoint<double>* end, int kind);
+    /// The beam of arrows pointing down at the focus stone of `kind`.
+    void DrawArrowDown(Graphics* g, TPoint<double>* start, TPoint<double>* end, int kind);
 
     /// The colour-cloud rings restart past this growth.
     float CloudRingLimit() const;

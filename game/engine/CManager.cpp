@@ -8,6 +8,7 @@
 #include "game/engine/SavedRecord.h"
 #include "game/field/Board.h"
 #include "game/res/Res.h"
+#include "talvoappframework/core/TriVertex.h"
 #include "talvoappframework/graphics/Graphics.h"
 #include "talvoappframework/graphics/Image.h"
 #include "talvoappframework/resources/ResourceManager.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace Talvo {
 
@@ -385,15 +387,63 @@ void CManager::DrawLevel(Graphics* g)
     g->PushState();
     if (background != nullptr) {
         g->DrawImage(background, 0, 33);
-        // The side bands repeat the picture's edges mirrored, so that a wider
-        // screen shows no seam.
-        g->DrawImageMirror(background, TRect<int>(-50, 33, 50, 530), TRect<int>(0, 0, 50, 530), true);
-        g->DrawImageMirror(background, TRect<int>(800, 33, 50, 530), TRect<int>(750, 0, 50, 530), true);
+        // The bands around the picture repeat its edges mirrored, so that a
+        // wider screen shows no seam.
+        struct Band {
+            TRect<int> mSrc;
+            TRect<int> mDest;
+            bool       mAcross;
+            bool       mUpDown;
+        };
+        static const Band kBands[] = {
+            {{0, 0, 800, 53}, {0, -20, 800, 53}, false, true},
+            {{0, 443, 800, 87}, {0, 563, 800, 87}, false, true},
+            {{0, 0, 50, 530}, {-50, 33, 50, 530}, true, false},
+            {{750, 0, 50, 530}, {800, 33, 50, 530}, true, false},
+            {{0, 443, 50, 87}, {-50, 563, 50, 87}, true, true},
+            {{0, 0, 50, 53}, {-50, -20, 50, 53}, true, true},
+            {{750, 0, 50, 53}, {800, -20, 50, 53}, true, true},
+            {{750, 443, 50, 87}, {800, 563, 50, 87}, true, true},
+        };
+        for (const Band& band : kBands)
+            DrawMirrored(g, background, band.mSrc, band.mDest, band.mAcross, band.mUpDown);
     }
-    if (IMAGE_GRAD_DOWN != nullptr)
-        for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 40; ++i) {
+        if (IMAGE_GRAD_UP != nullptr)
+            DrawMirrored(g, IMAGE_GRAD_UP, TRect<int>(0, 0, IMAGE_GRAD_UP->GetWidth(), IMAGE_GRAD_UP->GetHeight()),
+                         TRect<int>(20 * i, -33, IMAGE_GRAD_UP->GetWidth(), IMAGE_GRAD_UP->GetHeight()), false, true);
+        if (IMAGE_GRAD_DOWN != nullptr)
             g->DrawImage(IMAGE_GRAD_DOWN, 20 * i, 563);
+    }
     g->PopState();
+}
+
+void CManager::DrawMirrored(Graphics* g, Image* image, const TRect<int>& src, const TRect<int>& dest, bool across,
+                            bool upDown)
+{
+    const float iw = static_cast<float>(image->GetWidth());
+    const float ih = static_cast<float>(image->GetHeight());
+    if (iw <= 0 || ih <= 0)
+        return;
+    float u0 = static_cast<float>(src.mX) / iw;
+    float u1 = static_cast<float>(src.mX + src.mWidth) / iw;
+    float v0 = static_cast<float>(src.mY) / ih;
+    float v1 = static_cast<float>(src.mY + src.mHeight) / ih;
+    if (across)
+        std::swap(u0, u1);
+    if (upDown)
+        std::swap(v0, v1);
+    // The image offsets move the picture itself; the copies follow it.
+    const float left = static_cast<float>(dest.mX + g->mImageOffsetX);
+    const float top = static_cast<float>(dest.mY + g->mImageOffsetY);
+    const float right = left + static_cast<float>(dest.mWidth);
+    const float bottom = top + static_cast<float>(dest.mHeight);
+    const TriVertex tl(left, top, u0, v0);
+    const TriVertex tr(right, top, u1, v0);
+    const TriVertex br(right, bottom, u1, v1);
+    const TriVertex bl(left, bottom, u0, v1);
+    const TriVertex triangles[2][3] = {{tl, tr, br}, {tl, br, bl}};
+    g->DrawTrianglesTex(image, triangles, 2);
 }
 
 } // namespace Talvo

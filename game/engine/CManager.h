@@ -2,6 +2,7 @@
 #include "game/engine/CWave.h"      // mWaves holds chains by value
 #include "game/engine/UserStats.h"  // mStats is held by value
 #include "talvoappframework/core/TPoint.h"
+#include "talvoappframework/core/TRect.h"
 
 #include <list>
 #include <string>
@@ -16,6 +17,7 @@ class CMachine;
 class CMagnet;
 class GameApp;
 class Graphics;
+class Image;
 class SoundInstance;
 
 /// The level controller. So far the members and operations its chains, the
@@ -81,6 +83,8 @@ public:
     // ---- Aim ----
     /// Finds the focus stone above the launcher and places the beam.
     void UpdateMagnet();
+    /// The upward beam of the held stone, or the downward beam to the focus.
+    void DrawMagnet(Graphics* g, bool up);
 
     GameApp*                 mApp = nullptr;          // borrowed
     float                    mFocusY = -100;          // y of the focus stone
@@ -148,6 +152,9 @@ private:
     /// stones left out.
     static void CountColour(std::vector<ColorInfo>& counts, int colour);
     bool CheckCollisionWithCovers(float x, float y) const;
+    /// Part `src` of an image stretched into `dest`, mirrored either way.
+    static void DrawMirrored(Graphics* g, Image* image, const TRect<int>& src, const TRect<int>& dest, bool across,
+                             bool upDown);
 };
 
 /// The last-match stones' pulse, 0..1, advanced by the controller's tick.

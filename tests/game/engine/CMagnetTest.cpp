@@ -5,6 +5,7 @@
 #include "game/engine/CMachine.h"
 #include "game/engine/CManager.h"
 #include "game/engine/SCurve.h"
+#include "game/res/Res.h"
 #include "tests/support/GameFixture.h"
 
 #include <gtest/gtest.h>
@@ -267,6 +268,93 @@ TEST_F(CMagnetTest, TheArrowsStepEveryEighthTickAndTheRainbowEveryTwelfthCel)
     for (int i = 0; i < 8 * 12; ++i)
         aim.Update();
     EXPECT_EQ(aim.mRainbowPhase, 0);
+}
+
+// ---- Drawing ----
+
+TEST_F(CMagnetTest, TheDownwardBeamFadesFromWhiteToTheFocusColourWithArrowsTurnedDown)
+{
+    Chain({{400, 300, kRed}});
+    mManager.UpdateMagnet();
+    mCanvas.mCalls.clear();
+    mManager.DrawMagnet(&mGraphics, false);
+    // Bands: the faint white, the shown white at half alpha, then red.
+    const std::vector<int> ids = mCanvas.Ids();
+    ASSERT_GE(ids.size(), 3u);
+    EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + 3), (std::vector<int>{90, 90, 85}));
+    EXPECT_EQ(mCanvas.mCalls[0].mColor.mAlpha, 64);
+    EXPECT_EQ(mCanvas.mCalls[1].mColor.mAlpha, 235 / 2);
+    EXPECT_EQ(mCanvas.mCalls[2].mColor.mAlpha, 20);
+    const auto red = mCanvas.CallsOf(66);
+    const auto glow = mCanvas.CallsOf(72);
+    ASSERT_FALSE(red.empty());
+    EXPECT_EQ(red.size(), glow.size());
+    EXPECT_EQ(glow[0].mDrawMode, 1);
+    ASSERT_EQ(red[0].mVertices.size(), 24u);
+    EXPECT_FLOAT_EQ(red[0].mVertices[3], 1.0f);  // the tile's top shows the texture's bottom
+    EXPECT_FALSE(mCanvas.CallsOf(71).empty());   // the white pass glows only
+    EXPECT_FALSE(mGraphics.GetColorizeImages());
+    EXPECT_EQ(mGraphics.GetDrawMode(), 0);
+
+    // A crush stone in focus draws white only.
+    mManager.mWaves.clear();
+    Chain({{400, 300, kCrush}});
+    Aim().mShownKind = -1;
+    mManager.UpdateMagnet();
+    mCanvas.mCalls.clear();
+    mManager.DrawMagnet(&mGraphics, false);
+    EXPECT_TRUE(mCanvas.CallsOf(66).empty());
+    EXPECT_TRUE(mCanvas.CallsOf(55 + 26).empty());
+}
+
+TEST_F(CMagnetTest, TheUpwardBeamShowsTheHeldColourOrThePowerupLook)
+{
+    mManager.mBallOnMachine = new CBall();
+    mManager.mBallOnMachine->mImageID = kRed;
+    mManager.mBallOnMachine->mBallColor = kRed;
+    mManager.UpdateMagnet();
+    mCanvas.mCalls.clear();
+    mManager.DrawMagnet(&mGraphics, true);
+    EXPECT_EQ(mCanvas.Ids()[0], 83);
+    EXPECT_EQ(mCanvas.Ids()[1], 78);  // the red aim
+    ASSERT_FALSE(mCanvas.CallsOf(66).empty());
+    EXPECT_FLOAT_EQ(mCanvas.CallsOf(66)[0].mVertices[3], 0.0f);  // upright
+
+    mManager.mBallOnMachine->mImageID = 164;
+    mManager.mBallOnMachine->mPowerUp = true;
+    mManager.UpdateMagnet();
+    mCanvas.mCalls.clear();
+    mManager.DrawMagnet(&mGraphics, true);
+    EXPECT_TRUE(mCanvas.CallsOf(78).empty());
+    EXPECT_TRUE(mCanvas.CallsOf(66).empty());
+    std::size_t rotated = 0;
+    for (const auto& call : mCanvas.CallsOf(186))
+        rotated += call.mOp == "BltRotated";
+    EXPECT_EQ(rotated, 10u);  // the ring of fireballs
+
+    // Nothing held: no upward beam.
+    delete mManager.mBallOnMachine;
+    mManager.mBallOnMachine = nullptr;
+    mCanvas.mCalls.clear();
+    mManager.DrawMagnet(&mGraphics, true);
+    EXPECT_TRUE(mCanvas.mCalls.empty());
+}
+
+TEST_F(CMagnetTest, TheLevelPictureIsFramedByItsMirroredEdges)
+{
+    mManager.mLevel->mBackground = Talvo::GetImageById(484);
+    mCanvas.mCalls.clear();
+    mManager.DrawLevel(&mGraphics);
+    const auto calls = mCanvas.CallsOf(484);
+    ASSERT_EQ(calls.size(), 9u);
+    EXPECT_FLOAT_EQ(calls[0].mY, 33);
+    // The band above: mirrored up and down, ending where the picture starts.
+    ASSERT_EQ(calls[1].mOp, "Triangles");
+    EXPECT_FLOAT_EQ(calls[1].mVertices[1], -20);
+    EXPECT_FLOAT_EQ(calls[1].mVertices[9], 33);
+    EXPECT_GT(calls[1].mVertices[3], calls[1].mVertices[11]);
+    EXPECT_EQ(mCanvas.CallsOf(303).size(), 40u);
+    EXPECT_EQ(mCanvas.CallsOf(304).size(), 40u);
 }
 
 } // namespace

@@ -298,8 +298,9 @@ TEST_F(CManagerTest, TooFewOfEveryColourAsksForAnotherChain)
         }
         EXPECT_EQ(mManager->EmitWaveCauseColors(), c.want) << c.field.size() << " " << c.held;
         EXPECT_EQ(mBoard.CallsOf("AddComboInfo").size(), c.banners) << c.field.size() << " " << c.held;
-        if (c.banners == 1)
+        if (c.banners == 1) {
             EXPECT_EQ(mBoard.CallsOf("AddComboInfo")[0], "AddComboInfo 6");
+        }
     }
 }
 

@@ -69,6 +69,7 @@ protected:
             bytes.append(reinterpret_cast<const char*>(&y), 4);
         }
         std::ofstream(mFolder / "Paths" / "line.dat", std::ios::binary) << bytes;
+        std::ofstream(mFolder / "Paths" / "linea.dat", std::ios::binary) << bytes;
         mSavedResources = mApp.mResourceManager;
         mResources = new RecordingResources(&mApp);
         mApp.mResourceManager = mResources;
@@ -456,6 +457,26 @@ TEST_F(CManagerTest, InitMapStartsTheLevelWithItsChain)
     ASSERT_EQ(mManager->mWaves.size(), 1u);
     EXPECT_EQ(mManager->mWaves.front().mBallsList.size(), 12u);
     EXPECT_EQ(mBoard.CallsOf("EmitGlare").size(), 2u);
+}
+
+TEST_F(CManagerTest, ASecondPathGetsItsOwnChainAndIsReattachedOnResuming)
+{
+    Talvo::CLevel& level = *mManager->mLevel;
+    level.mSecondPath = true;
+    mManager->InitMap();
+    ASSERT_EQ(mManager->mWaves.size(), 2u);
+    EXPECT_EQ(mManager->mWaves.front().mOnPath2, 0);
+    EXPECT_EQ(mManager->mWaves.back().mOnPath2, 1);
+    EXPECT_EQ(mManager->mWaves.back().mPathPoints, level.mPath2Points);
+    EXPECT_EQ(mBoard.CallsOf("EmitGlare").size(), 4u);
+
+    // Loading the paths again gives new arrays; resuming points the chains at them.
+    mManager->mBallOnMachine = new CBall();
+    mManager->SetContinueGame();
+    EXPECT_EQ(mManager->mWaves.front().mPathPoints, level.mPath1Points);
+    EXPECT_EQ(mManager->mWaves.back().mPathPoints, level.mPath2Points);
+    EXPECT_EQ(mManager->mWaves.back().mPathAngles, level.mPath2Angles);
+    EXPECT_TRUE(mManager->mMachine->mHolding);
 }
 
 TEST_F(CManagerTest, TheRecordRoundTripsAndDropsEmptyChains)

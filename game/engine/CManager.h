@@ -2,8 +2,11 @@
 #include "game/engine/CWave.h"      // mWaves holds chains by value
 #include "game/engine/UserStats.h"  // mStats is held by value
 #include "talvoappframework/core/TPoint.h"
+#include "talvoappframework/core/TRect.h"
 
 #include <list>
+#include <string>
+#include <vector>
 
 #include <list>
 #include <vector>
@@ -16,7 +19,9 @@ class CLevel;
 class CMachine;
 class CMagnet;
 class CPteranodon;
+class GameApp;
 class Graphics;
+class Image;
 class SoundInstance;
 
 /// The level controller. So far the members and operations its chains, the
@@ -117,13 +122,8 @@ public:
     /// false when no colour has three stones in reach (counted every 10th step).
     bool  MatchVisible(float step);
 
-    // Set-up, chain spawning and the aim fill these in; the rules only call
-    // them.
-    virtual void AddWave(int /*length*/, int /*colours*/, bool /*firstPath*/) {}
-    virtual void AddBallsToWave(CWave& /*chain*/, int /*colours*/) {}
-    virtual bool EmitWaveCauseColors() { return false; }
-    virtual void CheckBallsColorInWaves() {}
-    /// A flying pteranodon vanishes in a hiding cloud when the level is won.
+    /// A flying pteranodon vanishes in a hiding cloud when the level is won;
+    /// nothing yet (the pteranodon's own update hides it on later ticks).
     virtual void HidePteranodon() {}
 
     int               mCombo = 0;               // explosions of the current move
@@ -132,14 +132,14 @@ public:
     bool              mComboBannerShown = false;
     float             mMatchCheckTime = 0;
     std::list<CBall*> mMachineQueue;            // owned; stones waiting for the launcher
-    float             mFocusY = 0;              // the aim's focus stone's y
+    float             mFocusY = -100;           // the aim's focus stone's y
     int               mSpearShots = 0;
     int               mSpearThrows = 0;
     float             mSpearSpeed = 35;
     float             mSpearTime = 4.2f;
     bool              mSpearTimerOn = false;
     double            mMusicVolume = 0;         // of the danger loop
-    SoundInstance*    mWarningSound = nullptr;  // owned; the danger loop
+    SoundInstance*    mWarningSound = nullptr;  // the danger loop, tag 337; reach it through WarningSound()
     float             mPulseAngle = 0;
 
     // Powerup actions and the pteranodon (CManagerPowerups.cpp).
@@ -164,6 +164,69 @@ public:
 
     int               mScore = 0;
 
+    // ---- Level set-up, life cycle, saved record and drawing ----
+    /// The controller of the given application (gGameApp for the default).
+    explicit CManager(GameApp* app);
+    /// Loads campaign level `level` (0-based) and its resource group.
+    void SetMap(int level);
+    /// Loads the bonus round that follows level `level`.
+    void SetBonusMap(int level);
+    /// Starts a fresh level on the loaded description.
+    void InitMap();
+    /// Re-attaches a resumed game to the freshly loaded paths.
+    void SetContinueGame();
+    void LoadMachine();
+    /// Each returns the bytes written or read.
+    int  SaveManager(std::ofstream* out);
+    int  LoadManager(std::ifstream* in);
+    int  SaveUserStats(std::ofstream* out);
+    int  LoadUserStats(std::ifstream* in);
+    void DrawLevel(Graphics* g);
+    void DramMiniLevel(Graphics* g);
+    void DrawBalls(Graphics* g);
+    void DrawInitBalls(Graphics* g);
+
+    // ---- Chain spawning, colour choice and the end-of-level clean-up ----
+    /// One stone colour and how many of it were counted.
+    struct ColorInfo {
+        ColorInfo(int colour, int count) : mColor(colour), mCount(count) {}
+        int mColor;
+        int mCount;
+    };
+    /// Builds a chain at the start of path 1 or path 2; its size comes from
+    /// the level's run quotas (`length` is accepted for the callers' sake).
+    virtual void AddWave(int length, int colours, bool firstPath);
+    /// Adds about five stones in front of the chain's pusher.
+    void AddBallsToWave(CWave* wave, int colours);
+    /// The form the level rules call; a test stand-in may record it.
+    virtual void AddBallsToWave(CWave& chain, int colours) { AddBallsToWave(&chain, colours); }
+    /// True when no colour can make a run any more: time for another chain.
+    virtual bool EmitWaveCauseColors();
+    virtual void CheckBallsColorInWaves();
+    void AddBonusPowerUps();
+
+    // ---- Aim ----
+    /// Finds the focus stone above the launcher and places the beam.
+    void UpdateMagnet();
+    /// The upward beam of the held stone, or the downward beam to the focus.
+    void DrawMagnet(Graphics* g, bool up);
+
+    /// The danger loop while the sound manager still holds it under tag 337;
+    /// null once another controller renewed it.
+    SoundInstance* WarningSound();
+
+    GameApp*                 mApp = nullptr;          // borrowed
+    bool                     mIntroRunning = false;
+    int                      mIntroFade = 255;        // set by the play field's intro
+    int                      mIntroCountdown = 250;
+    double                   mIntroMachineX = -80;
+    int32_t                  mReserved = 0;           // only carried by the saved game
+    int                      mCountTakes = 1;
+    bool                     mBonusPowerupsAdded = false;
+    bool                     mEndBannerShown = false;
+    std::vector<std::string> mLoadedGroups;           // unloaded by the destructor
+    int                      mCleanupTicks = 0;
+
 private:
     /// Steps 1 to 9 of a tick, the mode's extra steps plugged in.
     int  UpdateGame(int mode);
@@ -173,6 +236,26 @@ private:
     void AddCaption(TPoint<double> at, const char* text, int colour);
     /// A shot still gliding in, or a same-colour gap that may close.
     bool ReactionPending() const;
+    // Helpers of set-up, spawning and the aim.
+    /// Empties the held stone's place.
+    void DeleteHeldBall();
+    /// A fresh danger-loop instance under id 337 (none when no channel is free).
+    void RenewWarningSound();
+    /// Loads and binds a resource group; false after the resource error.
+    bool LoadGroup(const std::string& name);
+    void EmitPathGlares();
+    /// A stone copied from colour template `index`, ready for a chain.
+    CBall TemplateStone(int index, const CWave& wave) const;
+    /// Colour template index whose image differs from `previous` (any when
+    /// the level has a single colour).
+    int   OtherColour(int colours, int previous) const;
+    /// Colours of every chain and of the held stone, crush, bomb and pusher
+    /// stones left out.
+    static void CountColour(std::vector<ColorInfo>& counts, int colour);
+    bool CheckCollisionWithCovers(float x, float y) const;
+    /// Part `src` of an image stretched into `dest`, mirrored either way.
+    static void DrawMirrored(Graphics* g, Image* image, const TRect<int>& src, const TRect<int>& dest, bool across,
+                             bool upDown);
 };
 
 /// The last-match stones' pulse, 0..1, advanced by the controller's tick.

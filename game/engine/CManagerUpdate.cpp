@@ -380,7 +380,7 @@ void CManager::UpdateMusic()
     }
 
     const float d = GetDistance();
-    if (mWarningSound != nullptr) {
+    if (WarningSound() != nullptr) {
         const auto apply = [this] {
             mWarningSound->SetVolume(mMusicVolume);
             mWarningSound->SetBaseVolume(mMusicVolume);

@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int kBoardShakeTag = 363;
+constexpr int kDangerLoopTag = 337;
 
 using Talvo::CBall;
 using Talvo::CWave;
@@ -181,8 +182,8 @@ protected:
     {
         std::vector<int> tags;
         for (const auto& instance : mApp.Sounds()->mInstances) {
-            if (instance->mTag == kBoardShakeTag)
-                continue;  // the play field's own, taken when it was made
+            if (instance->mTag == kBoardShakeTag || instance->mTag == kDangerLoopTag)
+                continue;  // the play field's and the controller's own, taken when they were made
             EXPECT_EQ(instance->mPan, 0);
             EXPECT_EQ(instance->mPlays, 1);
             EXPECT_EQ(static_cast<int>(instance->mSoundId) + 300, instance->mTag) << "tagged with its own id";

@@ -398,7 +398,10 @@ TEST_F(CManagerUpdateTest, ProgressIsClampedAndDistanceIsTheLeadingHeadsFraction
 
 TEST_F(CManagerUpdateTest, TheDangerLoopFadesInPastEightyFivePercentAndOutBelow)
 {
+    // The controller holds its loop under tag 337, so its own goes first.
+    mApp.Sounds()->StopSound(337);
     auto* loop = static_cast<TalvoTest::RecordingSoundInstance*>(mApp.Sounds()->GetSoundInstance(2));
+    loop->SetID(337);
     mManager.mWarningSound = loop;
     CWave& wave = Chain(Touching({kRed}, 0.85 * Len()));
     mManager.UpdateMusic();

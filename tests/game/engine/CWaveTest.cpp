@@ -86,6 +86,8 @@ protected:
         Talvo::SOUND_BALLS_ROLL = kBallsRoll;
         Talvo::SOUND_BALL_COLLIDE = kCollide;
         Talvo::SOUND_PUSHER_CRUSH = kPusherCrush;
+        // The controller stops an earlier danger loop when it is made.
+        Sounds().mStopped.clear();
     }
     ~CWaveTest() override
     {

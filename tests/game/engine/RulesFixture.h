@@ -35,6 +35,9 @@ public:
         mAddedWaves.push_back({length, colours, firstPath});
     }
     void AddBallsToWave(Talvo::CWave& chain, int /*colours*/) override { mRefilled.push_back(&chain); }
+    // The tests script the chains: the colour census and its clean-up stay out.
+    bool EmitWaveCauseColors() override { return false; }
+    void CheckBallsColorInWaves() override {}
     std::vector<Talvo::CWave*> mRefilled;
     struct Added {
         int  mLength;

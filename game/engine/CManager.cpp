@@ -220,6 +220,12 @@ void CManager::SetContinueGame()
         else
             wave.SetPointers(mLevel->mPath1Points, mLevel->mPath1Frames, mLevel->mPath1Angles);
     }
+    if (mPteranodon != nullptr) {
+        if (mPteranodon->mOnPath2 != 0)
+            mPteranodon->SetPathPointers(mLevel->mPath2Points, mLevel->mPath2Angles);
+        else
+            mPteranodon->SetPathPointers(mLevel->mPath1Points, mLevel->mPath1Angles);
+    }
 }
 
 void CManager::LoadMachine()
@@ -263,10 +269,11 @@ int CManager::SaveManager(std::ofstream* out)
     queue.Flush(out);
     for (CBall* stone : mMachineQueue)
         stone->SavaBallToFile(out);
-    // No pteranodon flies yet.
     RecordWriter ptero;
-    ptero.Bool(false);
+    ptero.Bool(mPteranodon != nullptr);
     ptero.Flush(out);
+    if (mPteranodon != nullptr)
+        mPteranodon->SavePteranodon(out);
     if (!out->good())
         return 0;
     return static_cast<int>(out->tellp() - before);
@@ -339,8 +346,16 @@ int CManager::LoadManager(std::ifstream* in)
             }
         }
     }
-    if (in->good())
-        flag();  // the pteranodon's flag; none is flying yet
+    if (in->good() && flag()) {
+        // Its path pointers are set again by SetContinueGame.
+        auto* ptero = new CPteranodon(nullptr, nullptr, 0, 0, 0);
+        if (ptero->LoadPteranodon(in) == CPteranodon::kRecordSize) {
+            delete mPteranodon;
+            mPteranodon = ptero;
+        } else {
+            delete ptero;
+        }
+    }
     if (!in->good()) {
         in->clear();
         in->seekg(0, std::ios::end);

@@ -1,4 +1,5 @@
 #include "game/engine/CManager.h"
+#include "game/engine/CPteranodon.h"
 
 #include "PakLib/ResourceFolder.h"
 #include "game/engine/CLevel.h"
@@ -525,6 +526,28 @@ TEST_F(CManagerTest, TheRecordRoundTripsAndDropsEmptyChains)
     EXPECT_EQ(mManager->mBallOnMachine->mImage, Talvo::GetImageById(164));
     ASSERT_EQ(mManager->mMachineQueue.size(), 1u);
     EXPECT_EQ(mManager->mMachineQueue.front()->mBallColor, kRed);
+}
+
+TEST_F(CManagerTest, AFlyingPteranodonIsSavedAndFliesOnTheResumedPath)
+{
+    Chain({kRed, kBlue}, 700);
+    mManager->AddPteranodon(6);
+    ASSERT_NE(mManager->mPteranodon, nullptr);
+    mManager->mPteranodon->SetPosInCurve(500);
+    const auto file = mFolder / "record.bin";
+    int written = 0;
+    {
+        std::ofstream out(file, std::ios::binary);
+        written = mManager->SaveManager(&out);
+    }
+    Make();
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(mManager->LoadManager(&in), written);
+    ASSERT_NE(mManager->mPteranodon, nullptr);
+    EXPECT_EQ(mManager->mPteranodon->GetPosInCurve(), 500);
+    EXPECT_EQ(mManager->mPteranodon->GetBallDestroyed(), 6);
+    mManager->SetContinueGame();
+    EXPECT_EQ(mManager->mPteranodon->mPathPoints, mManager->mLevel->mPath1Points);
 }
 
 TEST_F(CManagerTest, ATruncatedRecordReadsWhatItHoldsWithoutHanging)

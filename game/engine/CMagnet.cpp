@@ -393,14 +393,6 @@ void CManager::DrawMagnet(Graphics* g, bool up)
     aim.DrawArrowDown(g, &aim.mBeamStart, &aim.mBeamEnd, kind);
 }
 
-bool CManager::CheckCollisionWithCovers(float x, float y) const
-{
-    for (const CCollisionBox& box : mLevel->mCollBoxes)
-        if (box.IsInCollBox(static_cast<int>(x), static_cast<int>(y)))
-            return true;
-    return false;
-}
-
 void CManager::UpdateMagnet()
 {
     if (mMagnet == nullptr || mMachine == nullptr)

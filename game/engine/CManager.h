@@ -109,7 +109,7 @@ public:
     int   CheckCollisions();
     void  SetClosestBezierPos(CBall* shot, CWave::BallIt stone, WaveIt chain);
     bool  GetChoosenBallY(CWave::BallIt& stone, WaveIt& chain);
-    bool  CheckCollisionWithCovers(double x, double y);
+    bool  CheckCollisionWithCovers(double x, double y) const;
     /// Merges the chain with a touching one on its path; returns where the
     /// update loop goes on.
     WaveIt CheckWavesCollision(WaveIt chain);
@@ -252,7 +252,6 @@ private:
     /// Colours of every chain and of the held stone, crush, bomb and pusher
     /// stones left out.
     static void CountColour(std::vector<ColorInfo>& counts, int colour);
-    bool CheckCollisionWithCovers(float x, float y) const;
     /// Part `src` of an image stretched into `dest`, mirrored either way.
     static void DrawMirrored(Graphics* g, Image* image, const TRect<int>& src, const TRect<int>& dest, bool across,
                              bool upDown);

@@ -49,7 +49,7 @@ int CManager::GetLength(float x1, float y1, float x2, float y2)
     return static_cast<int>(std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1)));
 }
 
-bool CManager::CheckCollisionWithCovers(double x, double y)
+bool CManager::CheckCollisionWithCovers(double x, double y) const
 {
     if (mLevel == nullptr)
         return false;

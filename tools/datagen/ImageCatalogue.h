@@ -7,7 +7,7 @@ namespace DataGen {
 class Canvas;
 struct ImageSpec;
 
-/// Draws a whole image (every cel) into a canvas of the spec's size.
+/// Draws a whole image (every cel) into a canvas of its catalogue entry's size.
 using Painter = std::function<void(Canvas&, const ImageSpec&)>;
 
 /// What one image resource is: its size, its cel layout, its file form and

@@ -473,12 +473,20 @@ bool WriteMusic(const std::string& out, const std::string& soundFont, std::strin
     std::atomic<int> next{0};
     std::mutex lock;
     std::string failure;
+    // The synthesiser keeps state across its instances (its start-up tables,
+    // the loaded sound font), so two renderings at once can differ from run
+    // to run: tracks render one at a time and only their encoding overlaps.
+    std::mutex synthesiser;
     auto work = [&]() {
         for (int id = next++; id < 18; id = next++) {
             std::vector<float> pcm;
             std::string message;
-            if (!Render(Compose(id), soundFont, &pcm, &message) ||
-                !WriteOgg(out + "/" + MusicFile(id), pcm, 4000 + id, &message)) {
+            bool rendered;
+            {
+                std::lock_guard<std::mutex> one(synthesiser);
+                rendered = Render(Compose(id), soundFont, &pcm, &message);
+            }
+            if (!rendered || !WriteOgg(out + "/" + MusicFile(id), pcm, 4000 + id, &message)) {
                 std::lock_guard<std::mutex> hold(lock);
                 if (failure.empty())
                     failure = message;

@@ -73,15 +73,7 @@ protected:
         mFolder = std::filesystem::temp_directory_path() / ("kravella-powerups-" + std::to_string(::getpid()));
         std::filesystem::create_directories(mFolder / "Paths");
         Talvo::SetResourceFolder(mFolder.string() + "/");
-        const std::vector<std::pair<float, float>> straight = {{100, 100}, {200, 100}, {300, 100}, {400, 100}};
-        float count = 4;
-        std::string bytes(reinterpret_cast<const char*>(&count), 4);
-        for (const auto& [x, y] : straight) {
-            bytes.append(reinterpret_cast<const char*>(&x), 4);
-            bytes.append(reinterpret_cast<const char*>(&y), 4);
-        }
-        std::ofstream(mFolder / "Paths" / "line.dat", std::ios::binary) << bytes;
-        mManager.mLevel->mPathFile = "Paths\\line.dat";
+        mManager.mLevel->mPathFile = TalvoTest::WriteStraightPath(mFolder);
         mManager.mLevel->LoadPath1FromGimp();
         mManager.mBoard = &mBoard;
         mManager.mMachine = new Talvo::CMachine(400, 520);

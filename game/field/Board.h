@@ -256,6 +256,14 @@ public:
     bool     mRetry = false;        // replays a level just lost
     bool     mLevelWon = true;
 
+    // The bonus round's counts; 0 on other boards. Kept here because the
+    // saved game and the result screens read them from any board.
+    bool    mStatScreenShown = false;
+    int32_t mMonolithsDone = 0;
+    int32_t mMonolithHits = 0;
+    int32_t mPowerCounters[3] = {};
+    int32_t mPowerRewards[3] = {};
+
     static std::vector<Board*> m_sBoards;   // every live board, in order of construction
     static bool m_bstatAnyBoardPaused;
 

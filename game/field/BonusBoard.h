@@ -14,10 +14,6 @@ public:
     using Board::Board;
     bool IsBonus() const override { return true; }
 
-    int32_t      mMonolithsDone = 0;
-    int32_t      mMonolithHits = 0;
-    int32_t      mPowerCounters[3] = {};
-    int32_t      mPowerRewards[3] = {};
     CPowerBonus* mCounterIcons[3][3] = {};  // row = kind; made by the round
 };
 

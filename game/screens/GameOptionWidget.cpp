@@ -1,32 +1,55 @@
 #include "game/screens/GameOptionWidget.h"
 
+#include "game/app/GameApp.h"
 #include "game/controls/CFrameButton.h"
+#include "game/res/Res.h"
+#include "game/screens/ChoiceWidget.h"
+#include "game/screens/NoticeWidget.h"
+#include "game/screens/OptionsWidget.h"
+#include "game/screens/YesNoWidget.h"
+#include "talvoappframework/graphics/Graphics.h"
 #include "talvoappframework/widgets/WidgetManager.h"
 
 namespace Talvo {
 
+namespace {
+
+constexpr int kSurvival = 2;
+constexpr int kFirstButtonY = 80;
+constexpr int kButtonGap = 8;
+
+} // namespace
+
 GameOptionWidget::GameOptionWidget(int openAnim, int closeAnim)
-    : MenuBox(7, 6, false, "", ""), mCloseAnim(closeAnim)
+    : MenuBox(5, 4, true, "Menu", ""), mCloseAnim(closeAnim)
 {
-    auto* resume = new CFrameButton(BUTTON_CONTINUE, this, TPoint<double>(0, 0), "Continue", 4);
-    auto* leave = new CFrameButton(BUTTON_SAVE_EXIT, this, TPoint<double>(0, 0), "Save & Exit", 4);
-    const int x = (mWidth - resume->mWidth) / 2;
-    resume->Resize(x, 60, resume->mWidth, resume->mHeight);
-    leave->Resize((mWidth - leave->mWidth) / 2, mHeight - leave->mHeight - 30, leave->mWidth, leave->mHeight);
-    AddWidget(resume);
-    AddWidget(leave);
+    int y = m_nTitleHeight + kFirstButtonY;
+    auto add = [this, &y](int id, const char* label) {
+        auto* button = new CFrameButton(id, this, TPoint<double>(0, 0), label, 6);
+        button->Resize((mWidth - button->mWidth) / 2, y, button->mWidth, button->mHeight);
+        y += button->mHeight + kButtonGap;
+        AddWidget(button);
+        return button;
+    };
+    m_ContinueButton = add(BUTTON_CONTINUE, "Continue");
+    m_OptionsButton = add(BUTTON_OPTIONS, "Options");
+    m_DifficultyButton = add(BUTTON_DIFFICULTY, "Difficulty");
+    m_SaveExitButton = add(BUTTON_SAVE_EXIT, "Save & Exit");
+    // Survival has no difficulty to change.
+    m_DifficultyButton->SetDisabled(gGameApp == nullptr || gGameApp->m_UserProfile.GetGameMode() == kSurvival);
     mWantsFocus = true;
     SetState(static_cast<unsigned int>(openAnim));
 }
 
 GameOptionWidget::~GameOptionWidget()
 {
+    m_Dialog = nullptr;
     RemoveAllWidgets(true, false);
 }
 
 void GameOptionWidget::Close(bool continueGame, bool restart)
 {
-    if (m_Closed)
+    if (m_Closed || m_Dialog != nullptr)
         return;
     m_Closed = true;
     mContinue = continueGame;
@@ -35,20 +58,92 @@ void GameOptionWidget::Close(bool continueGame, bool restart)
         mParent->RemoveWidget(this);
 }
 
+void GameOptionWidget::OpenDialog(Widget* dialog)
+{
+    m_Dialog = dialog;
+    // The boxes centre themselves on the screen; as children they count
+    // from this box's corner.
+    dialog->Resize(dialog->mX - mX, dialog->mY - mY, dialog->mWidth, dialog->mHeight);
+    for (CFrameButton* button : {m_ContinueButton, m_OptionsButton, m_SaveExitButton})
+        button->SetDisabled(true);
+    m_DifficultyButton->SetDisabled(true);
+    AddWidget(dialog);
+}
+
+void GameOptionWidget::RemoveWidget(Widget* widget)
+{
+    MenuBox::RemoveWidget(widget);
+    if (widget == nullptr || widget != m_Dialog)
+        return;
+    m_Dialog = nullptr;
+    gTalvoAppBase->SafeDeleteWidget(widget);
+    for (CFrameButton* button : {m_ContinueButton, m_OptionsButton, m_SaveExitButton})
+        button->SetDisabled(false);
+    m_DifficultyButton->SetDisabled(gGameApp == nullptr || gGameApp->m_UserProfile.GetGameMode() == kSurvival);
+    if (mWidgetManager != nullptr)
+        mWidgetManager->SetFocus(this);
+
+    if (auto* choice = dynamic_cast<ChoiceWidget*>(widget)) {
+        const int difficulty = choice->GetResult();
+        if (difficulty >= 0 && difficulty < 4 && gGameApp != nullptr &&
+            difficulty != gGameApp->m_UserProfile.GetDifficult()) {
+            m_NewDifficulty = difficulty;
+            OpenDialog(new YesNoWidget(std::string("Change the difficulty to ") + DifficultyName(difficulty) + "?",
+                                       "The level will start again."));
+        }
+    } else if (auto* question = dynamic_cast<YesNoWidget*>(widget)) {
+        const int difficulty = m_NewDifficulty;
+        m_NewDifficulty = -1;
+        if (question->GetResult() == 1 && gGameApp != nullptr) {
+            // Stored before the play field hears of the restart.
+            gGameApp->m_UserProfile.SetDifficult(difficulty);
+            StoreCurrentProfile();
+            Close(false, true);
+        }
+    }
+}
+
 void GameOptionWidget::ButtonDepress(int id)
 {
-    if (id == BUTTON_CONTINUE)
-        Close(true, false);
-    else if (id == BUTTON_SAVE_EXIT)
-        Close(false, false);
+    if (m_Dialog != nullptr || m_Closed)
+        return;
+    switch (id) {
+    case BUTTON_CONTINUE: Close(true, false); break;
+    case BUTTON_SAVE_EXIT: Close(false, false); break;
+    case BUTTON_OPTIONS: OpenDialog(new OptionsWidget()); break;
+    case BUTTON_DIFFICULTY:
+        if (gGameApp != nullptr && gGameApp->m_UserProfile.GetGameMode() != kSurvival)
+            OpenDialog(MakeDifficultyChoice(gGameApp->m_UserProfile.m_SkillMasterUnlocked != 0));
+        break;
+    default: break;
+    }
 }
 
 void GameOptionWidget::KeyDown(KeyCode key)
 {
-    if (key == KEYCODE_ESCAPE)
+    if (key == KEYCODE_ESCAPE && m_Dialog == nullptr)
         Close(true, false);
     else
         MenuBox::KeyDown(key);
+}
+
+void GameOptionWidget::AddedToManager(WidgetManager* manager)
+{
+    MenuBox::AddedToManager(manager);
+    manager->SetFocus(this);
+}
+
+void GameOptionWidget::DrawMenuBox(Graphics* g)
+{
+    MenuBox::DrawMenuBox(g);
+    if (FONT_DEFAULT == nullptr || gGameApp == nullptr)
+        return;
+    const CUserProfile& profile = gGameApp->m_UserProfile;
+    g->SetFont(FONT_DEFAULT);
+    g->SetColor(Color::White);
+    if (profile.GetGameMode() != kSurvival)
+        WriteCenteredLine(g, m_nTitleHeight + 50,
+                          std::string("Difficulty: ") + DifficultyName(profile.GetDifficult()));
 }
 
 } // namespace Talvo

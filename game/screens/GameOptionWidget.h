@@ -2,16 +2,21 @@
 #include "game/controls/MenuBox.h"                     // base class
 #include "talvoappframework/widgets/ButtonListener.h"  // base class
 
+class CFrameButton;
+
 namespace Talvo {
 
-/// The in-game menu over a paused level. Added as a child of the play
-/// field, it removes itself from its parent when closed and leaves its
-/// answer in two flags: mContinue ("Continue" or Escape) and mRestart (a
-/// difficulty change was confirmed and already stored in the profile).
-/// Neither set means "Save & Exit". The parent owns the box afterwards.
+/// The in-game menu over a paused level: "Continue" (or Escape), "Options"
+/// (the volumes and the screen mode), "Difficulty" (Classic and Strategy: a
+/// new difficulty, confirmed, restarts the level) and "Save & Exit". Added
+/// as a child of the play field, it removes itself from its parent when
+/// closed and leaves its answer in two flags: mContinue ("Continue" or
+/// Escape) and mRestart (a difficulty change was confirmed and already
+/// stored in the profile). Neither set means "Save & Exit". The parent
+/// owns the box afterwards.
 class GameOptionWidget : public MenuBox, public ButtonListener {
 public:
-    enum { BUTTON_CONTINUE = 1, BUTTON_SAVE_EXIT = 2 };
+    enum { BUTTON_CONTINUE = 1, BUTTON_SAVE_EXIT = 2, BUTTON_OPTIONS = 3, BUTTON_DIFFICULTY = 4 };
 
     GameOptionWidget(int openAnim, int closeAnim);
     ~GameOptionWidget() override;
@@ -19,16 +24,30 @@ public:
     /// Sets the answer and leaves the parent; later answers do nothing.
     void Close(bool continueGame, bool restart);
     bool IsClosed() const { return m_Closed; }
+    /// The box open over this one (options, difficulty or its question), or null.
+    Widget* GetDialog() const { return m_Dialog; }
 
     void ButtonDepress(int id) override;
     void KeyDown(KeyCode key) override;
+    void RemoveWidget(Widget* widget) override;
+    void AddedToManager(WidgetManager* manager) override;
+    void DrawMenuBox(Graphics* g) override;
 
     bool mContinue = false;
     bool mRestart = false;
     int  mCloseAnim = 0;
 
+    CFrameButton* m_ContinueButton = nullptr;  // owned as children
+    CFrameButton* m_OptionsButton = nullptr;
+    CFrameButton* m_DifficultyButton = nullptr;  // disabled in Survival
+    CFrameButton* m_SaveExitButton = nullptr;
+    int           m_NewDifficulty = -1;  // chosen, awaiting confirmation
+
 private:
-    bool m_Closed = false;
+    void OpenDialog(Widget* dialog);
+
+    Widget* m_Dialog = nullptr;  // owned as a child while open
+    bool    m_Closed = false;
 };
 
 } // namespace Talvo

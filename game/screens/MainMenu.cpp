@@ -1,13 +1,21 @@
 #include "game/screens/MainMenu.h"
 
+#include "PakLib/PakInterface.h"
 #include "game/app/GameApp.h"
+#include "game/campaign/CampaignHub.h"
 #include "game/controls/CFrameButton.h"
+#include "game/engine/CLevel.h"
+#include "game/engine/CManager.h"
+#include "game/engine/TObject.h"
 #include "game/res/Res.h"
+#include "game/screens/ChoiceWidget.h"
 #include "game/screens/HiScoreScreen.h"
+#include "game/screens/HowToPlayScreen.h"
 #include "game/screens/NoticeWidget.h"
 #include "game/screens/OptionsWidget.h"
 #include "game/screens/ProfileWidgets.h"
 #include "game/screens/Przesuwacz.h"
+#include "game/screens/SurvivalScreen.h"
 #include "game/screens/TrophyRoom.h"
 #include "talvoappframework/core/Color.h"
 #include "talvoappframework/graphics/Graphics.h"
@@ -19,8 +27,6 @@
 
 namespace Talvo {
 
-MainMenu::StartGameHook MainMenu::sStartGame;
-
 namespace {
 
 // The three mode tablets lie in the left column of the button atlas.
@@ -30,6 +36,25 @@ constexpr int kModeX = 272;
 constexpr int kModeY[3] = {170, 245, 320};
 
 const char* const kModeNames[3] = {"Classic", "Strategy", "Survival"};
+
+constexpr int kSurvival = 2;
+constexpr int kLastLevel = 75;  // a campaign level index of 75 is a finished campaign
+// The decoration's layers drawn under the demo chain; the rest go over it.
+constexpr int kLayersUnderChain = 4;
+
+bool FileOpens(const std::string& name)
+{
+    PFILE* file = p_fopen(name.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    p_fclose(file);
+    return true;
+}
+
+int CampaignLevel(const CUserProfile& profile, int mode)
+{
+    return mode == 0 ? profile.GetClassicGame() : profile.GetStrategyGame();
+}
 
 struct SmallButton {
     int         id;
@@ -127,12 +152,68 @@ MainMenu::MainMenu(bool animate)
         ShowNextNotice();
     }
     UpdateLocks();
+    LoadDemo();
 }
 
 MainMenu::~MainMenu()
 {
     m_Dialog = nullptr;
     RemoveAllWidgets(true, false);
+    delete m_Demo;
+}
+
+void MainMenu::LoadDemo()
+{
+    // The decoration is no part of play: without its files the menu shows
+    // the picture alone instead of stopping the game.
+    if (!FileOpens(kDecorationFile))
+        return;
+    m_Demo = new CManager(gGameApp);
+    m_Demo->mBoard = nullptr;
+    CLevel* level = m_Demo->mLevel;
+    if (level->LoadParametersForLvl(kDecorationFile) != 0 || level->mPathFile.empty() ||
+        !FileOpens(level->mPathFile) || level->LoadPath1FromGimp() < 0 || level->GetActiveBalls() <= 0) {
+        delete m_Demo;
+        m_Demo = nullptr;
+        return;
+    }
+    level->mSecondPath = false;
+    m_Demo->AddWave(level->GetWaveLength(), level->GetActiveBalls(), true);
+}
+
+void MainMenu::UpdateDemo()
+{
+    if (m_Demo == nullptr)
+        return;
+    const float speed = m_Demo->mLevel->GetLevelSpeed();
+    for (auto it = m_Demo->mWaves.begin(); it != m_Demo->mWaves.end();) {
+        it->mWaveSpeed = speed;
+        it->MoveWaveForward(0);
+        if (it->mBallsList.empty())
+            it = m_Demo->mWaves.erase(it);
+        else
+            ++it;
+    }
+    // A chain swallowed by the end of the path is followed by a new one.
+    if (m_Demo->mWaves.empty())
+        m_Demo->AddWave(m_Demo->mLevel->GetWaveLength(), m_Demo->mLevel->GetActiveBalls(), true);
+}
+
+void MainMenu::Update()
+{
+    Widget::Update();
+    UpdateDemo();
+    MarkDirty();
+}
+
+void MainMenu::UpdateF(float ticks)
+{
+    Widget::UpdateF(ticks);
+    if (m_Demo == nullptr)
+        return;
+    for (std::list<TObject*>& layer : m_Demo->mLevel->mLayers)
+        for (TObject* sprite : layer)
+            sprite->UpdateF(ticks);
 }
 
 bool MainMenu::IsModeUnlocked(int mode) const
@@ -184,9 +265,10 @@ void MainMenu::ShowNextNotice()
     OpenDialog(MakeNotice(notice));
 }
 
-void MainMenu::OpenDialog(Widget* dialog)
+void MainMenu::OpenDialog(Widget* dialog, DialogKind kind)
 {
     m_Dialog = dialog;
+    m_DialogKind = kind;
     for (MainMenuButton* button : m_ModeButtons)
         button->SetDisabled(true);
     for (CFrameButton* button : m_Buttons)
@@ -200,6 +282,10 @@ void MainMenu::RemoveWidget(Widget* widget)
     if (widget != m_Dialog || widget == nullptr)
         return;
     m_Dialog = nullptr;
+    const DialogKind kind = m_DialogKind;
+    m_DialogKind = DIALOG_OTHER;
+    const auto* choice = dynamic_cast<ChoiceWidget*>(widget);
+    const int answer = choice != nullptr ? choice->GetResult() : ChoiceWidget::kCancelled;
     gTalvoAppBase->SafeDeleteWidget(widget);
     for (MainMenuButton* button : m_ModeButtons)
         button->SetDisabled(false);
@@ -210,7 +296,67 @@ void MainMenu::RemoveWidget(Widget* widget)
     UpdateLocks();
     if (mWidgetManager != nullptr)
         mWidgetManager->SetFocus(this);
+    if (kind != DIALOG_OTHER)
+        Answered(kind, answer);
     ShowNextNotice();
+}
+
+void MainMenu::Answered(DialogKind kind, int result)
+{
+    if (kind == DIALOG_CONTINUE) {
+        if (result == 0)
+            ShowCampaign();
+        else if (result == 1)
+            OpenDialog(MakeDifficultyChoice(gGameApp->m_UserProfile.m_SkillMasterUnlocked != 0), DIALOG_DIFFICULTY);
+    } else if (kind == DIALOG_DIFFICULTY && result >= 0 && result < 4) {
+        StartNewGame(result);
+    }
+}
+
+bool MainMenu::HasGameInProgress(int mode)
+{
+    if (gGameApp == nullptr || mode < 0 || mode >= kSurvival)
+        return false;
+    const CUserProfile& profile = gGameApp->m_UserProfile;
+    const int level = CampaignLevel(profile, mode);
+    if (level >= kLastLevel)
+        return false;  // finished: only a new game is left
+    return profile.IsSavedInGame(mode) || level > 0 || profile.m_BonusLevel[mode] != 0;
+}
+
+void MainMenu::StartNewGame(int difficulty)
+{
+    CUserProfile& profile = gGameApp->m_UserProfile;
+    if (difficulty == 3 && profile.m_SkillMasterUnlocked == 0)
+        return;
+    const int mode = profile.GetGameMode();
+    profile.SetNewGame(mode);
+    profile.SetDifficult(difficulty);
+    profile.RemoveSaveFiles(static_cast<unsigned>(mode), gGameApp->m_DataPath);
+    StoreCurrentProfile();
+    ShowCampaign();
+}
+
+void MainMenu::ShowCampaign()
+{
+    if (gGameApp->m_UserProfile.m_ShowHowToPlay != 0)
+        Leave(new HowToPlayScreen(), true);
+    else
+        Leave(new CampaignHub(), true);
+}
+
+void MainMenu::Leave(Widget* next, bool fromLeft)
+{
+    if (m_Left) {
+        delete next;
+        return;
+    }
+    m_Left = true;
+    for (MainMenuButton* button : m_ModeButtons)
+        button->SetDisabled(true);
+    for (CFrameButton* button : m_Buttons)
+        button->SetDisabled(true);
+    gGameApp->m_Przesuwacz->RunTrasition(this, next, fromLeft);
 }
 
 void MainMenu::AddedToManager(WidgetManager* manager)
@@ -230,11 +376,24 @@ bool MainMenu::StartGame(int mode)
                                      "to unlock it."}));
         return false;
     }
+    if (m_Left)
+        return false;
     gGameApp->m_UserProfile.SetGameMode(mode);
     StoreCurrentProfile();
     m_StartedMode = mode;
-    if (sStartGame)
-        sStartGame(this, mode);
+    if (mode == kSurvival) {
+        Leave(new SurvivalScreen(), false);
+    } else if (HasGameInProgress(mode)) {
+        const int level = CampaignLevel(gGameApp->m_UserProfile, mode);
+        OpenDialog(new ChoiceWidget(kModeNames[mode],
+                                    {"You have a game in progress:",
+                                     "level " + std::to_string(level + 1) + ", " +
+                                         DifficultyName(gGameApp->m_UserProfile.GetDifficult()) + "."},
+                                    {{"Continue"}, {"New Game"}, {"Cancel"}}),
+                   DIALOG_CONTINUE);
+    } else {
+        OpenDialog(MakeDifficultyChoice(gGameApp->m_UserProfile.m_SkillMasterUnlocked != 0), DIALOG_DIFFICULTY);
+    }
     return true;
 }
 
@@ -256,7 +415,7 @@ void MainMenu::ButtonMouseEnter(int /*id*/)
 
 void MainMenu::ButtonDepress(int id)
 {
-    if (gGameApp == nullptr || m_Dialog != nullptr)
+    if (gGameApp == nullptr || m_Dialog != nullptr || m_Left)
         return;
     PlayButtonSound(SOUND_CURS_PRESS_BUTTON);
     switch (id) {
@@ -269,14 +428,14 @@ void MainMenu::ButtonDepress(int id)
         HiScoreScreen* screen = new HiScoreScreen(gGameApp, gGameApp, [](HiScoreScreen* left) {
             gGameApp->m_Przesuwacz->RunTrasition(left, new MainMenu(true), false);
         });
-        gGameApp->m_Przesuwacz->RunTrasition(this, screen, true);
+        Leave(screen, true);
         break;
     }
     case BUTTON_TROPHIES: {
         TrophyRoom* room = new TrophyRoom([](TrophyRoom* left) {
             gGameApp->m_Przesuwacz->RunTrasition(left, new MainMenu(false), true);
         });
-        gGameApp->m_Przesuwacz->RunTrasition(this, room, false);
+        Leave(room, false);
         break;
     }
     case BUTTON_OPTIONS:
@@ -316,6 +475,16 @@ void MainMenu::Draw(Graphics* g)
     } else {
         g->SetColor(Color(24, 40, 24));
         g->FillRect(0, 0, mWidth, mHeight);
+    }
+    if (m_Demo != nullptr) {
+        CLevel* level = m_Demo->mLevel;
+        for (int layer = 0; layer < kLayersUnderChain; ++layer)
+            level->DrawLayer(g, layer);
+        m_Demo->DrawBalls(g);
+        for (int layer = kLayersUnderChain; layer < CLevel::kLayerCount; ++layer)
+            level->DrawLayer(g, layer);
+        g->SetColorizeImages(false);
+        g->SetColor(Color::White);
     }
     if (FONT_DEFAULT == nullptr || gGameApp == nullptr)
         return;

@@ -12,6 +12,7 @@
 #include "game/controls/CListWidget.h"
 #include "game/res/Res.h"
 #include "game/screens/CConfirmCloseGameWidgetINV.h"
+#include "game/screens/ChoiceWidget.h"
 #include "game/screens/HiScoreScreen.h"
 #include "game/screens/NoticeWidget.h"
 #include "game/screens/OptionsWidget.h"
@@ -103,11 +104,9 @@ protected:
         mStubs.Set(Talvo::GetIdByStringId("IMAGE_BUTTON_NORMAL"), 512, 512);
         mStubs.Set(Talvo::GetIdByStringId("IMAGE_FRAME_BUTTON_MIDDLE"), 40, 40);
         mApp = std::make_unique<MenuTestApp>();
-        MainMenu::sStartGame = [this](MainMenu*, int mode) { mStarted.push_back(mode); };
     }
     void TearDown() override
     {
-        MainMenu::sStartGame = nullptr;
         mApp.reset();
     }
 
@@ -189,7 +188,6 @@ protected:
     TalvoTest::ScopedStubImages      mStubs;
     std::unique_ptr<MenuTestApp>     mApp;
     MainMenu*                        mMenu = nullptr;  // owned by the manager
-    std::vector<int>                 mStarted;
 };
 
 TEST_F(MainMenuTest, FirstRunAsksForANameAndCreatesTheProfile)
@@ -277,11 +275,12 @@ TEST_F(MainMenuTest, LockedModesCannotBeStarted)
         Tick(1);
         EXPECT_EQ(mMenu->GetDialog(), nullptr);
     }
-    EXPECT_TRUE(mStarted.empty());
+    EXPECT_EQ(mMenu->m_StartedMode, -1);
     EXPECT_EQ(mApp->m_UserProfile.GetGameMode(), 0);
 
     Click(mMenu->m_ModeButtons[0]);
-    EXPECT_EQ(mStarted, std::vector<int>{0});
+    EXPECT_EQ(mMenu->m_StartedMode, 0);
+    EXPECT_NE(Dialog<Talvo::ChoiceWidget>(), nullptr) << "a new game asks for its difficulty";
 }
 
 TEST_F(MainMenuTest, UnlockNoticesShowOnceAndTheModesStart)
@@ -316,8 +315,12 @@ TEST_F(MainMenuTest, UnlockNoticesShowOnceAndTheModesStart)
     EXPECT_EQ(nextRun.GetDialog(), nullptr);
 
     Click(mMenu->m_ModeButtons[1]);
+    EXPECT_EQ(mMenu->m_StartedMode, 1);
+    ASSERT_NE(Dialog<Talvo::ChoiceWidget>(), nullptr);
+    Key(Talvo::KEYCODE_ESCAPE);
+    Tick(1);
     Click(mMenu->m_ModeButtons[2]);
-    EXPECT_EQ(mStarted, (std::vector<int>{1, 2}));
+    EXPECT_EQ(mMenu->m_StartedMode, 2);
     EXPECT_EQ(StoredPlayers()[0].GetGameMode(), 2);
 }
 

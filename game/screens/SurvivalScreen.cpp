@@ -68,6 +68,8 @@ SurvivalScreen::SurvivalScreen()
     // The map played last, when it is open; else the first.
     const int last = profile.GetSurvivalGame();
     SelectMap(last >= 0 && last < m_List->m_nLevelsAvailable ? last : 0);
+    if (m_Selected >= static_cast<int>(m_List->m_fPageSize))
+        m_ScrollBar->SetValue(m_Selected);
 }
 
 SurvivalScreen::~SurvivalScreen()

@@ -1,6 +1,6 @@
 #include "game/screens/ChoiceWidget.h"
 
-#include "game/controls/CFrameButton.h"
+#include "game/controls/CFrameButtonDisable.h"
 #include "game/res/Res.h"
 #include "talvoappframework/graphics/Graphics.h"
 #include "talvoappframework/graphics/Image.h"
@@ -52,11 +52,13 @@ ChoiceWidget* MakeDifficultyChoice(bool skillMasterUnlocked)
 }
 
 ChoiceWidget::ChoiceWidget(std::string title, std::vector<std::string> lines, std::vector<Choice> choices)
-    : MenuBox(7, RowsFor(lines.size(), choices.size()), true, std::move(title), ""), m_Lines(std::move(lines))
+    : MenuBox(5, RowsFor(lines.size(), choices.size()), true, std::move(title), ""), m_Lines(std::move(lines))
 {
     int y = m_nTitleHeight + kMargin + static_cast<int>(m_Lines.size()) * kLineHeight + 10;
     for (std::size_t i = 0; i < choices.size(); ++i) {
-        auto* button = new CFrameButton(static_cast<int>(i) + 1, this, TPoint<double>(0, 0), choices[i].label, 5);
+        // A choice not open yet is shown grey as well as refused.
+        auto* button = new CFrameButtonDisable(static_cast<int>(i) + 1, this, TPoint<double>(0, 0), choices[i].label,
+                                               6, !choices[i].enabled);
         button->Resize(mWidth / 2 - button->mWidth / 2, y, button->mWidth, button->mHeight);
         button->SetDisabled(!choices[i].enabled);
         y += button->mHeight + kButtonGap;

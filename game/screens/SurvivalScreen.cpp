@@ -42,11 +42,11 @@ SurvivalScreen::SurvivalScreen()
     const CUserProfile& profile = gGameApp->m_UserProfile;
 
     m_List = new CListWidget(LIST_MAPS, FONT_DEFAULT, gTalvoAppBase, this);
-    m_List->Resize(50, 130, 6, 9);
+    m_List->Resize(50, 190, 20, 21);
     m_List->m_bDimLocked = true;
     m_List->m_nLevelsAvailable = std::clamp(profile.m_LevelsAvailable, 1, kMaps);
     m_ScrollBar = new CScrollBarWidget(SCROLL_MAPS, m_List);
-    m_ScrollBar->ResizeScrollbar(m_List->mX + m_List->mWidth + 4, m_List->mY, 20, m_List->mHeight);
+    m_ScrollBar->ResizeScrollbar(m_List->mX + m_List->mWidth + 16, m_List->mY, 20, m_List->mHeight);
     m_List->m_pScrollBar = m_ScrollBar;
     for (int level = 0; level < kMaps; ++level)
         m_List->AddLine(MapLine(profile, level), false);
@@ -54,15 +54,15 @@ SurvivalScreen::SurvivalScreen()
     AddWidget(m_ScrollBar);
 
     m_BackButton = new CFrameButton(BUTTON_BACK, this, TPoint<double>(0, 0), "Back", 4);
-    m_BackButton->Resize(60, 520, m_BackButton->mWidth, m_BackButton->mHeight);
+    m_BackButton->Resize(600, 525, m_BackButton->mWidth, m_BackButton->mHeight);
     AddWidget(m_BackButton);
     if (profile.IsSavedInGame(kSurvival)) {
         m_ContinueButton = new CFrameButton(BUTTON_CONTINUE, this, TPoint<double>(0, 0), "Continue", 4);
-        m_ContinueButton->Resize(430, 460, m_ContinueButton->mWidth, m_ContinueButton->mHeight);
+        m_ContinueButton->Resize(415, 470, m_ContinueButton->mWidth, m_ContinueButton->mHeight);
         AddWidget(m_ContinueButton);
     }
     m_PlayButton = new CFrameButton(BUTTON_PLAY, this, TPoint<double>(0, 0), "Play", 4);
-    m_PlayButton->Resize(600, 460, m_PlayButton->mWidth, m_PlayButton->mHeight);
+    m_PlayButton->Resize(600, 470, m_PlayButton->mWidth, m_PlayButton->mHeight);
     AddWidget(m_PlayButton);
 
     // The map played last, when it is open; else the first.
@@ -172,17 +172,22 @@ void SurvivalScreen::Draw(Graphics* g)
     if (IMAGE_MAIN_MENU != nullptr)
         g->DrawImage(IMAGE_MAIN_MENU, 0, 0);
     g->SetColor(Color(0, 0, 0, 160));
-    g->FillRect(30, 60, 740, 520);
+    g->FillRect(30, 125, 740, 460);
     if (FONT_DEFAULT == nullptr)
         return;
     g->SetFont(FONT_DEFAULT);
     g->SetColor(Color(255, 236, 170));
-    WriteCenteredLine(g, 95, "Survival");
+    WriteCenteredLine(g, 150, "Survival");
     g->SetColor(Color::White);
-    g->DrawString("Choose a map: hold out for as many rounds as you can.", 415, 170);
-    if (m_Selected >= 0)
-        g->DrawString("Map " + std::to_string(m_Selected + 1) + (IsMapOpen(m_Selected) ? "" : "  (locked)"),
-                      415, 200);
+    WriteCenteredLine(g, 178, "Choose a map and hold out for as many rounds as you can.");
+    if (m_Selected < 0)
+        return;
+    std::string caption = "Map " + std::to_string(m_Selected + 1);
+    if (!IsMapOpen(m_Selected))
+        caption += ": reach it in a campaign first";
+    else if (gGameApp->m_UserProfile.m_SurvivalRounds[m_Selected] > 0)
+        caption += ": best " + std::to_string(gGameApp->m_UserProfile.m_SurvivalRounds[m_Selected]) + " rounds";
+    g->DrawString(caption, static_cast<int>(kPreviewX), 455);
 }
 
 } // namespace Talvo

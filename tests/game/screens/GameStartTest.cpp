@@ -489,6 +489,7 @@ TEST_F(GameStartTest, TheMenuRollsItsDemoChainOverTheDecoration)
     OpenMenu();
     Talvo::CManager* demo = mMenu->GetDemo();
     ASSERT_NE(demo, nullptr);
+    EXPECT_TRUE(mFakes.mBox.mShown.empty()) << "the decoration file reads without a warning";
     EXPECT_EQ(demo->mBoard, nullptr);
     Talvo::CLevel* level = demo->mLevel;
     EXPECT_EQ(level->mLayers[1].size(), 3u) << "the leaves";

@@ -1,11 +1,15 @@
-// The main menu drawn from the generated data through the real window,
-// display and main loop under the offscreen driver; the frame is kept as a
-// PNG in the build folder for a person to look at.
+// The main menu and the game start's screens drawn from the generated data
+// through the real window, display and main loop under the offscreen
+// driver; the frames are kept as PNGs in the build folder for a person to
+// look at.
 #include "game/screens/MainMenu.h"
 
 #include "game/app/GameApp.h"
 #include "game/res/Res.h"
 #include "game/screens/CommScreen.h"
+#include "game/screens/GameOptionWidget.h"
+#include "game/screens/HowToPlayScreen.h"
+#include "game/screens/SurvivalScreen.h"
 #include "imagelib/Image.h"
 #include "imagelib/ImageLib.h"
 #include "PakLib/ResourceFolder.h"
@@ -23,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -52,30 +58,31 @@ public:
     std::vector<uint32_t> mFrame;
 };
 
-TEST(MainMenuScreenshotTest, TheMenuDrawsFromTheGeneratedData)
+/// Runs the application on the generated data with a stored player, shows
+/// the screen that `show` makes once the game's group is loaded and keeps
+/// the frame drawn `captureAfter` updates later as `name`.png. Returns the
+/// frame, empty when none was captured.
+std::vector<uint32_t> Capture(const std::string& name, const std::function<void(CaptureApp*)>& show,
+                              int captureAfter, const Talvo::CUserProfile& player)
 {
     std::filesystem::remove_all(Talvo::GetUserAppDataFolder() + "/Kravella");
     std::filesystem::remove(Talvo::PreferencesStore("Quorrin\\TalvoAppFramework\\Kravella").GetFilePath());
     TalvoTest::ScopedHostFakes fakes;
+    srand(3);
     Talvo::SetResourceFolder(std::string(KRAVELLA_DATA_DIR) + "/");
     auto app = std::make_unique<CaptureApp>();
     app->mStepClock = &fakes.mClock;
-    ASSERT_TRUE(TalvoTest::WriteFile(app->m_DataPath + "/Settings.dat",
+    EXPECT_TRUE(TalvoTest::WriteFile(app->m_DataPath + "/Settings.dat",
                                      TalvoTest::SettingsBytes(85, 85, 0, 0, -1, -1, 0, 0)));
-    // A player who has unlocked Strategy and seen its notice, not Survival.
     {
         Talvo::CProfileManager& profiles = app->m_ProfileManager;
-        profiles.m_Profiles.emplace_back();
-        profiles.m_Profiles.back().SetUserName("Anna");
-        profiles.m_Profiles.back().m_StrategyUnlocked = 1;
-        profiles.m_Profiles.back().m_StrategyUnlockShown = 1;
-        ASSERT_EQ(profiles.SaveProfiles(), 0);
+        profiles.m_Profiles.push_back(player);
+        EXPECT_EQ(profiles.SaveProfiles(), 0);
         profiles.ClearProfiles();
     }
     app->Init();
-    ASSERT_FALSE(app->mShutdown);
+    EXPECT_FALSE(app->mShutdown);
 
-    Talvo::MainMenu* menu = nullptr;
     app->mOnUpdate = [&] {
         if (app->mUpdateCount == 2) {
             // The start-up screens are skipped: the game's group is loaded here.
@@ -87,33 +94,106 @@ TEST(MainMenuScreenshotTest, TheMenuDrawsFromTheGeneratedData)
                 app->SafeDeleteWidget(app->m_CommScreen);
                 app->m_CommScreen = nullptr;
             }
-            menu = new Talvo::MainMenu(true);
-            app->AddScreen(menu);
+            show(app.get());
         }
-        if (app->mUpdateCount == 80)
+        if (app->mUpdateCount == 2 + captureAfter)
             app->mCaptureRequested = true;
-        if (!app->mFrame.empty() || app->mUpdateCount > 2000)
+        if (!app->mFrame.empty() || app->mUpdateCount > captureAfter + 2000)
             app->Shutdown();
     };
     app->Start();
-    ASSERT_EQ(app->mFrame.size(), 800u * 600u) << "no frame was captured";
-
-    ImageLib::Image image;
-    image.mWidth = 800;
-    image.mHeight = 600;
-    image.mBits = new uint32_t[800 * 600];
-    for (size_t i = 0; i < app->mFrame.size(); ++i)
-        image.mBits[i] = app->mFrame[i] | 0xFF000000u;
-    EXPECT_TRUE(ImageLib::WritePNGImage(std::string(SCREENSHOT_DIR) + "/main_menu.png", &image));
-
-    // The background is a picture, not a flat fill, and the tablets are drawn.
-    std::set<uint32_t> colours;
-    for (int y = 0; y < 600; y += 7)
-        for (int x = 0; x < 800; x += 7)
-            colours.insert(app->mFrame[static_cast<size_t>(y) * 800 + x] & 0xFFFFFF);
-    EXPECT_GT(colours.size(), 200u);
+    std::vector<uint32_t> frame = app->mFrame;
+    EXPECT_EQ(frame.size(), 800u * 600u) << "no frame was captured";
+    if (frame.size() == 800u * 600u) {
+        ImageLib::Image image;
+        image.mWidth = 800;
+        image.mHeight = 600;
+        image.mBits = new uint32_t[800 * 600];
+        for (size_t i = 0; i < frame.size(); ++i)
+            image.mBits[i] = frame[i] | 0xFF000000u;
+        EXPECT_TRUE(ImageLib::WritePNGImage(std::string(SCREENSHOT_DIR) + "/" + name + ".png", &image));
+    }
     app.reset();
     Talvo::SetResourceFolder("");
+    return frame;
+}
+
+/// The number of different colours on a coarse grid: a picture, not a flat fill.
+size_t Colours(const std::vector<uint32_t>& frame)
+{
+    std::set<uint32_t> colours;
+    for (size_t y = 0; y < 600 && !frame.empty(); y += 7)
+        for (size_t x = 0; x < 800; x += 7)
+            colours.insert(frame[y * 800 + x] & 0xFFFFFF);
+    return colours.size();
+}
+
+Talvo::CUserProfile Anna()
+{
+    Talvo::CUserProfile anna;
+    anna.SetUserName("Anna");
+    anna.m_IsCurrent = 1;
+    return anna;
+}
+
+TEST(MainMenuScreenshotTest, TheMenuDrawsFromTheGeneratedData)
+{
+    // A player who has unlocked Strategy and seen its notice, not Survival.
+    Talvo::CUserProfile anna = Anna();
+    anna.m_StrategyUnlocked = 1;
+    anna.m_StrategyUnlockShown = 1;
+    // Late enough for the demo chain to have rolled onto the screen.
+    const std::vector<uint32_t> frame =
+        Capture("main_menu", [](CaptureApp* app) { app->AddScreen(new Talvo::MainMenu(true)); }, 900, anna);
+    EXPECT_GT(Colours(frame), 200u);
+}
+
+TEST(MainMenuScreenshotTest, TheSurvivalSetUpDrawsItsListAndPreview)
+{
+    Talvo::CUserProfile anna = Anna();
+    anna.m_SurvivalUnlocked = anna.m_SurvivalUnlockShown = 1;
+    anna.m_LevelsAvailable = 8;
+    anna.m_SurvivalRounds[2] = 17;
+    anna.m_SurvivalLevel = 2;
+    const std::vector<uint32_t> frame = Capture(
+        "survival_screen",
+        [](CaptureApp* app) {
+            app->m_UserProfile = Talvo::CUserProfile();
+            app->m_ProfileManager.LoadProfiles();
+            app->m_UserProfile = app->m_ProfileManager.m_Profiles.front();
+            app->AddScreen(new Talvo::SurvivalScreen());
+        },
+        60, anna);
+    EXPECT_GT(Colours(frame), 100u);
+}
+
+TEST(MainMenuScreenshotTest, TheDifficultyChoiceDrawsOverTheMenu)
+{
+    const std::vector<uint32_t> frame = Capture(
+        "difficulty_choice",
+        [](CaptureApp* app) {
+            auto* menu = new Talvo::MainMenu(false);
+            app->AddScreen(menu);
+            menu->StartGame(0);
+        },
+        80, Anna());
+    EXPECT_GT(Colours(frame), 100u);
+}
+
+TEST(MainMenuScreenshotTest, TheInGameMenuDrawsOverTheScreen)
+{
+    const std::vector<uint32_t> frame = Capture(
+        "in_game_menu",
+        [](CaptureApp* app) {
+            app->m_ProfileManager.LoadProfiles();
+            app->m_UserProfile = app->m_ProfileManager.m_Profiles.front();
+            app->m_UserProfile.m_Difficulty[0] = 1;
+            auto* under = new Talvo::HowToPlayScreen();
+            app->AddScreen(under);
+            under->AddWidget(new Talvo::GameOptionWidget(1, 2));
+        },
+        80, Anna());
+    EXPECT_GT(Colours(frame), 100u);
 }
 
 } // namespace

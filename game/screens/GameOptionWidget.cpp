@@ -58,6 +58,28 @@ void GameOptionWidget::Close(bool continueGame, bool restart)
         mParent->RemoveWidget(this);
 }
 
+void GameOptionWidget::Answer(bool continueGame, bool restart)
+{
+    if (m_Closed || m_Closing || m_Dialog != nullptr)
+        return;
+    const bool animated = mCloseAnim == STATE_ZOOM_OUT || mCloseAnim == STATE_FADE_OUT;
+    if (!animated || mWidgetManager == nullptr) {
+        Close(continueGame, restart);
+        return;
+    }
+    m_Closing = true;
+    m_PendingContinue = continueGame;
+    m_PendingRestart = restart;
+    SetState(static_cast<unsigned int>(mCloseAnim));
+}
+
+void GameOptionWidget::UpdateF(float ticks)
+{
+    MenuBox::UpdateF(ticks);
+    if (m_Closing && !m_Closed && GetState() == STATE_CLOSED)
+        Close(m_PendingContinue, m_PendingRestart);
+}
+
 void GameOptionWidget::OpenDialog(Widget* dialog)
 {
     m_Dialog = dialog;
@@ -98,18 +120,18 @@ void GameOptionWidget::RemoveWidget(Widget* widget)
             // Stored before the play field hears of the restart.
             gGameApp->m_UserProfile.SetDifficult(difficulty);
             StoreCurrentProfile();
-            Close(false, true);
+            Answer(false, true);
         }
     }
 }
 
 void GameOptionWidget::ButtonDepress(int id)
 {
-    if (m_Dialog != nullptr || m_Closed)
+    if (m_Dialog != nullptr || m_Closed || m_Closing)
         return;
     switch (id) {
-    case BUTTON_CONTINUE: Close(true, false); break;
-    case BUTTON_SAVE_EXIT: Close(false, false); break;
+    case BUTTON_CONTINUE: Answer(true, false); break;
+    case BUTTON_SAVE_EXIT: Answer(false, false); break;
     case BUTTON_OPTIONS: OpenDialog(new OptionsWidget()); break;
     case BUTTON_DIFFICULTY:
         if (gGameApp != nullptr && gGameApp->m_UserProfile.GetGameMode() != kSurvival)
@@ -122,7 +144,7 @@ void GameOptionWidget::ButtonDepress(int id)
 void GameOptionWidget::KeyDown(KeyCode key)
 {
     if (key == KEYCODE_ESCAPE && m_Dialog == nullptr)
-        Close(true, false);
+        Answer(true, false);
     else
         MenuBox::KeyDown(key);
 }

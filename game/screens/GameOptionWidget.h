@@ -21,14 +21,19 @@ public:
     GameOptionWidget(int openAnim, int closeAnim);
     ~GameOptionWidget() override;
 
-    /// Sets the answer and leaves the parent; later answers do nothing.
+    /// Sets the answer and leaves the parent at once; later answers do nothing.
     void Close(bool continueGame, bool restart);
     bool IsClosed() const { return m_Closed; }
+    /// The player's answer: the box plays its closing animation (the
+    /// constructor's closeAnim) and then closes with it. Input waits meanwhile.
+    void Answer(bool continueGame, bool restart);
+    bool IsClosing() const { return m_Closing; }
     /// The box open over this one (options, difficulty or its question), or null.
     Widget* GetDialog() const { return m_Dialog; }
 
     void ButtonDepress(int id) override;
     void KeyDown(KeyCode key) override;
+    void UpdateF(float ticks) override;
     void RemoveWidget(Widget* widget) override;
     void AddedToManager(WidgetManager* manager) override;
     void DrawMenuBox(Graphics* g) override;
@@ -48,6 +53,9 @@ private:
 
     Widget* m_Dialog = nullptr;  // owned as a child while open
     bool    m_Closed = false;
+    bool    m_Closing = false;  // the closing animation runs
+    bool    m_PendingContinue = false;
+    bool    m_PendingRestart = false;
 };
 
 } // namespace Talvo

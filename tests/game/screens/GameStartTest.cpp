@@ -548,12 +548,22 @@ TEST_F(InGameMenuTest, ContinueEscapeAndSaveAndExitAnswer)
             Key(Talvo::KEYCODE_ESCAPE);
         else
             Click(std::string(c.how) == "Continue" ? mBox->m_ContinueButton : mBox->m_SaveExitButton);
-        EXPECT_EQ(mField->mAnswers, 1);
+        EXPECT_TRUE(mBox->IsClosing());
+        EXPECT_EQ(mField->mAnswers, 0) << "the box zooms out first";
+        Key(Talvo::KEYCODE_ESCAPE);
+        Click(mBox->m_SaveExitButton);
+        Tick(50);
+        EXPECT_EQ(mField->mAnswers, 1) << "one answer, the first";
         EXPECT_EQ(mField->mContinue, c.continued);
         EXPECT_FALSE(mField->mRestart);
         Tick(1);
         EXPECT_TRUE(mField->mWidgets.empty()) << "the box left the field";
     }
+    // Closed straight away, the box leaves at once with the answer given.
+    Open();
+    mBox->Close(false, false);
+    EXPECT_EQ(mField->mAnswers, 2);
+    EXPECT_FALSE(mField->mContinue);
     EXPECT_EQ(Stored().GetDifficult(kClassic), 1);
 }
 
@@ -592,12 +602,12 @@ TEST_F(InGameMenuTest, AConfirmedDifficultyChangeIsStoredBeforeTheRestart)
     question = dynamic_cast<Talvo::YesNoWidget*>(mBox->GetDialog());
     ASSERT_NE(question, nullptr);
     Click(question->m_ContinueButton);
+    EXPECT_EQ(Stored().GetDifficult(kClassic), 0);
+    Tick(50);
     EXPECT_EQ(mField->mAnswers, 1);
     EXPECT_TRUE(mField->mRestart);
     EXPECT_FALSE(mField->mContinue);
     EXPECT_EQ(mField->mDifficultyAtClose, 0) << "stored before the field hears of it";
-    EXPECT_EQ(Stored().GetDifficult(kClassic), 0);
-    Tick(1);
 }
 
 TEST_F(InGameMenuTest, SurvivalHasNoDifficultyAndTheOptionsComeBack)
@@ -618,6 +628,7 @@ TEST_F(InGameMenuTest, SurvivalHasNoDifficultyAndTheOptionsComeBack)
     EXPECT_EQ(mField->mAnswers, 0) << "the menu stays open";
     EXPECT_TRUE(mBox->m_DifficultyButton->mDisabled);
     Key(Talvo::KEYCODE_ESCAPE);
+    Tick(50);
     EXPECT_EQ(mField->mAnswers, 1);
     EXPECT_TRUE(mField->mContinue);
 }

@@ -177,7 +177,6 @@ void MainMenu::LoadDemo()
         m_Demo = nullptr;
         return;
     }
-    level->mSecondPath = false;
     m_Demo->AddWave(level->GetWaveLength(), level->GetActiveBalls(), true);
 }
 

@@ -120,6 +120,7 @@ void BonusBoard::AddedToManager(WidgetManager* manager)
         return;
     }
 
+    CheckMap();
     if (mMonolithsDone > 0) {
         mMonolithPhase = true;
         for (int i = 0; i < mMonolithsDone && !mPowerQueue.empty(); ++i)
@@ -143,8 +144,6 @@ void BonusBoard::AddedToManager(WidgetManager* manager)
     SetMouseDetached(true);
     if (IsSystemCursorVisible())
         SetSystemCursorVisible(false);
-
-    CheckMap();
 }
 
 void BonusBoard::Draw(Graphics* g)
@@ -232,10 +231,18 @@ bool BonusBoard::CheckMap()
     else if (map->mNumMonolits <= 0)
         problem = "NumMonolits is " + std::to_string(map->mNumMonolits) + ", it must be at least 1";
     if (problem.empty()) {
+        // Values that would leave the round waiting for ever.
+        std::string fixed;
         if (map->mMaxMonolits < 1 && map->mNumMonolits > 1) {
-            ShowBox("MaxMonolits is " + std::to_string(map->mMaxMonolits) + "-> 1 obelisk per wave", "Warning For Designer");
+            fixed += "MaxMonolits is " + std::to_string(map->mMaxMonolits) + " -> 1 obelisk per wave. ";
             map->mMaxMonolits = 1;
         }
+        if (!(map->mMonoSpeed > 0)) {
+            fixed += "MonoSpeed is " + std::to_string(map->mMonoSpeed) + " -> 0.1. ";
+            map->mMonoSpeed = 0.1f;
+        }
+        if (!fixed.empty())
+            ShowBox(fixed, "Warning For Designer");
         return true;
     }
     ShowBox(problem + ": the bonus round ends.", "Warning For Designer");

@@ -67,6 +67,8 @@ public:
     void SetUpFirstMonolith();
     /// Shrinks each full row once its third icon has grown in, and credits it.
     void UpdateFullRows(float dt);
+    /// The nine counter icons at their places, reset (made on joining).
+    void MakeCounterIcons();
 
     int32_t                mGameLevel = 0;
     int32_t                mMonolithsRaised = 0;
@@ -94,7 +96,6 @@ private:
     /// round ends as if every obelisk were done.
     bool CheckMap();
     void EndRound();
-    void MakeCounterIcons();
     void ResetRow(int kind);
     void RaiseWave(int layer);
     void HeldStoneStep(float dt);

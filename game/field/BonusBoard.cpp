@@ -111,6 +111,10 @@ void BonusBoard::AddedToManager(WidgetManager* manager)
     mLevelManager->mIntroRunning = true;
     mLevelManager->mIntroMachineX = -80.0;
     mLevelManager->SetBonusMap(level);
+    if (gGameApp != nullptr && gGameApp->mShutdown) {
+        mSetUpFailed = true;  // the map's resources did not load; their box is shown
+        return;
+    }
 
     if (LoadPowerUps() == -1) {
         mSetUpFailed = true;

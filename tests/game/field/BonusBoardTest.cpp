@@ -736,3 +736,29 @@ TEST_F(BonusBoardTest, HitOnTheFirstObeliskStartsTheMonolithPhaseWithAShake)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BonusBoardTest, ArrowBobsAboveTheFirstObeliskWithItsAlpha)
+{
+    mImages.Set(50, 30, 60);  // IMAGE_BONUS_ARROW
+    AddMonoliths(2);
+    mRound->mArrowAlpha = 0.5f;
+    mRound->mArrowPhase = 0;  // half way up: (sin 0 + 1) / 2 of a third of its height
+    mRound->DrawGame(&mGraphics);
+    const std::vector<TalvoTest::DrawCall> arrows = mCanvas.CallsOf(50);
+    ASSERT_EQ(arrows.size(), 1u);
+    EXPECT_EQ(arrows[0].mX, 55);
+    EXPECT_EQ(arrows[0].mY, 300 - 100 - 60 - 10);
+    EXPECT_EQ(arrows[0].mColor.mAlpha, 127);
+
+    // From the first hit on the arrow stays where it was and fades.
+    mRound->mMonolithPhase = true;
+    Level().mLayers[10].front()->SetPosXY(400, 400);
+    mCanvas.mCalls.clear();
+    mRound->DrawGame(&mGraphics);
+    ASSERT_EQ(mCanvas.CallsOf(50).size(), 1u);
+    EXPECT_EQ(mCanvas.CallsOf(50)[0].mX, 55);
+}
+
+} // namespace

@@ -406,10 +406,9 @@ void BonusBoard::UpdateMonolits(float dt, int layer)
                               !manager->mMachine->mHolding;
     for (CMonolit* monolith : monoliths) {
         if (shotInFlight && monolith->IsMaxShowed()) {
-            const bool canSink = monolith->mCanSink;
             monolith->mCanSink = false;
             monolith->UpdateF(dt);
-            monolith->mCanSink = canSink;
+            monolith->mCanSink = true;
         } else {
             monolith->UpdateF(dt);
         }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -759,6 +760,49 @@ TEST_F(BonusBoardTest, ArrowBobsAboveTheFirstObeliskWithItsAlpha)
     mRound->DrawGame(&mGraphics);
     ASSERT_EQ(mCanvas.CallsOf(50).size(), 1u);
     EXPECT_EQ(mCanvas.CallsOf(50)[0].mX, 55);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BonusBoardTest, TopStarBurstAgesOutUnderTheOwnerRule)
+{
+    mRound->EmitBonusCatchEffectTop(400, 50, 3, 0, 1.0f, false);
+    ASSERT_EQ(mRound->mTopParticles.size(), 36u);
+    EXPECT_FLOAT_EQ(mRound->mTopParticles[2]->mVelX, static_cast<float>(2 * std::cos(3.1415 / 9)));
+    int ticks = 0;
+    while (!mRound->mTopParticles.empty() && ticks < 1000) {
+        mRound->UpdateParticles(1);
+        ++ticks;
+    }
+    // Ten steps of a little over three ticks each.
+    EXPECT_NEAR(ticks, 40, 4);
+
+    mRound->mPaused = true;
+    mRound->EmitBonusCatchEffectTop(400, 50, 3, 0, 1.0f, false);
+    EXPECT_TRUE(mRound->mTopParticles.empty());
+}
+
+TEST_F(BonusBoardTest, ClickShootsTheRestingStoneOnceItHasLanded)
+{
+    AddChain({kRed, kRed, -1});
+    Talvo::CBall* stone = Hold(kRed, 442, 532);
+    stone->DisableMove();
+    mRound->mLeftClick = true;
+    mManager->mMachine->mBallArriving = true;
+    mRound->Update();
+    EXPECT_TRUE(mRound->mLeftClick);  // still landing: the click waits
+    EXPECT_FALSE(stone->GetCanMove());
+
+    mManager->mMachine->mBallArriving = false;
+    mManager->mMachine->mBallSeated = true;
+    mRound->Update();
+    EXPECT_FALSE(mRound->mLeftClick);
+    EXPECT_TRUE(stone->GetCanMove());
+    EXPECT_FALSE(mManager->mMachine->mBallSeated);
+    ASSERT_EQ(Played(Talvo::SOUND_BALL_SHOOT).size(), 1u);
+    EXPECT_EQ(Played(Talvo::SOUND_BALL_SHOOT)[0]->mTag, 341);
 }
 
 } // namespace

@@ -736,10 +736,6 @@ TEST_F(BonusBoardTest, HitOnTheFirstObeliskStartsTheMonolithPhaseWithAShake)
     EXPECT_EQ(mRound->mCalls[5], "EnableEarthquake 0.200000,0");
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(BonusBoardTest, ArrowBobsAboveTheFirstObeliskWithItsAlpha)
 {
     mImages.Set(50, 30, 60);  // IMAGE_BONUS_ARROW
@@ -761,10 +757,6 @@ TEST_F(BonusBoardTest, ArrowBobsAboveTheFirstObeliskWithItsAlpha)
     ASSERT_EQ(mCanvas.CallsOf(50).size(), 1u);
     EXPECT_EQ(mCanvas.CallsOf(50)[0].mX, 55);
 }
-
-} // namespace
-
-namespace {
 
 TEST_F(BonusBoardTest, TopStarBurstAgesOutUnderTheOwnerRule)
 {
@@ -803,6 +795,23 @@ TEST_F(BonusBoardTest, ClickShootsTheRestingStoneOnceItHasLanded)
     EXPECT_FALSE(mManager->mMachine->mBallSeated);
     ASSERT_EQ(Played(Talvo::SOUND_BALL_SHOOT).size(), 1u);
     EXPECT_EQ(Played(Talvo::SOUND_BALL_SHOOT)[0]->mTag, 341);
+}
+
+TEST_F(BonusBoardTest, StartSequenceVeilsTheFieldWhileItFadesIn)
+{
+    mManager->mIntroFade = 255;
+    mRound->DrawEnteringMachine(&mGraphics);
+    ASSERT_FALSE(mCanvas.mCalls.empty());
+    const TalvoTest::DrawCall& veil = mCanvas.mCalls.back();
+    EXPECT_EQ(veil.mOp, "FillRect");
+    EXPECT_EQ(veil.mDest, Talvo::TRect<int>(0, 0, 800, 600));
+    EXPECT_EQ(veil.mColor.mAlpha, 255);
+
+    mCanvas.mCalls.clear();
+    mManager->mIntroFade = 0;
+    mManager->mIntroCountdown = 0;
+    mRound->DrawEnteringMachine(&mGraphics);
+    EXPECT_TRUE(mCanvas.mCalls.empty());
 }
 
 } // namespace

@@ -28,6 +28,7 @@ class Graphics;
 class Particle;
 class SoundInstance;
 class TObject;
+class WidgetManager;
 
 /// The play field. For now only what the engine's objects, the application
 /// and the tests' stand-in need: the registry of live boards and their
@@ -181,6 +182,31 @@ public:
     /// Flies the progress-boost icons and credits those that landed.
     void UpdateFlingBonusesF(float dt);
     void DrawFlingAddBonuses(Graphics* g);
+
+    // Play-field operations the bonus round overrides. Until the play
+    // field's own update, intro and drawing land, the widget's behaviour.
+    void AddedToManager(WidgetManager* manager) override { Widget::AddedToManager(manager); }
+    void Update() override { Widget::Update(); }
+    void UpdateF(float dt) override { Widget::UpdateF(dt); }
+    void Draw(Graphics* g) override { Widget::Draw(g); }
+    virtual void DrawPause(Graphics* /*g*/) {}
+    virtual void DrawEnd(Graphics* /*g*/) {}
+    virtual void DrawGame(Graphics* /*g*/) {}
+    virtual void DrawBallsInLayerUpper(Graphics* /*g*/) {}
+    virtual void DrawEnteringMachine(Graphics* /*g*/) {}
+    virtual void UpdateBonusPath(float /*dt*/) {}
+    virtual void UpdateInit(float /*dt*/) {}
+
+    // Play-field steps and state the bonus round uses; the play field's own
+    // update, intro and drawing give the steps their bodies.
+    void UpdateMachine(float /*dt*/) {}
+    void DrawInit(Graphics* /*g*/) {}
+    bool SetBallsInUpperLayer() { return false; }
+    void UpdateCaptions(float /*dt*/) {}
+    void DrawScoreCaption(Graphics* /*g*/) {}
+    int32_t mMouseX = 0;            // launcher target x, 0..800
+    bool    mMachineArrived = false;
+    bool    mLeftClick = false;     // a left press waits to be handled
 
     CManager* GetLevelManager() const { return mLevelManager; }
 

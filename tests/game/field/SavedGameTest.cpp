@@ -158,7 +158,7 @@ protected:
         fs::copy_file(mFolder / "Paths" / "line.dat", mFolder / "Paths" / "linea.dat");
         WriteLevel(1, true);
         WriteLevel(2, false);
-        std::ofstream(mFolder / "Levels" / "Bonus1Set.txt") << "Path=line.dat\nWaveLength=10\nBall=58\n";
+        std::ofstream(mFolder / "Levels" / "Bonus1Set.txt") << "Path=line.dat\nWaveLength=10\nBall=IMAGE_BALL_BLUE\n";
         Talvo::SetResourceFolder(mFolder.string() + "/");
         mApp.m_DataPath = mFolder.string();
         mApp.m_ProfileManager.m_DataPath = mFolder.string();
@@ -188,7 +188,9 @@ protected:
     {
         std::ofstream(mFolder / "Levels" / ("Level" + std::to_string(number) + "Set.txt"))
             << "Path=line.dat\n"
-            << (twoPaths ? "SecondPath=1\n" : "") << "WaveLength=20\nBall=58\nBall=59\nBall=60\nBallsRequiredClassic=50\n";
+            << (twoPaths ? "SecondPath=1\n" : "")
+            << "WaveLength=20\nBall=IMAGE_BALL_BLUE\nBall=IMAGE_BALL_RED\nBall=IMAGE_BALL_GREEN\n"
+               "BallsRequiredClassic=50\n";
     }
 
     /// A play field as it joins the widget manager: controller, launcher,

@@ -35,6 +35,10 @@ constexpr std::streamoff kMaxSavedGameBytes = 4 << 20;
 /// Animation frames of the game's pictures stay far below this; a larger
 /// value would overflow the cel arithmetic of the draw.
 constexpr int32_t kMaxFrame = 65535;
+/// No count, score or timer of a level comes near this, nor any coordinate,
+/// speed or angle; past it the engine's arithmetic could overflow.
+constexpr int32_t kMaxCounter = 1000000000;
+constexpr double  kMaxMagnitude = 1e7;
 
 const char* const kSaveFiles[3] = {"Classic.dat", "Strategy.dat", "Survival.dat"};
 
@@ -97,7 +101,8 @@ struct SavedGameFacts {
 /// Walks the whole file as the readers will, refusing what the readers
 /// would trust: records cut short, counts past the bytes left, trailing
 /// bytes, resource ids outside the table, values the engine's invariants
-/// forbid, numbers that are not finite, another mode.
+/// forbid, numbers that are not finite or far beyond any the game uses,
+/// another mode.
 class SavedGameScan {
 public:
     SavedGameScan(const std::string& bytes, int mode) : mReader(bytes), mMode(mode) {}
@@ -105,7 +110,7 @@ public:
     bool Run(SavedGameFacts* facts)
     {
         mFacts = facts;
-        return BoardBlock() && ManagerBlock() && Fixed(kStatsSize) && FallingObjects() && mOk && mReader.Ok() &&
+        return BoardBlock() && ManagerBlock() && Stats() && FallingObjects() && mOk && mReader.Ok() &&
                mReader.Left() == 0;
     }
 
@@ -113,11 +118,6 @@ private:
     void Refuse() { mOk = false; }
     bool Going() const { return mOk && mReader.Ok(); }
 
-    bool Fixed(std::size_t size)
-    {
-        mReader.Skip(size);
-        return Going();
-    }
     int32_t ImageId()
     {
         const int32_t id = mReader.I32();
@@ -128,16 +128,28 @@ private:
     float F32()
     {
         const float v = mReader.F32();
-        if (!std::isfinite(v))
+        if (!(std::fabs(v) <= kMaxMagnitude))
             Refuse();
         return v;
     }
     double F64()
     {
         const double v = mReader.F64();
-        if (!std::isfinite(v))
+        if (!(std::fabs(v) <= kMaxMagnitude))
             Refuse();
         return v;
+    }
+    int32_t I32()
+    {
+        const int32_t v = mReader.I32();
+        if (v < -kMaxCounter || v > kMaxCounter)
+            Refuse();
+        return v;
+    }
+    void Ints(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            I32();
     }
     void Floats(int count)
     {
@@ -160,11 +172,11 @@ private:
     {
         mReader.Skip(2);  // level end, level won
         mFacts->mBonusPath2 = mReader.Bool();
-        mFacts->mPath1Positions[0] = mReader.I32();
-        mFacts->mPath2Positions[0] = mReader.I32();
-        mFacts->mPath1Positions[1] = mReader.I32();
-        mFacts->mPath2Positions[1] = mReader.I32();
-        mReader.Skip(4 * 10);  // the bonus round's counters, the two gem counters
+        mFacts->mPath1Positions[0] = I32();
+        mFacts->mPath2Positions[0] = I32();
+        mFacts->mPath1Positions[1] = I32();
+        mFacts->mPath2Positions[1] = I32();
+        Ints(10);  // the bonus round's counters, the two gem counters
         return Going() && mReader.Pos() == kBoardBlockSize;
     }
 
@@ -191,13 +203,13 @@ private:
         mReader.Skip(4);
         *front = mReader.Bool();
         mReader.Skip(2);
-        mReader.I32();  // fuse
+        I32();  // fuse
         const int16_t colour = mReader.I16();
         if (colour != -1 && (colour < 0 || colour >= kResourceCount))
             Refuse();
         *pusher = colour == -1;
         Floats(2);
-        mReader.I32();  // crush hits
+        I32();  // crush hits
         return pos;
     }
 
@@ -208,7 +220,7 @@ private:
         mReader.I16();
         const int16_t state = mReader.I16();
         chain.mPathLength = mReader.I32();
-        mReader.I32();
+        I32();
         const int32_t enterTicks = mReader.I32();
         mReader.Skip(3);
         Floats(2);
@@ -232,15 +244,22 @@ private:
         return Going();
     }
 
+    bool Stats()
+    {
+        Ints(kStatsSize / 4);
+        return Going();
+    }
+
     bool ManagerBlock()
     {
         mReader.I32();  // the level index, compared before the scan
         if (mReader.I32() != mMode)
             Refuse();
-        mReader.Skip(4 * 9 + 3);
+        Ints(9);
+        mReader.Skip(3);
         F64();
         F64();
-        mReader.I32();  // survival round
+        I32();  // survival round
         mReader.Skip(1);
         F32();
         if (!Going() || mReader.Pos() != kBoardBlockSize + kManagerFixedSize)
@@ -258,10 +277,10 @@ private:
         if (mReader.Bool()) {
             mFacts->mPteranodon = true;
             ObjectRecord();
-            mReader.I32();  // step counter
+            I32();  // step counter
             mFacts->mPteroPathLength = mReader.I32();
             mFacts->mPteroPos = mReader.I32();
-            mReader.I32();  // stones left
+            I32();  // stones left
             mFacts->mPteroOnPath2 = mReader.I32();
             F32();
             if (mFacts->mPteroOnPath2 != 0 && mFacts->mPteroOnPath2 != 1)
@@ -276,9 +295,9 @@ private:
         for (int32_t i = 0; i < count && Going(); ++i) {
             ImageId();  // the kind, which picks the object's class
             ObjectRecord();
-            mReader.I32();  // stock
+            I32();  // stock
             ImageId();
-            mReader.I32();  // sparkle counter
+            I32();  // sparkle counter
             Floats(5);
         }
         return Going();

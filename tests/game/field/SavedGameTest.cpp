@@ -142,6 +142,7 @@ constexpr size_t kFirstStoneAt = kChainsAt + 4 + 57;
 constexpr size_t kSecondChainAt = kChainsAt + 4 + 57 + 103 * kStones;
 constexpr size_t kHeldAt = kChainsAt + 4 + 2 * (57 + 103 * kStones);
 constexpr size_t kQueueAt = kHeldAt + 1 + 103;
+constexpr size_t kStatsAt = kQueueAt + 4 + 1;
 
 /// A resource folder with a straight level of two paths (Level1, the golden
 /// game's) and one of one path (Level2), a bonus round, and the data
@@ -532,6 +533,8 @@ const HostileCase kHostileCases[] = {
     {"ChainLongerThanItsPath", [](std::string& b) { PutI32(b, kChainsAt + 4 + 6, 5000); }},
     {"BonusPositionPastThePath", [](std::string& b) { PutI32(b, 3, 100000); }},
     {"PathFlagNeitherPath", [](std::string& b) { PutI16(b, kSecondChainAt, 2); }},
+    {"ScoreNearTheEndOfInt", [](std::string& b) { PutI32(b, kStatsAt + 16, 0x7fffffff); }},
+    {"StoneSpeedFarBeyondAnyUse", [](std::string& b) { PutF64(b, kFirstStoneAt + 58, 1e30); }},
     {"ChainNotEndingInItsPusher", [](std::string& b) { PutI16(b, kSecondChainAt - 103 + 89, 58); }},
 };
 

@@ -1,5 +1,6 @@
 #include "game/field/Board.h"
 
+#include "PakLib/PakInterface.h"
 #include "game/app/CProfileManager.h"
 #include "game/app/CUserProfile.h"
 #include "game/app/GameApp.h"
@@ -309,6 +310,15 @@ private:
     bool            mOk = true;
 };
 
+bool Opens(const std::string& name)
+{
+    PFILE* file = p_fopen(name.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    p_fclose(file);
+    return true;
+}
+
 /// The path positions of a scanned game against the level just loaded:
 /// nothing on a second path the level does not have, every chain and the
 /// pteranodon as long as their path, every position on it. The paths are
@@ -325,11 +335,16 @@ bool FitsLevel(const SavedGameFacts& facts, const CLevel& level)
     if (facts.mPteranodon && facts.mPteroOnPath2 != 0 && !twoPaths)
         return false;
 
+    // A missing path file is the level's own error, reported once when its
+    // intro loads the paths; the check only refuses the file.
+    if (level.mPathFile.empty() || !Opens(level.mPathFile) ||
+        (twoPaths && !Opens(CLevel::SecondPathName(level.mPathFile))))
+        return false;
     CLevel paths;
     paths.mPathFile = level.mPathFile;
     paths.mSecondPath = twoPaths;
     paths.mPathExtension = level.mPathExtension;
-    if (level.mPathFile.empty() || paths.LoadPath1FromGimp() < 0 || paths.mPath1Points == nullptr ||
+    if (paths.LoadPath1FromGimp() < 0 || paths.mPath1Points == nullptr ||
         (twoPaths && paths.mPath2Points == nullptr))
         return false;
     const int32_t length[2] = {paths.GetPath1Length(false), paths.GetPath2Length(false)};

@@ -582,6 +582,18 @@ TEST_F(SavedGameTest, AFlyingPteranodonOutsideItsPathIsRefused)
     ExpectFresh(*refused, bytes);
 }
 
+TEST_F(SavedGameTest, AMissingPathRefusesTheFileAndLeavesTheReportToTheIntro)
+{
+    SaveGolden();
+    const std::string bytes = Read(SaveFile());
+    fs::remove(mFolder / "Paths" / "linea.dat");
+    const size_t boxes = mHost.mBox.mShown.size();
+    auto field = NewField();
+    field->LoadGame("Ann");
+    ExpectFresh(*field, bytes);
+    EXPECT_EQ(mHost.mBox.mShown.size(), boxes);
+}
+
 // ---------------------------------------------------------- writing
 
 TEST_F(SavedGameTest, AFailedWriteRemovesTheOlderGameAndSaysSo)

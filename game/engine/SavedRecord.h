@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <istream>
 #include <string>
 
 namespace Talvo {
@@ -50,10 +51,27 @@ private:
     std::string mBytes;
 };
 
-/// Reads a record of known size that was taken from a stream in one piece.
+/// Reads a record of known size that was taken from a stream in one piece,
+/// or a whole saved game held in memory: it knows the bytes left, and a
+/// read past the end gives 0 and marks the reader failed.
 class RecordReader {
 public:
     explicit RecordReader(const std::string& bytes) : mBytes(bytes) {}
+
+    /// What the stream still holds from its read position; 0 for a failed
+    /// stream. Counts are checked against it before anything is made.
+    static std::streamoff BytesLeft(std::istream* in)
+    {
+        if (in == nullptr || !in->good())
+            return 0;
+        const std::streampos here = in->tellg();
+        in->seekg(0, std::ios::end);
+        const std::streampos end = in->tellg();
+        in->seekg(here);
+        if (here < 0 || end < here || !in->good())
+            return 0;
+        return static_cast<std::streamoff>(end - here);
+    }
 
     /// Reads `size` bytes; a short read leaves `bytes` shorter than asked,
     /// so callers keep their fields when a saved game is truncated.
@@ -84,19 +102,38 @@ public:
         std::memcpy(&v, &bits, 8);
         return v;
     }
-    void Skip(std::size_t count) { mPos += count; }
+    void Skip(std::size_t count)
+    {
+        if (count > Left()) {
+            mFailed = true;
+            mPos = mBytes.size();
+            return;
+        }
+        mPos += count;
+    }
+
+    std::size_t Left() const { return mBytes.size() - mPos; }
+    std::size_t Pos() const { return mPos; }
+    /// No read so far ran past the end.
+    bool Ok() const { return !mFailed; }
 
 private:
     uint64_t Le(int count)
     {
+        if (static_cast<std::size_t>(count) > Left()) {
+            mFailed = true;
+            mPos = mBytes.size();
+            return 0;
+        }
         uint64_t v = 0;
-        for (int i = 0; i < count && mPos < mBytes.size(); ++i, ++mPos)
+        for (int i = 0; i < count; ++i, ++mPos)
             v |= static_cast<uint64_t>(static_cast<unsigned char>(mBytes[mPos])) << (8 * i);
         return v;
     }
 
     const std::string& mBytes;
     std::size_t        mPos = 0;
+    bool               mFailed = false;
 };
 
 } // namespace Talvo

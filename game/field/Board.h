@@ -208,6 +208,15 @@ public:
     bool    mMachineArrived = false;
     bool    mLeftClick = false;     // a left press waits to be handled
 
+    // Saved game (BoardSaveGame.cpp).
+    /// Writes the running level to the mode's saved game of the player:
+    /// false when the file could not be written (then no older file is left).
+    bool SaveGame(const std::string& playerName);
+    /// Loads the level: a pending bonus round, else the mode's saved game
+    /// when it is valid for the current level, else the level afresh; the
+    /// intro is armed in every case.
+    void LoadGame(const std::string& playerName);
+
     CManager* GetLevelManager() const { return mLevelManager; }
 
     /// A quadratic Bezier point: out = t^2 a + 2t(1 - t) b + (1 - t)^2 c.
@@ -293,7 +302,19 @@ public:
     static std::vector<Board*> m_sBoards;   // every live board, in order of construction
     static bool m_bstatAnyBoardPaused;
 
+    // Level state the saved game keeps (with the bonus-run positions above).
+    bool    mBonusPath2 = false;         // the bonus run has moved on to path 2
+    int32_t mBonusRunGemsDropped = 0;
+    bool    mContinueGame = false;       // the intro resumes the loaded game
+    bool    mLevelBannerShown = false;
+
 private:
+    // Saved game (BoardSaveGame.cpp). Each returns the bytes written or read.
+    int SaveBoard(std::ofstream* out);
+    int LoadBoard(std::ifstream* in);
+    /// The level index stored in the file; the read position is left at 0.
+    int LoadLevelNumber(std::ifstream* in);
+
     /// Deletes the queued banners and the top bar (the destructor's part).
     void DeleteBannersAndBar();
     void LaunchPowerUp(int x, int y, int kind);

@@ -1,11 +1,16 @@
 // Writes the binary seeds of the game's fuzz targets with the game's own
-// writers (profiles, settings, hi-score tables) and path files as the level
-// reader expects them, each valid one also cut short.
+// writers (profiles, settings, hi-score tables, saved games) and path files
+// as the level reader expects them, each valid one also cut short.
 // Usage: game_fuzz_seeds SEED_FOLDER
 #include "game/app/CProfileManager.h"
 #include "game/app/HiScoreTables.h"
 #include "game/app/UserSettings.h"
+#include "game/engine/CBall.h"
+#include "game/engine/CManager.h"
+#include "game/engine/CWave.h"
+#include "game/field/Board.h"
 #include "tests/fuzz/GameFuzzWorld.h"
+#include "tests/fuzz/SavedGameWorld.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -124,6 +129,42 @@ void WritePaths(const fs::path& seeds)
     Put(seeds, "two-segments-two-paths", curve + "x");  // odd length: also the second path
 }
 
+// A fresh level of two chains, then the same with a held stone, a queued
+// stone, a pteranodon and a falling gem.
+void WriteSavedGames(const fs::path& seeds, const std::string& data)
+{
+    std::srand(20240611);
+    auto field = TalvoFuzz::NewSavedGameField();
+    field->LoadGame(TalvoFuzz::kSavedGamePlayer);
+    Talvo::CManager& manager = *field->GetLevelManager();
+    manager.InitMap();
+    // As if rolled in for a while: the stones a pitch apart, the head well on.
+    for (Talvo::CWave& wave : manager.mWaves) {
+        double pos = 1000;
+        for (Talvo::CBall& stone : wave.mBallsList) {
+            stone.SetPosInCurve(pos > 0 ? pos : 0);
+            pos -= 116.36;
+        }
+    }
+    const std::string file = data + "/" + TalvoFuzz::kSavedGameFile;
+    if (!field->SaveGame(TalvoFuzz::kSavedGamePlayer)) {
+        std::perror(file.c_str());
+        std::exit(1);
+    }
+    PutWithCut(seeds, "two-chains", ReadAll(file), 60);
+
+    manager.mBallOnMachine = new Talvo::CBall(manager.mWaves.front().mBallsList.front());
+    manager.mMachineQueue.push_back(new Talvo::CBall(manager.mWaves.back().mBallsList.front()));
+    manager.AddPteranodon(6);
+    field->EmitBonuses(400, 300);
+    field->mBonusPosInPath1 = 300;
+    if (!field->SaveGame(TalvoFuzz::kSavedGamePlayer)) {
+        std::perror(file.c_str());
+        std::exit(1);
+    }
+    PutWithCut(seeds, "held-queued-pteranodon-gem", ReadAll(file), 100);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -139,5 +180,6 @@ int main(int argc, char** argv)
     WriteSettings(seeds / "settings", app, data);
     WriteHiScores(seeds / "hiscore", data);
     WritePaths(seeds / "path_file");
+    WriteSavedGames(seeds / "saved_game", data);
     return 0;
 }

@@ -197,6 +197,7 @@ TEST_F(CampaignTest, WinningLevelFiveOfClassicLeadsToTheBonusRoundAndBackToTheHu
     // The round ends: its rewards are stored and the hub comes next; no
     // hi-score update after a bonus round.
     auto* round = static_cast<BonusBoard*>(next);
+    delete round->mLevelManager;  // the one it made on joining the screen
     round->mLevelManager = new Talvo::CManager();
     round->mLevelManager->mStats.mScore = 5000;
     round->mPowerRewards[0] = 2;

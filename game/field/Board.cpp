@@ -133,6 +133,9 @@ void Board::RemoveWidget(Widget* widget)
     if (widget == mOptionsBox) {
         GameOptionWidget* box = mOptionsBox;
         mOptionsBox = nullptr;
+        // A closed box leaves itself to its parent; it goes once its close returns.
+        if (gTalvoAppBase != nullptr)
+            gTalvoAppBase->SafeDeleteWidget(box);
         if (box->mContinue) {
             Pause(false, false, true);
             if (mWidgetManager != nullptr)
@@ -175,6 +178,8 @@ void Board::RemoveWidget(Widget* widget)
     if (box == nullptr)
         return;
     *box = nullptr;
+    if (gTalvoAppBase != nullptr)
+        gTalvoAppBase->SafeDeleteWidget(widget);
     Pause(false, false, true);
     if (mWidgetManager != nullptr)
         mWidgetManager->SetFocus(this);

@@ -296,12 +296,14 @@ void Board::MouseUp(int x, int y, int clicks)
     Widget::MouseUp(x, y, clicks);
     if (clicks > 0)
         mLeftClick = false;
-    else if (clicks < 0 && clicks != 3)
+    else if (clicks < 0)
         mRightHeld = false;
-    // An ended level stays as it is under its result screen.
-    const bool boxOpen =
-        mBonusHelpBox != nullptr || mOptionsBox != nullptr || mStrategyHelpBox != nullptr || mAfterBonusBox != nullptr;
-    if (mPaused && !mFocusLost && !boxOpen && !mLevelEnd && mWidgets.empty())
+    // A lost level, or a won one whose bonus run is over, stays as it is
+    // under its result screen; the bonus run itself may be resumed.
+    const bool over = mLevelEnd && !mLevelWon;
+    const bool boxOpen = mBonusHelpBox != nullptr || mOptionsBox != nullptr || mStrategyHelpBox != nullptr ||
+                         mAfterBonusBox != nullptr || !mWidgets.empty();
+    if (mPaused && !mFocusLost && !boxOpen && !over)
         Pause(false, false, true);
 }
 

@@ -123,6 +123,7 @@ protected:
             *sound = handle++;
         GiveMemoryDisplay();
         Talvo::CUserProfile& p = mApp.m_UserProfile;
+        p.SetUserName("Tester");
         p.SetGameMode(0);
         p.SetDifficult(1);
         p.m_ClassicLevel = 0;

@@ -61,15 +61,25 @@ public:
     std::vector<std::string> mLoaded;
 };
 
-/// A scenery sprite that writes its layer into a log when drawn.
+/// A scenery sprite that writes its name into a log when drawn, and draws
+/// its marker image so that the canvas shows where it came.
 class LoggingSprite : public Talvo::TObject {
 public:
-    LoggingSprite(std::vector<std::string>* log, std::string name) : mLog(log), mName(std::move(name)) {}
-    void Draw(Talvo::Graphics* /*g*/) override { mLog->push_back(mName); }
+    LoggingSprite(std::vector<std::string>* log, std::string name, Talvo::Image* marker = nullptr)
+        : mLog(log), mName(std::move(name)), mMarker(marker)
+    {
+    }
+    void Draw(Talvo::Graphics* g) override
+    {
+        mLog->push_back(mName);
+        if (mMarker != nullptr)
+            g->DrawImage(mMarker, 0, 0);
+    }
 
 private:
     std::vector<std::string>* mLog;
     std::string               mName;
+    Talvo::Image*             mMarker;
 };
 
 /// The real play field with its effects recorded (RecordingBoard), the

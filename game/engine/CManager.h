@@ -123,9 +123,9 @@ public:
     /// false when no colour has three stones in reach (counted every 10th step).
     bool  MatchVisible(float step);
 
-    /// A flying pteranodon vanishes in a hiding cloud when the level is won;
-    /// nothing yet (the pteranodon's own update hides it on later ticks).
-    virtual void HidePteranodon() {}
+    /// A flying pteranodon vanishes in a hiding cloud when the level is won,
+    /// so that the bonus run starts its own.
+    virtual void HidePteranodon();
 
     int               mCombo = 0;               // explosions of the current move
     int               mChain = 1;               // consecutive scoring moves

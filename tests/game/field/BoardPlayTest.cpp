@@ -281,6 +281,20 @@ TEST_F(BoardPlayTest, AWonLevelRunsTheBonusRunToTheLevelCompleteScreen)
     EXPECT_EQ(m->mPteranodon, nullptr);
 }
 
+TEST_F(BoardPlayTest, WinningHidesAPowerupPteranodonSoTheBonusRunFliesItsOwn)
+{
+    LoggedBoard* board = Join();
+    CManager* m = board->GetLevelManager();
+    PlayIntro(board);
+    m->AddPteranodon(5);
+    ASSERT_NE(m->mPteranodon, nullptr);
+    Win(m);
+    board->Update();
+    ASSERT_TRUE(board->mLevelWon);
+    EXPECT_EQ(m->mPteranodon, nullptr);
+    EXPECT_EQ(board->CallsOf("EmitHidingCloud").size(), 1u);
+}
+
 TEST_F(BoardPlayTest, ABonusRunWithNothingToFlyGoesStraightToTheLevelCompleteScreen)
 {
     // The last removal unknown (-1) or within the path's last 10 points.

@@ -242,7 +242,9 @@ void Board::Pause(bool paused, bool focusLost, bool showText)
         gTalvoAppBase->SetCursor(0);
     if (DSoundManager* sounds = Sounds())
         sounds->SetVolume(mPaused ? 0.0 : 1.0, kRollSoundTag);
-    if (paused)
+    // A level that is over shows its result screen, which needs the cursor
+    // free even when the board is resumed (as by leaving the quit box).
+    if (paused || (mLevelEnd && !mLevelWon))
         FreeSystemCursor();
     else
         CaptureSystemCursor();

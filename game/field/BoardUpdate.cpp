@@ -316,7 +316,7 @@ void Board::KeyDown(KeyCode key)
     const bool lost = mLevelEnd && !mLevelWon;
     const bool sliding = mLevelManager != nullptr && mLevelManager->mIntroCountdown > 0;
     if (key == KEYCODE_ESCAPE) {
-        if (lost || sliding || mOptionsBox != nullptr)
+        if (lost || sliding || mOptionsBox != nullptr || mLevelManager == nullptr)
             return;
         mOptionsBox = new GameOptionWidget(1, 2);
         SetFrameworkCursor(0);

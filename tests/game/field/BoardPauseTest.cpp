@@ -148,6 +148,19 @@ TEST_F(BoardPauseTest, CancellingTheQuitBoxPutsBackEachBoardsPause)
     EXPECT_FALSE(spaced->mPaused) << "space toggles the pause outside Strategy";
 }
 
+TEST_F(BoardPauseTest, LeavingTheQuitBoxOverAResultScreenLeavesTheCursorFree)
+{
+    LoggedBoard* board = Playing();
+    board->mLevelEnd = true;
+    board->mLevelWon = false;
+    board->Pause(false, false, true);
+    Board::PauseAllBoardsExit(true);
+    Board::PauseAllBoardsExit(false);
+    EXPECT_FALSE(board->mPaused);
+    EXPECT_FALSE(mCursor.mDetached);
+    EXPECT_TRUE(mCursor.mVisible);
+}
+
 TEST_F(BoardPauseTest, EscapeOpensTheInGameMenuPausedWithoutOverlay)
 {
     LoggedBoard* sliding = Join();

@@ -8,9 +8,18 @@
 #include "game/engine/CMagnet.h"
 #include "game/screens/GameOptionWidget.h"
 
+#include "talvoappframework/platform/EventShell.h"
+#include "talvoappframework/platform/HostWindow.h"
+#include "talvoappframework/platform/WindowShell.h"
+
 #include <algorithm>
 
 namespace {
+
+int32_t IgnoreMessages(Talvo::HWND /*window*/, uint32_t /*message*/, uint32_t /*wParam*/, int32_t /*lParam*/)
+{
+    return 0;
+}
 
 using Talvo::CBall;
 using Talvo::CManager;
@@ -148,6 +157,69 @@ TEST_F(BoardPlayTest, AQuickClickWhileTheTakenStoneSlidesIsLostAndAHeldOneShoots
     EXPECT_FALSE(board->mLeftClick);
     EXPECT_FALSE(m->mMachine->mBallSeated);
     EXPECT_EQ(Sounds().Tagged(341).size(), 1u);
+}
+
+TEST_F(BoardPlayTest, TheLauncherFollowsTheRelativeMotionOfTheHostMouse)
+{
+    constexpr uint32_t kWindowId = 3;
+    Talvo::HostWindow window(kWindowId, IgnoreMessages);
+    Talvo::EventShell::Get().AddWindow(&window);
+    mHost.mEvents.PushWindowEvent(kWindowId, SDL_WINDOWEVENT_FOCUS_GAINED);
+    LoggedBoard* board = Join();
+    CManager* m = board->GetLevelManager();
+    PlayIntro(board);
+    auto move = [&](int dx) {
+        mHost.mEvents.PushMotion(kWindowId, 400, 300, dx, 0);
+        Talvo::PumpHostEvents();
+        board->UpdateF(1);
+        board->Update();
+    };
+    const int start = board->mMouseX;
+    move(100);
+    EXPECT_EQ(board->mMouseX, start + 100);
+    EXPECT_FLOAT_EQ(m->mMachine->GetPosX(), static_cast<float>(start + 100) - 56.5f);
+
+    // The motion is counted while paused too; the launcher waits.
+    board->Pause(true, false, true);
+    move(-2000);
+    EXPECT_EQ(board->mMouseX, 0);
+    EXPECT_FLOAT_EQ(m->mMachine->GetPosX(), static_cast<float>(start + 100) - 56.5f);
+    move(2000);
+    EXPECT_EQ(board->mMouseX, 800);
+    board->Pause(false, false, true);
+    board->Update();
+    EXPECT_FLOAT_EQ(m->mMachine->GetPosX(), 784 - 56.5f) << "kept 16 pixels inside the field";
+}
+
+TEST_F(BoardPlayTest, ALightningShotStrikesAtOnceAndSeatsTheNextQueuedStone)
+{
+    LoggedBoard* board = Join();
+    CManager* m = board->GetLevelManager();
+    PlayIntro(board);
+    auto* lightning = new CBall(300, 500);
+    lightning->mPowerUp = true;
+    lightning->mImageID = 180;
+    lightning->DisableMove();
+    delete m->mBallOnMachine;
+    m->mBallOnMachine = lightning;
+    m->mMachine->mBallArriving = false;
+    m->mMachine->mHolding = true;
+    auto* next = new CBall(0, 0);
+    next->EnableMove();
+    m->mMachineQueue.push_back(next);
+
+    board->MouseDown(200, 300, 1);
+    board->Update();
+    EXPECT_EQ(board->CallsOf("EmitLightning"), std::vector<std::string>{"EmitLightning 290,530,5"});
+    EXPECT_EQ(Sounds().Tagged(366).size(), 1u);
+    ASSERT_EQ(m->mBallOnMachine, next);
+    EXPECT_TRUE(m->mMachineQueue.empty());
+    EXPECT_FALSE(next->GetCanMove());
+    EXPECT_FLOAT_EQ(next->GetPosX(), m->mMachine->GetPosX() + 33.5f);
+    EXPECT_FLOAT_EQ(next->GetPosY(), m->mMachine->GetPosY() - 10);
+    EXPECT_TRUE(m->mMachine->mHolding);
+    EXPECT_TRUE(m->mMachine->mBallSeated);
+    EXPECT_FALSE(m->mMachine->mBallArriving);
 }
 
 TEST_F(BoardPlayTest, HoldingTheRightButtonOrSpaceKeepsStrategyChainsRunning)

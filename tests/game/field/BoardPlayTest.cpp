@@ -6,6 +6,7 @@
 #include "game/campaign/CStatWidgetLoose.h"
 #include "game/engine/CBall.h"
 #include "game/engine/CMagnet.h"
+#include "game/engine/CPteranodon.h"
 #include "game/screens/GameOptionWidget.h"
 
 #include "talvoappframework/platform/EventShell.h"
@@ -351,6 +352,43 @@ TEST_F(BoardPlayTest, AWonLevelRunsTheBonusRunToTheLevelCompleteScreen)
     EXPECT_EQ(m->mStats.mScore, score + 50 * gems);
     EXPECT_EQ(board->mBonusRunPos1, length - 10);
     EXPECT_EQ(m->mPteranodon, nullptr);
+}
+
+TEST_F(BoardPlayTest, OnTwoPathsTheBonusRunFliesPathOneThenPathTwoThenOpensTheScreen)
+{
+    std::filesystem::copy_file(mFolder / "Paths" / "line.dat", mFolder / "Paths" / "linea.dat");
+    WriteLevel("Level1Set.txt", "SecondPath=1\n");
+    LoggedBoard* board = Join();
+    CManager* m = board->GetLevelManager();
+    PlayIntro(board);
+    ASSERT_EQ(m->mWaves.size(), 2u);
+    m->mDestroyed = m->mTargetBalls;
+    for (Talvo::CWave& wave : m->mWaves)
+        wave.mBallsList.clear();
+    const int length = m->mLevel->GetPath1Length(false);
+    board->mBonusPosInPath1 = 900;
+    board->mBonusPosInPath2 = 900;
+    board->mBonusRunPos1 = length - 10;
+    board->mBonusRunPos2 = m->mLevel->GetPath2Length(false) - 10;
+    board->Update();
+    ASSERT_TRUE(board->mLevelWon);
+
+    std::vector<int> paths;  // the path of each pteranodon, as it appears
+    const Talvo::CPteranodon* last = nullptr;
+    for (int i = 0; i < 3000 && board->mWidgets.empty(); ++i) {
+        board->Draw(&mGraphics);
+        if (m->mPteranodon != nullptr && m->mPteranodon != last) {
+            paths.push_back(m->mPteranodon->mOnPath2);
+            EXPECT_TRUE(board->mWidgets.empty()) << "no screen while a run is going on";
+        }
+        last = m->mPteranodon;
+        Tick(board);
+    }
+    EXPECT_EQ(paths, (std::vector<int>{0, 1}));
+    ASSERT_EQ(board->mWidgets.size(), 1u);
+    EXPECT_FALSE(board->mBonusPath2);
+    EXPECT_EQ(board->mBonusRunPos2, m->mLevel->GetPath2Length(false) - 10);
+    EXPECT_EQ(Sounds().Tagged(368).size(), 2u);
 }
 
 TEST_F(BoardPlayTest, WinningHidesAPowerupPteranodonSoTheBonusRunFliesItsOwn)

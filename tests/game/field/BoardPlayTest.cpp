@@ -391,6 +391,34 @@ TEST_F(BoardPlayTest, OnTwoPathsTheBonusRunFliesPathOneThenPathTwoThenOpensTheSc
     EXPECT_EQ(Sounds().Tagged(368).size(), 2u);
 }
 
+TEST_F(BoardPlayTest, TheGemCatcherBannerNeedsMoreThanFourGemsAnd70PercentCaught)
+{
+    struct Case {
+        int  dropped;
+        int  caught;
+        bool banner;
+    };
+    for (const Case c : {Case{6, 5, true}, Case{4, 4, false}, Case{10, 6, false}}) {
+        LoggedBoard* board = Join();
+        CManager* m = board->GetLevelManager();
+        m->mIntroRunning = false;
+        m->mIntroCountdown = 0;
+        m->mMissionStatus = true;
+        board->mLevelEnd = true;
+        board->mBonusPosInPath1 = -1;  // nothing to fly: straight to the end
+        board->mBonusRunGemsDropped = c.dropped;
+        board->mBonusRunGemsCaught = c.caught;
+        board->Draw(&mGraphics);
+        const bool queued = !board->CallsOf("AddComboInfo 7").empty();
+        EXPECT_EQ(queued, c.banner) << c.dropped << "/" << c.caught;
+        EXPECT_EQ(board->mWidgets.empty(), c.banner) << "the banner comes first";
+        board->Draw(&mGraphics);
+        EXPECT_EQ(board->mWidgets.size(), 1u);
+        EXPECT_EQ(board->CallsOf("AddComboInfo 7").size(), c.banner ? 1u : 0u) << "once";
+        mApp.m_UserProfile.m_ClassicLevel = 0;
+    }
+}
+
 TEST_F(BoardPlayTest, WinningHidesAPowerupPteranodonSoTheBonusRunFliesItsOwn)
 {
     LoggedBoard* board = Join();

@@ -79,6 +79,35 @@ void CManager::Stop(float seconds)
 }
 
 
+bool CManager::HasWaves() const
+{
+    return !mWaves.empty();
+}
+
+CManager::WaveHead CManager::GetFirstWaveHead(int path) const
+{
+    const int wanted = path == 0 ? 0 : 1;
+    for (const CWave& wave : mWaves) {
+        if (wave.mOnPath2 != wanted || wave.mBallsList.empty())
+            continue;
+        WaveHead head;
+        head.mFound = true;
+        head.mState = wave.GetWaveState();
+        head.mFraction = wave.mPathLength > 0 ? wave.mBallsList.front().GetPosInCurve() / wave.mPathLength : 0.0;
+        return head;
+    }
+    return {};
+}
+
+std::vector<TPoint<double>> CManager::GetBallPositions() const
+{
+    std::vector<TPoint<double>> positions;
+    for (const CWave& wave : mWaves)
+        for (const CBall& stone : wave.mBallsList)
+            positions.emplace_back(stone.GetPosX(), stone.GetPosY());
+    return positions;
+}
+
 void CManager::DeleteHeldBall()
 {
     delete mBallOnMachine;

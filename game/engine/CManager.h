@@ -49,13 +49,14 @@ public:
 
     int GetTargetBalls() const { return mTargetBalls; }
 
-    // Chain queries of the skulls and meteors; the seams' bodies answer as
-    // if there were no chains until the level's rules fill them in.
+    // Chain queries of the play field, the skulls and the meteors; virtual
+    // so that a test stand-in can script them.
     /// The controller has chains.
-    virtual bool HasWaves() const { return false; }
-    virtual WaveHead GetFirstWaveHead(int /*path*/) const { return {}; }
+    virtual bool HasWaves() const;
+    /// The first chain on path 0 or 1 with stones; not found without one.
+    virtual WaveHead GetFirstWaveHead(int path) const;
     /// Where every stone is, chains in list order and each chain's stones in order.
-    virtual std::vector<TPoint<double>> GetBallPositions() const { return {}; }
+    virtual std::vector<TPoint<double>> GetBallPositions() const;
 
     Board*            mBoard = nullptr;          // borrowed; null for the main menu's demo
     CLevel*           mLevel = nullptr;          // owned
@@ -122,9 +123,9 @@ public:
     /// false when no colour has three stones in reach (counted every 10th step).
     bool  MatchVisible(float step);
 
-    /// A flying pteranodon vanishes in a hiding cloud when the level is won;
-    /// nothing yet (the pteranodon's own update hides it on later ticks).
-    virtual void HidePteranodon() {}
+    /// A flying pteranodon vanishes in a hiding cloud when the level is won,
+    /// so that the bonus run starts its own.
+    virtual void HidePteranodon();
 
     int               mCombo = 0;               // explosions of the current move
     int               mChain = 1;               // consecutive scoring moves

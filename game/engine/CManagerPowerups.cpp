@@ -296,6 +296,12 @@ void CManager::AddPteranodon(int stones)
     PlayOnce(SOUND_PTERANODON_SHOUT, kTagPteranodonShout);
 }
 
+void CManager::HidePteranodon()
+{
+    if (mPteranodon != nullptr)
+        EndPteranodon(*this);
+}
+
 void CManager::UpdatePteranodon(bool flyOnly)
 {
     if (mPteranodon == nullptr)

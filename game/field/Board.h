@@ -17,6 +17,7 @@ class psParticleSystem;
 namespace Talvo {
 
 class BonusInfo;
+class CBall;
 class CMachine;
 class CManager;
 class CPowerup;
@@ -24,17 +25,18 @@ class CSkullOfDoom;
 class CUpperGuiBar;
 class Emiter1;
 class GameApp;
+class GameOptionWidget;
 class Graphics;
 class Particle;
 class SoundInstance;
 class TObject;
 class WidgetManager;
 
-/// The play field. For now only what the engine's objects, the application
-/// and the tests' stand-in need: the registry of live boards and their
-/// pause state, which focus changes and the quit confirmation drive, the
-/// caption list, the effect operations (which a recording stand-in
-/// overrides) and the particles and particle-system emitters they make.
+/// The play field: the full-screen widget in which one level is played. It
+/// owns the level controller and everything shown around it, turns the
+/// mouse and keys into takes and shots, runs the intro, the path preview and
+/// the bonus run of a won level, and keeps the registry of live boards with
+/// their pause state, which focus changes and the quit confirmation drive.
 class Board : public Widget {
 public:
     explicit Board(GameApp* app = nullptr);
@@ -42,12 +44,19 @@ public:
     Board(const Board&) = delete;
     Board& operator=(const Board&) = delete;
 
+    // Life cycle and pause (Board.cpp).
+    /// Makes the level controller and starts, resumes or sets up the level.
+    void AddedToManager(WidgetManager* manager) override;
+    /// A child box closed: reads the in-game menu's answer or resumes.
+    void RemoveWidget(Widget* widget) override;
     void Pause(bool paused, bool focusLost, bool showText);
-    /// Saves the running game; a board without a running level has none.
-    virtual void ExitSave() {}
+    /// Saves the running game under the current profile's name.
+    virtual void ExitSave();
     /// Whether ExitSaveAll may save this board: it runs a level past the
     /// launcher's entry slide and has not lost it.
-    virtual bool HasSavableGame() const { return false; }
+    virtual bool HasSavableGame() const;
+    /// False for a preview, which must leave the system cursor alone.
+    virtual bool SteersSystemCursor() const { return true; }
 
     /// Losing the focus pauses every board; regaining it clears the focus
     /// flag but leaves each board paused until the player resumes it.
@@ -59,6 +68,56 @@ public:
     /// kept in m_bstatAnyBoardPaused for the stones' draw.
     static bool IsAnyBoardPaused();
     static void ExitSaveAll();
+
+    // Saved game (BoardSaveGame.cpp).
+    /// Writes the running level to the mode's saved game of the player:
+    /// false when the file could not be written (then no older file is left).
+    bool SaveGame(const std::string& playerName);
+    /// Loads the level: a pending bonus round, else the mode's saved game
+    /// when it is valid for the current level, else the level afresh; the
+    /// intro is armed in every case.
+    void LoadGame(const std::string& playerName);
+
+    // Update and input (BoardUpdate.cpp). Update runs once per 10 ms tick,
+    // UpdateF once per frame with dt in ticks.
+    void Update() override;
+    void UpdateF(float dt) override;
+    /// Moves the launcher to the mouse.
+    void UpdateMachine(float dt);
+    using Widget::MouseDown;
+    using Widget::MouseUp;
+    void MouseDown(int x, int y, int clicks) override;
+    void MouseUp(int x, int y, int clicks) override;
+    /// The launcher follows the relative motion read in UpdateF instead.
+    void MouseMove(int x, int y) override;
+    void MouseDrag(int x, int y) override;
+    void KeyDown(KeyCode key) override;
+    void KeyUp(KeyCode key) override;
+
+    // Intro, path preview and the bonus run (BoardIntro.cpp).
+    virtual void UpdateInit(float dt);
+    virtual void DrawEnteringMachine(Graphics* g);
+    void DrawInit(Graphics* g);
+    void UpdateShowPath(float dt);
+    void DrawBonusPath1(Graphics* g);
+    void DrawBonusPath2(Graphics* g);
+    /// The banner queue is empty or holds one released banner.
+    bool BonusesDone() const;
+    /// Kept for the bonus run's trail; nothing calls it.
+    virtual void UpdateBonusPath(float dt);
+
+    // Drawing (BoardDraw.cpp).
+    void Draw(Graphics* g) override;
+    virtual void DrawGame(Graphics* g);
+    virtual void DrawPause(Graphics* g);
+    /// A lost level, and the level under the level-complete screen.
+    virtual void DrawEnd(Graphics* g);
+    /// Marks the stones on a bridge stretch; false when none (or no bridges).
+    bool SetBallsInUpperLayer();
+    virtual void DrawBallsInLayerUpper(Graphics* g);
+    void DrawChosenBallUpper(Graphics* g, std::list<CBall>::iterator it);
+    void DrawScoreCaption(Graphics* g);
+    void UpdateCaptions(float dt);
 
     // Effects the engine asks for (bodies in ParticleManager.cpp). Virtual so
     // that a recording stand-in can take their place in tests.
@@ -183,40 +242,6 @@ public:
     void UpdateFlingBonusesF(float dt);
     void DrawFlingAddBonuses(Graphics* g);
 
-    // Play-field operations the bonus round overrides. Until the play
-    // field's own update, intro and drawing land, the widget's behaviour.
-    void AddedToManager(WidgetManager* manager) override { Widget::AddedToManager(manager); }
-    void Update() override { Widget::Update(); }
-    void UpdateF(float dt) override { Widget::UpdateF(dt); }
-    void Draw(Graphics* g) override { Widget::Draw(g); }
-    virtual void DrawPause(Graphics* /*g*/) {}
-    virtual void DrawEnd(Graphics* /*g*/) {}
-    virtual void DrawGame(Graphics* /*g*/) {}
-    virtual void DrawBallsInLayerUpper(Graphics* /*g*/) {}
-    virtual void DrawEnteringMachine(Graphics* /*g*/) {}
-    virtual void UpdateBonusPath(float /*dt*/) {}
-    virtual void UpdateInit(float /*dt*/) {}
-
-    // Play-field steps and state the bonus round uses; the play field's own
-    // update, intro and drawing give the steps their bodies.
-    void UpdateMachine(float /*dt*/) {}
-    void DrawInit(Graphics* /*g*/) {}
-    bool SetBallsInUpperLayer() { return false; }
-    void UpdateCaptions(float /*dt*/) {}
-    void DrawScoreCaption(Graphics* /*g*/) {}
-    int32_t mMouseX = 0;            // launcher target x, 0..800
-    bool    mMachineArrived = false;
-    bool    mLeftClick = false;     // a left press waits to be handled
-
-    // Saved game (BoardSaveGame.cpp).
-    /// Writes the running level to the mode's saved game of the player:
-    /// false when the file could not be written (then no older file is left).
-    bool SaveGame(const std::string& playerName);
-    /// Loads the level: a pending bonus round, else the mode's saved game
-    /// when it is valid for the current level, else the level afresh; the
-    /// intro is armed in every case.
-    void LoadGame(const std::string& playerName);
-
     CManager* GetLevelManager() const { return mLevelManager; }
 
     /// A quadratic Bezier point: out = t^2 a + 2t(1 - t) b + (1 - t)^2 c.
@@ -243,8 +268,27 @@ public:
     int32_t mBonusRunPos2 = -1;
     std::list<ScoreCaption> mCaptions;
 
-    // Read and set by the level controller's rules.
-    bool           mRightHeld = false;     // right button or space held
+    // Input flags, set by the handlers and read by the updates.
+    bool    mRightHeld = false;     // right button held: the speed-up
+    bool    mLeftClick = false;     // a left press waits for the next tick
+    bool    mSpaceHeld = false;     // space held in Strategy
+    int32_t mMouseX = 400;          // launcher target, 0..800
+    bool    mMachineArrived = false;  // the entry slide reached the mouse
+
+    // The intro, the path preview and the bonus run.
+    bool    mLevelBannerShown = false;
+    bool    mBonusPath2 = false;        // path 1's run is over, path 2's goes on
+    float   mIntroSlide = 0;            // 0..1, the top bar and platform sliding in
+    float   mBaseLevelSpeed = 4.0f;     // the level's chain speed as loaded
+    int32_t mBonusRunGemsDropped = 0;
+    bool    mGemCatcherShown = false;
+    bool    mContinueGame = false;      // the intro re-attaches a resumed game
+
+    // Child boxes while open, else null; the board owns them as children.
+    Widget*           mAfterBonusBox = nullptr;
+    GameOptionWidget* mOptionsBox = nullptr;
+    Widget*           mBonusHelpBox = nullptr;
+    Widget*           mStrategyHelpBox = nullptr;
 
     std::vector<Particle*>                mParticles;      // owned
     std::vector<Particle*>                mPathParticles;  // owned; fed by the path emitters
@@ -285,8 +329,7 @@ public:
     bool                  mMeteorsActive = false;
     std::vector<TObject*> mMeteors;  // owned CMeteor objects
 
-    // Read by the level-result screens. The level rules that set them come
-    // with the play field's own issue; until then these are only stored.
+    // Read by the level-result screens.
     uint32_t mStartTime = 0;        // millisecond tick count at construction
     bool     mRetry = false;        // replays a level just lost
     bool     mLevelWon = true;
@@ -302,18 +345,30 @@ public:
     static std::vector<Board*> m_sBoards;   // every live board, in order of construction
     static bool m_bstatAnyBoardPaused;
 
-    // Level state the saved game keeps (with the bonus-run positions above).
-    bool    mBonusPath2 = false;         // the bonus run has moved on to path 2
-    int32_t mBonusRunGemsDropped = 0;
-    bool    mContinueGame = false;       // the intro resumes the loaded game
-    bool    mLevelBannerShown = false;
-
 private:
     // Saved game (BoardSaveGame.cpp). Each returns the bytes written or read.
     int SaveBoard(std::ofstream* out);
     int LoadBoard(std::ifstream* in);
     /// The level index stored in the file; the read position is left at 0.
     int LoadLevelNumber(std::ifstream* in);
+    /// Stops the danger loop, the shake and roll-out sounds and the level's music.
+    void StopLevelSounds();
+    /// Shown and attached while paused, hidden and detached during play.
+    void FreeSystemCursor();
+    void CaptureSystemCursor();
+    /// Plays sound `sound` once, centred, under `tag`; skipped without a channel.
+    void PlayTaggedSound(int sound, int tag);
+    /// Adds a child box and gives it the focus.
+    void OpenChild(Widget* box);
+    /// The held stone's burst at the end of a level, with the queued stones.
+    void BurnFuse();
+    /// The layers of the bonus run: skull bottom, layers 1 to 13 (with the
+    /// path particles when asked), skulls, then layer 14 unshaken.
+    void DrawRunLevel(Graphics* g, bool pathParticles);
+    /// One path of the bonus run; `second` picks path 2.
+    void DrawBonusPath(Graphics* g, bool second);
+    /// Every object of layer 14 from `first` on.
+    void DrawForeground(Graphics* g, int first);
 
     /// Deletes the queued banners and the top bar (the destructor's part).
     void DeleteBannersAndBar();

@@ -1,6 +1,7 @@
 #include "talvoappframework/platform/HostCursor.h"
 
 #include "talvoappframework/platform/EmulatedGLContext.h"
+#include "talvoappframework/platform/WindowShell.h"
 
 #include <SDL2/SDL.h>
 
@@ -53,6 +54,28 @@ SdlHostCursor gSdlHostCursor;
 HostCursor*   gHostCursor = &gSdlHostCursor;
 
 } // namespace
+
+void HostCursor::Warp(int x, int y)
+{
+    SetCursorPos(x, y);
+}
+
+void HostCursor::SetDetached(bool detached)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        SetMouseDetached(detached);
+}
+
+void HostCursor::SetVisible(bool visible)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        SetSystemCursorVisible(visible);
+}
+
+bool HostCursor::IsVisible()
+{
+    return SDL_WasInit(SDL_INIT_VIDEO) == 0 || IsSystemCursorVisible();
+}
 
 HostCursor& HostCursor::Get()
 {

@@ -16,6 +16,16 @@ public:
     /// Shows the shape on the pointer; cheap when it is already shown.
     virtual void SetShape(CursorShape shape) = 0;
 
+    // The system cursor itself, for screens that steer by relative motion.
+    // The defaults are the window shell's SDL forms; nothing happens before
+    // SDL's video has started.
+    /// Warps the pointer to (x, y) of the front window's content.
+    virtual void Warp(int x, int y);
+    /// Detached: the pointer stays put and only relative motion is reported.
+    virtual void SetDetached(bool detached);
+    virtual void SetVisible(bool visible);
+    virtual bool IsVisible();
+
     static HostCursor& Get();
     /// Borrowed, must outlive its use; null puts the SDL implementation back.
     static void Set(HostCursor* cursor);

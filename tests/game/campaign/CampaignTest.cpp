@@ -197,8 +197,8 @@ TEST_F(CampaignTest, WinningLevelFiveOfClassicLeadsToTheBonusRoundAndBackToTheHu
     // The round ends: its rewards are stored and the hub comes next; no
     // hi-score update after a bonus round.
     auto* round = static_cast<BonusBoard*>(next);
-    if (round->mLevelManager == nullptr)  // the round makes its own on joining
-        round->mLevelManager = new Talvo::CManager();
+    delete round->mLevelManager;  // the one it made on joining the screen
+    round->mLevelManager = new Talvo::CManager();
     round->mLevelManager->mStats.mScore = 5000;
     round->mPowerRewards[0] = 2;
     round->mPowerRewards[2] = 1;

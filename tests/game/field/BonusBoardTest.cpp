@@ -710,6 +710,7 @@ TEST_F(BonusBoardTest, FrameSetsUpTheFirstObeliskOnceChainsExistDuringTheIntro)
     CMonolit* first = AddMonoliths(2)[0];
     mRound->mPowerQueue = {1};
     mManager->mIntroRunning = true;
+    mManager->mIntroFade = 200;  // still fading in over both frames
     mRound->UpdateF(1);
     EXPECT_TRUE(mRound->mFirstMonolithPending);
     AddChain({kGreen, kGreen, -1});

@@ -5,6 +5,7 @@
 #include "game/screens/MainMenu.h"
 
 #include "game/app/GameApp.h"
+#include "game/field/Board.h"
 #include "game/res/Res.h"
 #include "game/screens/CommScreen.h"
 #include "game/screens/GameOptionWidget.h"
@@ -194,6 +195,22 @@ TEST(MainMenuScreenshotTest, TheInGameMenuDrawsOverTheScreen)
         },
         80, Anna());
     EXPECT_GT(Colours(frame), 100u);
+}
+
+TEST(MainMenuScreenshotTest, ThePlayFieldDrawsTheFirstLevelWithItsChainRolling)
+{
+    Talvo::CUserProfile anna = Anna();
+    anna.m_ShowHowToPlay = 0;
+    const std::vector<uint32_t> frame = Capture(
+        "play_field",
+        [](CaptureApp* app) {
+            app->m_ProfileManager.LoadProfiles();
+            app->m_UserProfile = app->m_ProfileManager.m_Profiles.front();
+            app->AddScreen(new Talvo::Board(app));
+        },
+        // Past the fade, the launcher's slide and the path preview.
+        900, anna);
+    EXPECT_GT(Colours(frame), 200u);
 }
 
 } // namespace

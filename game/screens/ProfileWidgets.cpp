@@ -183,7 +183,7 @@ ProfileListWidget::ProfileListWidget()
     : MenuBox(8, 6, true, kTitle, "")
 {
     m_List = new CListWidget(LIST_PROFILES, FONT_DEFAULT, gTalvoAppBase, this);
-    m_List->Resize(30, m_nTitleHeight + 20, 6, 4);
+    m_List->Resize(30, m_nTitleHeight + 20, 5, 4);
     AddWidget(m_List);
 
     const int right = m_List->mX + m_List->mWidth + 10;

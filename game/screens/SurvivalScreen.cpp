@@ -42,7 +42,7 @@ SurvivalScreen::SurvivalScreen()
     const CUserProfile& profile = gGameApp->m_UserProfile;
 
     m_List = new CListWidget(LIST_MAPS, FONT_DEFAULT, gTalvoAppBase, this);
-    m_List->Resize(50, 190, 20, 21);
+    m_List->Resize(50, 190, 16, 18);
     m_List->m_bDimLocked = true;
     m_List->m_nLevelsAvailable = std::clamp(profile.m_LevelsAvailable, 1, kMaps);
     m_ScrollBar = new CScrollBarWidget(SCROLL_MAPS, m_List);

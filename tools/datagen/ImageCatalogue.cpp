@@ -88,8 +88,10 @@ void Catalogue::FillInit()
     for (const auto& p : small) {
         const int row = p[0];
         const int col = p[1];
-        const int w = col == 2 ? 16 : 24;
-        const int h = row == 2 ? 16 : 24;
+        // Edge pieces sized so that 15 across and 10 down frame the map
+        // preview's 332 x 219 picture with 10 pixels to spare on each side.
+        const int w = col == 2 ? 20 : 24;
+        const int h = row == 2 ? 19 : 24;
         Add("IMAGE_SMALL_FRAME_" + std::to_string(row) + "_" + std::to_string(col), w, h, 1,
             [row, col](Canvas& c, const ImageSpec& s) { PaintFrameTile(c, s, row, col, true); });
     }

@@ -309,6 +309,21 @@ void MemoryImage::AdditiveBlt(Image* image, int x, int y, const TRect<int>& srcR
     // The flag as it stands: no CommitBits here.
     const bool sourceAlpha = src->mHasAlpha;
     const ptrdiff_t first = static_cast<ptrdiff_t>(srcRect.mY) * src->mWidth + srcRect.mX;
+    // White over a source with alpha adds (alpha × channel) >> 8: the
+    // source's premultiplied copy holds exactly that, so the rows only add.
+    // Not onto itself, where the reference reads pixels it has just added to.
+    if (sourceAlpha && src != this && color == Color::White && !gReferenceBlitters &&
+        PixelRows::IsAddClampTable(t)) {
+        if (const uint32_t* premultiplied = src->GetPremultipliedBits(); premultiplied != nullptr) {
+            const DirectSource s{premultiplied + first, src->mWidth};
+            const auto add = [](uint32_t* d, const uint32_t* w, int n) {
+                PixelRows::AddRow<1>(d, w, n, PixelRows::AddKind::Plain, PixelRows::AddFactors{}, false);
+            };
+            ForEachSourceRow(dest, mWidth, s, srcRect.mWidth, srcRect.mHeight, add);
+            BitsChanged();
+            return;
+        }
+    }
     if (src->mColorTable != nullptr) {
         const PaletteSource s{src->mColorIndices + first, src->mColorTable, src->mWidth};
         AdditiveBltFrom(dest, mWidth, s, srcRect.mWidth, srcRect.mHeight, color, sourceAlpha, t);

@@ -7,6 +7,8 @@
 #include <immintrin.h>
 #endif
 
+#include <climits>
+#include <cstdint>
 #include <type_traits>
 
 namespace Talvo {
@@ -245,6 +247,55 @@ struct V256 {
 namespace Wide256 {
 using V = V256;
 #include "talvoappframework/graphics/PixelRowsBody.h"
+
+// The turned row eight pixels at a time. Each pixel's two texel pairs
+// (x and x + 1 of its row and of the next) are read as two 64-bit words
+// and sorted into lanes by shuffles, which here outruns the gather
+// instruction. Offsets are 32-bit: the caller has checked that the
+// source's words fit them.
+int TurnedSpanGathered(uint32_t* d, int n, const uint32_t* bits, int stride, int32_t sx, int32_t sy, int32_t dx,
+                       int32_t dy)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i x = _mm256_add_epi32(_mm256_set1_epi32(sx), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dx)));
+    __m256i y = _mm256_add_epi32(_mm256_set1_epi32(sy), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dy)));
+    const __m256i stepX = _mm256_slli_epi32(_mm256_set1_epi32(dx), 3);
+    const __m256i stepY = _mm256_slli_epi32(_mm256_set1_epi32(dy), 3);
+    const __m256i rowWords = _mm256_set1_epi32(stride);
+    const __m256i fractionBits = _mm256_set1_epi32(0xFFFE);
+    const __m256i one = _mm256_set1_epi32(1);
+    const uint32_t* below = bits + stride;
+    alignas(32) int at[8];
+    // Pixels k … k + 3: their first texels in one register, the texels
+    // beside them in the other.
+    const auto pairs = [&](const uint32_t* base, int k, __m128i& first, __m128i& second) {
+        __m128 a = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at[k])));
+        a = _mm_loadh_pi(a, reinterpret_cast<const __m64*>(base + at[k + 1]));
+        __m128 b = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at[k + 2])));
+        b = _mm_loadh_pi(b, reinterpret_cast<const __m64*>(base + at[k + 3]));
+        first = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        second = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    };
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                           _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(y, 16), rowWords),
+                                            _mm256_srai_epi32(x, 16)));
+        __m128i t00[2], t10[2], t01[2], t11[2];
+        for (int h = 0; h < 2; ++h) {
+            pairs(bits, 4 * h, t00[h], t10[h]);
+            pairs(below, 4 * h, t01[h], t11[h]);
+        }
+        const __m256i fx = _mm256_add_epi32(_mm256_and_si256(x, fractionBits), one);
+        const __m256i fy = _mm256_add_epi32(_mm256_and_si256(y, fractionBits), one);
+        V::Store(d + i, TurnedBilinearGroup(_mm256_set_m128i(t00[1], t00[0]), _mm256_set_m128i(t10[1], t10[0]),
+                                            _mm256_set_m128i(t01[1], t01[0]), _mm256_set_m128i(t11[1], t11[0]),
+                                            fx, fy, V::Load(d + i)));
+        x = _mm256_add_epi32(x, stepX);
+        y = _mm256_add_epi32(y, stepY);
+    }
+    return i;
+}
 } // namespace Wide256
 
 #pragma GCC pop_options
@@ -462,6 +513,39 @@ void TurnedBilinearRow(uint32_t* d, const uint32_t* const* texels, const uint32_
         const uint32_t ify = 65536 - fy[i];
         d[i] = BilinearPixel(d[i], texels[0][i], texels[1][i], texels[2][i], texels[3][i], (ifx * ify) >> 16,
                              (ify * fx[i]) >> 16, (ifx * fy[i]) >> 16, (fx[i] * fy[i]) >> 16);
+    }
+}
+
+void TurnedBilinearSpan(uint32_t* d, int n, const uint32_t* bits, ptrdiff_t stride, int height, int32_t sx,
+                        int32_t sy, int32_t dx, int32_t dy)
+{
+    int done = 0;
+#if defined(TALVO_PIXEL_ROWS_AVX2)
+    if (HasAvx2() && stride > 0 && static_cast<int64_t>(stride) * height <= INT32_MAX)
+        done = Wide256::TurnedSpanGathered(d, n, bits, static_cast<int>(stride), sx, sy, dx, dy);
+#endif
+    // Positions step as 32-bit words, as the per-pixel loop steps them.
+    uint32_t x = static_cast<uint32_t>(sx) + static_cast<uint32_t>(done) * static_cast<uint32_t>(dx);
+    uint32_t y = static_cast<uint32_t>(sy) + static_cast<uint32_t>(done) * static_cast<uint32_t>(dy);
+    // The rest: a chunk's texels and fractions gathered one by one, then
+    // blended many at a time.
+    constexpr int kChunk = 128;
+    uint32_t t00[kChunk], t10[kChunk], t01[kChunk], t11[kChunk];
+    uint32_t fx[kChunk], fy[kChunk];
+    const uint32_t* const texels[4] = {t00, t10, t01, t11};
+    while (done < n) {
+        const int count = n - done < kChunk ? n - done : kChunk;
+        for (int i = 0; i < count; ++i, x += static_cast<uint32_t>(dx), y += static_cast<uint32_t>(dy)) {
+            const uint32_t* p = bits + (static_cast<int32_t>(y) >> 16) * stride + (static_cast<int32_t>(x) >> 16);
+            t00[i] = p[0];
+            t10[i] = p[1];
+            t01[i] = p[stride];
+            t11[i] = p[stride + 1];
+            fx[i] = (x & 0xFFFE) + 1;
+            fy[i] = (y & 0xFFFE) + 1;
+        }
+        TurnedBilinearRow(d + done, texels, fx, fy, count);
+        done += count;
     }
 }
 

@@ -3,6 +3,7 @@
 // beside its caller gives; those loops stay as the reference, run instead
 // when gReferenceBlitters is set.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace Talvo {
@@ -90,6 +91,14 @@ void UprightBilinearRow(uint32_t* d, const uint32_t* top, const uint32_t* bottom
 /// fy[i] (1 to 65535), the weights ((65536 − fx) × (65536 − fy)) >> 16,
 /// ((65536 − fy) × fx) >> 16, ((65536 − fx) × fy) >> 16 and (fx × fy) >> 16.
 void TurnedBilinearRow(uint32_t* d, const uint32_t* const* texels, const uint32_t* fx, const uint32_t* fy, int n);
+
+/// A turned draw's row sampled straight from the source: pixel i takes
+/// the texel at column (sx + i × dx) >> 16 and row (sy + i × dy) >> 16 of
+/// bits (height rows of stride words), the ones beside and below it, and
+/// the fractions (position & 0xFFFE) + 1, blended as TurnedBilinearRow
+/// blends. Every pixel's 2 × 2 texels lie inside bits.
+void TurnedBilinearSpan(uint32_t* d, int n, const uint32_t* bits, ptrdiff_t stride, int height, int32_t sx,
+                        int32_t sy, int32_t dx, int32_t dy);
 
 } // namespace PixelRows
 } // namespace Talvo

@@ -265,37 +265,39 @@ inline int UprightBilinearVector(uint32_t* d, const uint32_t* top, const uint32_
     return i;
 }
 
+// A group of a turned draw: the pixels' texels, their fractions (1 to
+// 65535, one per 32-bit lane) and the destination words; the blended words.
+inline typename V::T TurnedBilinearGroup(typename V::T p00, typename V::T p10, typename V::T p01, typename V::T p11,
+                                         typename V::T fx32, typename V::T fy32, typename V::T dv)
+{
+    using T = typename V::T;
+    const T zero = V::Zero();
+    // The fractions and their complements in each of a pixel's lanes; the
+    // weights are products >> 16.
+    const auto half = [&](bool high, T x00, T x10, T x01, T x11, T d16) {
+        const T fxs = high ? V::SpreadHighPairs(fx32) : V::SpreadLowPairs(fx32);
+        const T fys = high ? V::SpreadHighPairs(fy32) : V::SpreadLowPairs(fy32);
+        const T ifx = V::Sub16(zero, fxs);
+        const T ify = V::Sub16(zero, fys);
+        return BilinearLanes(x00, x10, x01, x11, d16, V::Mulhi16(ifx, ify), V::Mulhi16(ify, fxs),
+                             V::Mulhi16(ifx, fys), V::Mulhi16(fxs, fys));
+    };
+    const T lo = half(false, V::Unpacklo8(p00, zero), V::Unpacklo8(p10, zero), V::Unpacklo8(p01, zero),
+                      V::Unpacklo8(p11, zero), V::Unpacklo8(dv, zero));
+    const T hi = half(true, V::Unpackhi8(p00, zero), V::Unpackhi8(p10, zero), V::Unpackhi8(p01, zero),
+                      V::Unpackhi8(p11, zero), V::Unpackhi8(dv, zero));
+    return V::And(V::Packus16(lo, hi), V::Set32(0x00FFFFFF));
+}
+
 inline int TurnedBilinearVector(uint32_t* d, const uint32_t* const* texels, const uint32_t* fx, const uint32_t* fy,
                                 int n)
 {
-    using T = typename V::T;
     constexpr int kGroup = V::kPixels;
-    const T zero = V::Zero();
-    const T colourWords = V::Set32(0x00FFFFFF);
     int i = 0;
     for (; i + kGroup <= n; i += kGroup) {
-        const T p00 = V::Load(texels[0] + i);
-        const T p10 = V::Load(texels[1] + i);
-        const T p01 = V::Load(texels[2] + i);
-        const T p11 = V::Load(texels[3] + i);
-        const T dv = V::Load(d + i);
-        const T fx32 = V::Load(fx + i);
-        const T fy32 = V::Load(fy + i);
-        // The fractions (1 to 65535) and their complements in each of a
-        // pixel's lanes; the weights are products >> 16.
-        const auto half = [&](bool high, T x00, T x10, T x01, T x11, T d16) {
-            const T fxs = high ? V::SpreadHighPairs(fx32) : V::SpreadLowPairs(fx32);
-            const T fys = high ? V::SpreadHighPairs(fy32) : V::SpreadLowPairs(fy32);
-            const T ifx = V::Sub16(zero, fxs);
-            const T ify = V::Sub16(zero, fys);
-            return BilinearLanes(x00, x10, x01, x11, d16, V::Mulhi16(ifx, ify), V::Mulhi16(ify, fxs),
-                                 V::Mulhi16(ifx, fys), V::Mulhi16(fxs, fys));
-        };
-        const T lo = half(false, V::Unpacklo8(p00, zero), V::Unpacklo8(p10, zero), V::Unpacklo8(p01, zero),
-                          V::Unpacklo8(p11, zero), V::Unpacklo8(dv, zero));
-        const T hi = half(true, V::Unpackhi8(p00, zero), V::Unpackhi8(p10, zero), V::Unpackhi8(p01, zero),
-                          V::Unpackhi8(p11, zero), V::Unpackhi8(dv, zero));
-        V::Store(d + i, V::And(V::Packus16(lo, hi), colourWords));
+        V::Store(d + i, TurnedBilinearGroup(V::Load(texels[0] + i), V::Load(texels[1] + i), V::Load(texels[2] + i),
+                                            V::Load(texels[3] + i), V::Load(fx + i), V::Load(fy + i),
+                                            V::Load(d + i)));
     }
     return i;
 }

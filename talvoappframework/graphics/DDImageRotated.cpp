@@ -250,7 +250,15 @@ void DDImage::DirectBltRotated(Image* image, float x, float y, const TRect<int>&
                 continue;
             const int32_t startX = ClampToInt(sx + static_cast<int64_t>(left) * params.mCosL);
             const int32_t startY = ClampToInt(sy + static_cast<int64_t>(left) * params.mSinL);
-            row(pixels + destY * stride + dx0 + left, right - left + 1, startX, startY, texels, params);
+            uint32_t* const first = pixels + destY * stride + dx0 + left;
+            // The next row's words are likely these columns again: asked
+            // for now, they arrive while this row is drawn.
+            if (destY + 1 < surfaceHeight) {
+                for (int k = 0; k <= right - left; k += 16)
+                    __builtin_prefetch(first + stride + k, 1);
+                __builtin_prefetch(first + stride + (right - left), 1);
+            }
+            row(first, right - left + 1, startX, startY, texels, params);
         }
     }
     UnlockSurface();

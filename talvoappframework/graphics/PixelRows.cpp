@@ -276,11 +276,15 @@ int TurnedSpanGathered(uint32_t* d, int n, const uint32_t* bits, int stride, int
         first = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
         second = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
     };
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
+    for (int i = 0; i < n; i += 8) {
         _mm256_store_si256(reinterpret_cast<__m256i*>(at),
                            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(y, 16), rowWords),
                                             _mm256_srai_epi32(x, 16)));
+        const int count = n - i < 8 ? n - i : 8;
+        // A short last group reads its last pixel's texels again past the
+        // row's end and writes only its own words.
+        for (int k = count; k < 8; ++k)
+            at[k] = at[count - 1];
         __m128i t00[2], t10[2], t01[2], t11[2];
         for (int h = 0; h < 2; ++h) {
             pairs(bits, 4 * h, t00[h], t10[h]);
@@ -288,13 +292,46 @@ int TurnedSpanGathered(uint32_t* d, int n, const uint32_t* bits, int stride, int
         }
         const __m256i fx = _mm256_add_epi32(_mm256_and_si256(x, fractionBits), one);
         const __m256i fy = _mm256_add_epi32(_mm256_and_si256(y, fractionBits), one);
-        V::Store(d + i, TurnedBilinearGroup(_mm256_set_m128i(t00[1], t00[0]), _mm256_set_m128i(t10[1], t10[0]),
-                                            _mm256_set_m128i(t01[1], t01[0]), _mm256_set_m128i(t11[1], t11[0]),
-                                            fx, fy, V::Load(d + i)));
+        const auto blend = [&](__m256i dv) {
+            return TurnedBilinearGroup(_mm256_set_m128i(t00[1], t00[0]), _mm256_set_m128i(t10[1], t10[0]),
+                                       _mm256_set_m128i(t01[1], t01[0]), _mm256_set_m128i(t11[1], t11[0]), fx, fy,
+                                       dv);
+        };
+        if (count == 8) {
+            V::Store(d + i, blend(V::Load(d + i)));
+        } else {
+            const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lane);
+            int* out = reinterpret_cast<int*>(d + i);
+            _mm256_maskstore_epi32(out, mask, blend(_mm256_maskload_epi32(out, mask)));
+        }
         x = _mm256_add_epi32(x, stepX);
         y = _mm256_add_epi32(y, stepY);
     }
-    return i;
+    return n;
+}
+
+// The upright row's last n pixels (fewer than eight): loads and stores
+// masked to them, so nothing past the row is touched.
+void UprightTailMasked(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int n, uint32_t w00, uint32_t w10,
+                       uint32_t w01, uint32_t w11)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), lane);
+    const auto load = [&](const uint32_t* p) { return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), mask); };
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i p00 = load(top), p10 = load(top + 1), p01 = load(bottom), p11 = load(bottom + 1), dv = load(d);
+    const __m256i weight00 = _mm256_set1_epi16(static_cast<short>(w00));
+    const __m256i weight10 = _mm256_set1_epi16(static_cast<short>(w10));
+    const __m256i weight01 = _mm256_set1_epi16(static_cast<short>(w01));
+    const __m256i weight11 = _mm256_set1_epi16(static_cast<short>(w11));
+    const __m256i lo = BilinearLanes(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p10, zero),
+                                     _mm256_unpacklo_epi8(p01, zero), _mm256_unpacklo_epi8(p11, zero),
+                                     _mm256_unpacklo_epi8(dv, zero), weight00, weight10, weight01, weight11);
+    const __m256i hi = BilinearLanes(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p10, zero),
+                                     _mm256_unpackhi_epi8(p01, zero), _mm256_unpackhi_epi8(p11, zero),
+                                     _mm256_unpackhi_epi8(dv, zero), weight00, weight10, weight01, weight11);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d), mask,
+                           _mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF)));
 }
 } // namespace Wide256
 
@@ -552,6 +589,14 @@ void TurnedBilinearSpan(uint32_t* d, int n, const uint32_t* bits, ptrdiff_t stri
 void UprightBilinearRow(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int n, uint32_t w00, uint32_t w10,
                         uint32_t w01, uint32_t w11)
 {
+#if defined(TALVO_PIXEL_ROWS_AVX2)
+    if (HasAvx2()) {
+        const int done = Wide256::UprightBilinearVector(d, top, bottom, n, w00, w10, w01, w11);
+        if (done < n)
+            Wide256::UprightTailMasked(d + done, top + done, bottom + done, n - done, w00, w10, w01, w11);
+        return;
+    }
+#endif
     const int done = Vectors(
         [&]([[maybe_unused]] int from) {
             return TALVO_WIDE(

@@ -437,39 +437,27 @@ template void AddRow<1>(uint32_t*, const uint32_t*, int, AddKind, const AddFacto
 template void AddRow<-1>(uint32_t*, const uint32_t*, int, AddKind, const AddFactors&, bool, int);
 
 template <int Step>
-void AddRuns(uint32_t* d, const uint32_t* s, const unsigned char* runs, int width, AddKind kind,
-             const AddFactors& factors)
+void AddColoured(uint32_t* d, const uint32_t* s, int width, AddKind kind, const AddFactors& factors)
 {
-    const bool tinted = kind == AddKind::Tinted;
-#if defined(TALVO_PIXEL_ROWS_AVX2)
-    if (HasAvx2()) {
-        if (tinted)
-            Wide256::AddRunsVector<Step, AddKind::Tinted>(d, s, runs, width, factors);
-        else
-            Wide256::AddRunsVector<Step, AddKind::Plain>(d, s, runs, width, factors);
-        return;
-    }
-#endif
-#if defined(__SSE2__)
-    if (tinted)
-        Wide128::AddRunsVector<Step, AddKind::Tinted>(d, s, runs, width, factors);
-    else
-        Wide128::AddRunsVector<Step, AddKind::Plain>(d, s, runs, width, factors);
-#else
-    int off = 0;
-    while (off < width) {
-        int n = runs[off];
-        n = n > width - off ? width - off : (n <= 0 ? 1 : n);
-        if ((s[off] & 0x00FFFFFFu) != 0)
-            for (int k = 0; k < n; ++k)
-                d[(off + k) * Step] = AddPixel(d[(off + k) * Step], s[off + k], kind, factors, true);
-        off += n;
-    }
-#endif
+    const auto run = [&](auto kindTag) {
+        constexpr AddKind K = decltype(kindTag)::value;
+        return Vectors(
+            [&]([[maybe_unused]] int from) {
+                return TALVO_WIDE(AddColouredVector<Step, K>(d + from * Step, s + from, width - from, factors));
+            },
+            [&]([[maybe_unused]] int from) {
+                return TALVO_NARROW(AddColouredVector<Step, K>(d + from * Step, s + from, width - from, factors));
+            });
+    };
+    const int done = kind == AddKind::Tinted ? run(std::integral_constant<AddKind, AddKind::Tinted>{})
+                                             : run(std::integral_constant<AddKind, AddKind::Plain>{});
+    for (int k = done; k < width; ++k)
+        if ((s[k] & 0x00FFFFFFu) != 0)
+            d[k * Step] = AddPixel(d[k * Step], s[k], kind, factors, true);
 }
 
-template void AddRuns<1>(uint32_t*, const uint32_t*, const unsigned char*, int, AddKind, const AddFactors&);
-template void AddRuns<-1>(uint32_t*, const uint32_t*, const unsigned char*, int, AddKind, const AddFactors&);
+template void AddColoured<1>(uint32_t*, const uint32_t*, int, AddKind, const AddFactors&);
+template void AddColoured<-1>(uint32_t*, const uint32_t*, int, AddKind, const AddFactors&);
 
 void OverRow(uint32_t* d, const uint32_t* s, int n)
 {

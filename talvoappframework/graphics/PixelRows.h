@@ -47,12 +47,11 @@ void AddRow(uint32_t* d, const uint32_t* s, int n, AddKind kind, const AddFactor
             int room = 0);
 
 /// One row of width pixels of the surface's additive blit (Plain or
-/// Tinted, alpha set to 0xFF), walked by the run bytes of its source words:
-/// a run is cut at the row's end, a length of 0 counts as 1, and runs whose
-/// first word has no colour are left alone.
+/// Tinted): each word with colour is added and its alpha set to 0xFF, each
+/// word without is left alone. That is what the reference walk over the
+/// source's additive runs does, those runs being made from the same words.
 template <int Step>
-void AddRuns(uint32_t* d, const uint32_t* s, const unsigned char* runs, int width, AddKind kind,
-             const AddFactors& factors);
+void AddColoured(uint32_t* d, const uint32_t* s, int width, AddKind kind, const AddFactors& factors);
 
 /// n pixels of the normal blend of a straight source over a destination of
 /// any alpha: sa = Sa (0 skips); na = Da + ((255 − Da) × sa) / 255;

@@ -541,8 +541,8 @@ void TurnedBilinearRow(uint32_t* d, const uint32_t* const* texels, const uint32_
     }
 }
 
-void TurnedBilinearSpan(uint32_t* d, int n, const uint32_t* bits, ptrdiff_t stride, int height, int32_t sx,
-                        int32_t sy, int32_t dx, int32_t dy)
+void TurnedBilinearSpan(uint32_t* d, int n, const uint32_t* bits, ptrdiff_t stride, [[maybe_unused]] int height,
+                        int32_t sx, int32_t sy, int32_t dx, int32_t dy)
 {
     int done = 0;
 #if defined(TALVO_PIXEL_ROWS_AVX2)

@@ -507,6 +507,8 @@ void StreamedSlowStretch(uint32_t* destBits, int destStride, const uint32_t* des
     std::vector<uint32_t> rowWords;
     std::vector<int> firsts, seconds;
     std::vector<int32_t> weights0, weights1;
+    bool neighbours = false;
+    std::vector<uint32_t> packedWeights;
     const bool shrinkX = dw <= sw;
     if (shrinkX) {
         const double scale = dw / sw;
@@ -562,6 +564,17 @@ void StreamedSlowStretch(uint32_t* destBits, int destStride, const uint32_t* des
             weights0.push_back(t.w0);
             weights1.push_back(t.w1);
         }
+        // Mostly each tap's texels are neighbours (not at a clamped edge)
+        // and its weights small: the rows then read each pair at once.
+        const auto small = [](int32_t w) { return w >= -32768 && w <= 32767; };
+        neighbours = true;
+        for (int k = 0; k < dw && neighbours; ++k)
+            neighbours = seconds[static_cast<size_t>(k)] == firsts[static_cast<size_t>(k)] + 1 &&
+                         small(weights0[static_cast<size_t>(k)]) && small(weights1[static_cast<size_t>(k)]);
+        if (neighbours)
+            for (int k = 0; k < dw; ++k)
+                packedWeights.push_back((static_cast<uint32_t>(weights1[static_cast<size_t>(k)]) << 16) |
+                                        (static_cast<uint32_t>(weights0[static_cast<size_t>(k)]) & 0xFFFF));
     }
 
     const auto horizontal = [&](int r, int32_t* out) {
@@ -586,8 +599,11 @@ void StreamedSlowStretch(uint32_t* destBits, int destStride, const uint32_t* des
             // The row's words from the first column sampled to the last.
             for (int c = 0; c < rowSpan; ++c)
                 rowWords[static_cast<size_t>(c)] = pixelAt(rowStart + c, y0 + r);
-            PixelRows::MixTexelPairs(out + 4, rowWords.data(), firsts.data(), seconds.data(), weights0.data(),
-                                     weights1.data(), dw);
+            if (neighbours && !gReferenceBlitters)
+                PixelRows::MixNeighbourTexels(out + 4, rowWords.data(), firsts.data(), packedWeights.data(), dw);
+            else
+                PixelRows::MixTexelPairs(out + 4, rowWords.data(), firsts.data(), seconds.data(), weights0.data(),
+                                         weights1.data(), dw);
         }
     };
 

@@ -8,6 +8,7 @@
 #endif
 
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <type_traits>
 
@@ -308,6 +309,26 @@ int TurnedSpanGathered(uint32_t* d, int n, const uint32_t* bits, int stride, int
         y = _mm256_add_epi32(y, stepY);
     }
     return n;
+}
+
+// MixNeighbourTexels two entries at a time: one 64-bit read holds both
+// of an entry's texels.
+int MixNeighboursWide(int32_t* out, const uint32_t* row, const int* first, const uint32_t* weights, int n)
+{
+    // Each channel of the two texels side by side in 16-bit lanes.
+    const __m256i spread = _mm256_setr_epi8(0, -128, 4, -128, 1, -128, 5, -128, 2, -128, 6, -128, 3, -128, 7, -128, 0,
+                                            -128, 4, -128, 1, -128, 5, -128, 2, -128, 6, -128, 3, -128, 7, -128);
+    int k = 0;
+    for (; k + 2 <= n; k += 2) {
+        long long a, b;
+        std::memcpy(&a, row + first[k], sizeof a);
+        std::memcpy(&b, row + first[k + 1], sizeof b);
+        const __m256i w = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(static_cast<int>(weights[k]))),
+                                                  _mm_set1_epi32(static_cast<int>(weights[k + 1])), 1);
+        const __m256i channels = _mm256_shuffle_epi8(_mm256_set_epi64x(0, b, 0, a), spread);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * k), _mm256_madd_epi16(channels, w));
+    }
+    return k;
 }
 
 // The upright row's last n pixels (fewer than eight): loads and stores
@@ -621,6 +642,20 @@ void MixTexelPairs(int32_t* out, const uint32_t* row, const int* first, const in
 #endif
     for (; k < n; ++k)
         MixTexelPair(out + 4 * k, row[first[k]], row[second[k]], w0[k], w1[k]);
+}
+
+void MixNeighbourTexels(int32_t* out, const uint32_t* row, const int* first, const uint32_t* weights, int n)
+{
+    int k = 0;
+#if defined(TALVO_PIXEL_ROWS_AVX2)
+    if (HasAvx2())
+        k = Wide256::MixNeighboursWide(out, row, first, weights, n);
+#endif
+    for (; k < n; ++k) {
+        const int32_t w0 = static_cast<int16_t>(weights[k] & 0xFFFF);
+        const int32_t w1 = static_cast<int16_t>(weights[k] >> 16);
+        MixTexelPair(out + 4 * k, row[first[k]], row[first[k] + 1], w0, w1);
+    }
 }
 
 } // namespace PixelRows

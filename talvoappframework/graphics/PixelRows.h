@@ -76,6 +76,11 @@ void ComposeResampledRow(uint32_t* d, const int32_t* entries, int n);
 void MixTexelPairs(int32_t* out, const uint32_t* row, const int* first, const int* second, const int32_t* w0,
                    const int32_t* w1, int n);
 
+/// MixTexelPairs where every entry's second texel is the one after its
+/// first and both weights fit 16 bits: weights[k] holds entry k's w0 in
+/// its low half and w1 in its high half, each as a signed 16-bit number.
+void MixNeighbourTexels(int32_t* out, const uint32_t* row, const int* first, const uint32_t* weights, int n);
+
 /// n pixels of the bilinear blend of an upright (unturned) draw onto a
 /// surface row: pixel i samples top[i], top[i + 1], bottom[i] and
 /// bottom[i + 1] with the fixed weights w00, w10, w01, w11 (each below

@@ -223,8 +223,9 @@ TEST_F(FastBlitTest, RandomDrawsMatchTheReference)
             }
         }
         auto source = Image(srcPixels, sw, sh);
-        if (palette)
+        if (palette) {
             EXPECT_TRUE(source->Palletize());
+        }
         const int c = pick(0, 255);
         const Color colors[] = {Color::White, Color(c, c, c, pick(0, 255)),
                                 Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255)),
@@ -387,8 +388,9 @@ TEST_F(FastSurfaceBlitTest, FractionalAndTurnedBlitsMatchTheReference)
         auto source = Image(palette ? FewColours(sw, sh, static_cast<uint32_t>(round))
                                     : TalvoTest::SpritePixels(sw, sh, static_cast<uint32_t>(round)),
                             sw, sh);
-        if (palette)
+        if (palette) {
             EXPECT_TRUE(source->Palletize());
+        }
         const int dw = pick(8, 340), dh = pick(8, 50);
         const std::vector<uint32_t> destPixels = OpaqueNoise(dw, dh, static_cast<uint32_t>(round + 5));
         const TRect<int> clip(pick(0, dw / 2), pick(0, dh / 2), pick(1, dw), pick(1, dh));

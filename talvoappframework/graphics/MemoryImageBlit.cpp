@@ -599,7 +599,7 @@ void StreamedSlowStretch(uint32_t* destBits, int destStride, const uint32_t* des
             // The row's words from the first column sampled to the last.
             for (int c = 0; c < rowSpan; ++c)
                 rowWords[static_cast<size_t>(c)] = pixelAt(rowStart + c, y0 + r);
-            if (neighbours && !gReferenceBlitters)
+            if (neighbours)
                 PixelRows::MixNeighbourTexels(out + 4, rowWords.data(), firsts.data(), packedWeights.data(), dw);
             else
                 PixelRows::MixTexelPairs(out + 4, rowWords.data(), firsts.data(), seconds.data(), weights0.data(),

@@ -75,6 +75,15 @@ public:
         mApp->DrawDirtyStuff();
     }
 
+    /// The frame without its present: what the screen's own drawing costs.
+    void FrameWithoutPresent()
+    {
+        mApp->UpdateFrames();
+        mApp->DoUpdateFramesF(1.0f);
+        mScreen->MarkDirty();
+        mApp->mWidgetManager->DrawScreen();
+    }
+
     uint64_t TexturedTriangles() const
     {
         const Talvo::D3DInterface* renderer = mApp->mDDInterface->mD3DInterface;
@@ -110,8 +119,22 @@ void BM_Frame(benchmark::State& state)
     state.counters["sprites"] = kSprites;
 }
 
+// The software frame's drawing alone, to tell it from the present.
+void BM_SoftwareDraw(benchmark::State& state)
+{
+    FrameScene scene(false);
+    if (!scene.Error().empty()) {
+        state.SkipWithError(scene.Error().c_str());
+        return;
+    }
+    for (auto _ : state)
+        scene.FrameWithoutPresent();
+    state.counters["sprites"] = kSprites;
+}
+
 BENCHMARK(BM_Frame<true>)->Name("Frame/3D_llvmpipe")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Frame<false>)->Name("Frame/software")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_SoftwareDraw)->Name("Frame/software_draw_only")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
 

@@ -89,6 +89,7 @@ void DDImage::DropSurface()
 {
     if (mSurface == nullptr)
         return;
+    PixelsMoved();
     // A lent surface stays whole for its owner.
     if (!mExternalSurface) {
         mSurface->Release();
@@ -174,6 +175,7 @@ void DDImage::SetSurface(DIRECTDRAWSURFACE3* theSurface)
 {
     mExternalSurface = true;
     mSurface = theSurface;
+    PixelsMoved();
     if (theSurface != nullptr) {
         DDSURFACEDESC desc;
         theSurface->GetSurfaceDesc(&desc);
@@ -238,6 +240,7 @@ uint32_t* DDImage::GetBits()
     const size_t count = static_cast<size_t>(mWidth) * mHeight;
     mBits = new uint32_t[count + 1];
     mBits[count] = MEMORYCHECK_ID;
+    PixelsMoved();
     const uint32_t* row = static_cast<const uint32_t*>(mLockedDesc.lpSurface);
     for (int y = 0; row != nullptr && y < mHeight; ++y, row += mLockedDesc.lPitch / 4)
         for (int x = 0; x < mWidth; ++x)
@@ -294,6 +297,7 @@ void DDImage::PurgeBits()
     if (mExternalSurface)
         return;
     mPurgeBits = true;
+    PixelsMoved();
     CommitBits();
     if (mApp != nullptr && !mApp->Is3DAccelerated()) {
         if (mWantSurface && GenerateDDSurface()) {
@@ -333,6 +337,8 @@ void DDImage::RehupFirstPixelTrans()
 
 void DDImage::DeleteAllNonSurfaceData()
 {
+    // The surface holds the pixels from here on, drawn into or not.
+    PixelsMoved();
     delete[] mBits;
     mBits = nullptr;
     delete[] mNativeAlphaData;

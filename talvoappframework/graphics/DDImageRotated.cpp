@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
-#include <vector>
 
 namespace Talvo {
 
@@ -26,6 +25,7 @@ enum class Blend { White, Tinted, Additive };
 struct PixelParams {
     int32_t     mCosL;
     int32_t     mSinL;
+    int         mRows;              // the source rectangle's
     uint32_t    mR, mG, mB, mA;     // the colour's channels
     uint32_t    mAddR, mAddG, mAddB;  // colour × alpha / 255, for the additive blend
     bool        mFast;              // red and blue in one word; alpha byte 0
@@ -47,42 +47,19 @@ void UprightRow(uint32_t* d, int count, int32_t sx, int32_t sy, const DirectTexe
                                   ((65536 - fy) * fx) >> 16, ((65536 - fx) * fy) >> 16, (fx * fy) >> 16);
 }
 
-// A turned draw: the texels and fractions of a chunk of pixels are
-// gathered first, then blended many pixels at a time.
-void TurnedRow(uint32_t* d, int count, int32_t sx, int32_t sy, const DirectTexels& src, const PixelParams& p)
-{
-    constexpr int kChunk = 128;
-    uint32_t t00[kChunk], t10[kChunk], t01[kChunk], t11[kChunk];
-    uint32_t fx[kChunk], fy[kChunk];
-    const uint32_t* const texels[4] = {t00, t10, t01, t11};
-    for (int done = 0; done < count; done += kChunk) {
-        const int n = count - done < kChunk ? count - done : kChunk;
-        for (int i = 0; i < n; ++i, sx += p.mCosL, sy += p.mSinL) {
-            const int px = sx >> 16;
-            const int py = sy >> 16;
-            t00[i] = src.At(px, py);
-            t10[i] = src.At(px + 1, py);
-            t01[i] = src.At(px, py + 1);
-            t11[i] = src.At(px + 1, py + 1);
-            fx[i] = (static_cast<uint32_t>(sx) & 0xFFFE) + 1;
-            fy[i] = (static_cast<uint32_t>(sy) & 0xFFFE) + 1;
-        }
-        PixelRows::TurnedBilinearRow(d + done, texels, fx, fy, n);
-    }
-}
-
 // count pixels from d on, sx and sy already at the first; every 2 × 2
 // neighbourhood lies inside the source rectangle (the span limits saw to it).
 template <Blend Mode, typename Texels>
 void RotatedRow(uint32_t* d, int count, int32_t sx, int32_t sy, const Texels& src, const PixelParams& p)
 {
-    // Palette sources reach here as words (DirectBltRotated lays them out).
+    // Palette sources reach here as words (the source keeps them expanded).
     if constexpr (Mode == Blend::White && std::is_same_v<Texels, DirectTexels>) {
         if (p.mFast && !gReferenceBlitters) {
             if (p.mCosL == 65536 && p.mSinL == 0)
                 UprightRow(d, count, sx, sy, src);
             else
-                TurnedRow(d, count, sx, sy, src, p);
+                PixelRows::TurnedBilinearSpan(d, count, src.mBits, src.mStride, p.mRows, sx, sy, p.mCosL,
+                                              p.mSinL);
             return;
         }
     }
@@ -188,6 +165,7 @@ void DDImage::DirectBltRotated(Image* image, float x, float y, const TRect<int>&
     PixelParams params{};
     params.mCosL = SaturatedInt(std::cos(rot) * 65536.0);
     params.mSinL = SaturatedInt(std::sin(rot) * 65536.0);
+    params.mRows = srcRect.mHeight;
     params.mR = channel(color.mRed);
     params.mG = channel(color.mGreen);
     params.mB = channel(color.mBlue);
@@ -213,19 +191,14 @@ void DDImage::DirectBltRotated(Image* image, float x, float y, const TRect<int>&
     PaletteTexels indexed{};
     const void* texels = nullptr;
     RowFn row = nullptr;
-    // The vector loops read a palette source's rectangle as words, looked
-    // up once per call rather than four times per pixel.
-    thread_local std::vector<uint32_t> expanded;
+    // The vector loops read a palette source as words: the source keeps
+    // them looked up until its pixels change.
     const bool vectorLoops = blend == Blend::White && params.mFast && !gReferenceBlitters;
-    if (src->mColorTable != nullptr && src->mColorIndices != nullptr && vectorLoops) {
-        expanded.resize(static_cast<size_t>(srcRect.mWidth) * static_cast<size_t>(srcRect.mHeight));
-        for (int y = 0; y < srcRect.mHeight; ++y) {
-            const unsigned char* indices = src->mColorIndices + first + static_cast<ptrdiff_t>(y) * src->mWidth;
-            uint32_t* out = expanded.data() + static_cast<ptrdiff_t>(y) * srcRect.mWidth;
-            for (int x = 0; x < srcRect.mWidth; ++x)
-                out[x] = src->mColorTable[indices[x]];
-        }
-        direct = DirectTexels{expanded.data(), srcRect.mWidth};
+    const uint32_t* expanded = nullptr;
+    if (src->mColorTable != nullptr && src->mColorIndices != nullptr && vectorLoops)
+        expanded = src->GetExpandedBits();
+    if (expanded != nullptr) {
+        direct = DirectTexels{expanded + first, src->mWidth};
         texels = &direct;
         row = PickRow<DirectTexels>(blend);
     } else if (src->mColorTable != nullptr && src->mColorIndices != nullptr) {
@@ -277,7 +250,15 @@ void DDImage::DirectBltRotated(Image* image, float x, float y, const TRect<int>&
                 continue;
             const int32_t startX = ClampToInt(sx + static_cast<int64_t>(left) * params.mCosL);
             const int32_t startY = ClampToInt(sy + static_cast<int64_t>(left) * params.mSinL);
-            row(pixels + destY * stride + dx0 + left, right - left + 1, startX, startY, texels, params);
+            uint32_t* const first = pixels + destY * stride + dx0 + left;
+            // The next row's words are likely these columns again: asked
+            // for now, they arrive while this row is drawn.
+            if (destY + 1 < surfaceHeight) {
+                for (int k = 0; k <= right - left; k += 16)
+                    __builtin_prefetch(first + stride + k, 1);
+                __builtin_prefetch(first + stride + (right - left), 1);
+            }
+            row(first, right - left + 1, startX, startY, texels, params);
         }
     }
     UnlockSurface();

@@ -173,12 +173,12 @@ void AdditiveRows(uint32_t* destRow, ptrdiff_t pitch, const SourceWords& words, 
 {
     const bool white = compositor.Kind() == Blend::AddWhite;
     if (!gReferenceBlitters && words.mIndices == nullptr && compositor.AddsPacked()) {
-        // The run walk with the coloured runs added many words at a time,
-        // alpha set to 0xFF.
+        // The coloured words added many at a time, alpha set to 0xFF; the
+        // black ones kept, as the run walk keeps its black runs.
         const PixelRows::AddKind kind = white ? PixelRows::AddKind::Plain : PixelRows::AddKind::Tinted;
         const PixelRows::AddFactors factors = compositor.Factors();
         for (int row = 0; row < height; ++row, destRow += pitch, first += static_cast<size_t>(srcWidth))
-            PixelRows::AddRuns<Step>(destRow, words.mWords + first, runs + first, width, kind, factors);
+            PixelRows::AddColoured<Step>(destRow, words.mWords + first, width, kind, factors);
         return;
     }
     if (words.mIndices != nullptr) {

@@ -110,6 +110,7 @@ void MemoryImage::Init()
     mRLAlphaData = nullptr;
     mRLAdditiveData = nullptr;
     mBitsChanged = false;
+    mPixelGeneration = 1;
     mApp->AddMemoryImage(this);
 }
 
@@ -128,6 +129,7 @@ void MemoryImage::BitsChanged()
 {
     mBitsChanged = true;
     ++mBitsChangedCount;
+    PixelsMoved();
     delete[] mNativeAlphaData;
     mNativeAlphaData = nullptr;
     delete[] mRLAlphaData;
@@ -223,6 +225,8 @@ uint32_t* MemoryImage::GetBits()
         return mBits;
     const size_t n = PixelCount(mWidth, mHeight);
     mBits = NewBits(mWidth, mHeight);
+    // From native words the pixels can come back changed.
+    PixelsMoved();
     if (mColorTable != nullptr) {
         for (size_t i = 0; i < n; ++i)
             mBits[i] = mColorTable[mColorIndices[i]];
@@ -329,6 +333,7 @@ unsigned char* MemoryImage::GetRLAdditiveData(NativeDisplay* display)
 void MemoryImage::PurgeBits()
 {
     mPurgeBits = true;
+    PixelsMoved();
     if (!mApp->Is3DAccelerated()) {
         if (mBits == nullptr && mColorIndices == nullptr)
             return;
@@ -352,6 +357,8 @@ void MemoryImage::DeleteSWBuffers()
     MemoryImage::DeleteNativeData();  // this class's own, not an override
     delete[] mRLAlphaData;
     mRLAlphaData = nullptr;
+    mExpandedBits = DerivedWords();
+    mPremultipliedBits = DerivedWords();
 }
 
 void MemoryImage::DeleteNativeData()
@@ -395,6 +402,7 @@ bool MemoryImage::Palletize()
     mColorIndices = new unsigned char[PixelCount(mWidth, mHeight)];
     mColorTable = new uint32_t[256];
     if (Quantize8Bit(mBits, mWidth, mHeight, mColorIndices, mColorTable)) {
+        PixelsMoved();
         delete[] mBits;
         mBits = nullptr;
         delete[] mNativeAlphaData;
@@ -408,6 +416,54 @@ bool MemoryImage::Palletize()
     mColorTable = nullptr;
     mWantPal = false;
     return false;
+}
+
+namespace {
+
+// Fills out with make(word) for each pixel of image, read as the blitters
+// read a source: through the palette when it has one, else its bits.
+template <typename Make>
+const uint32_t* Derive(MemoryImage& image, DerivedWords& out, Make make)
+{
+    if (out.mGeneration == image.mPixelGeneration && !out.mWords.empty())
+        return out.mWords.data();
+    const size_t n = PixelCount(image.mWidth, image.mHeight);
+    const bool palette = image.mColorTable != nullptr && image.mColorIndices != nullptr;
+    const uint32_t* bits = palette ? nullptr : image.GetBits();  // may move the generation
+    if (n == 0 || (!palette && bits == nullptr))
+        return nullptr;
+    out.mWords.resize(n);
+    uint32_t* words = out.mWords.data();
+    if (palette) {
+        uint32_t table[256];
+        for (int i = 0; i < 256; ++i)
+            table[i] = make(image.mColorTable[i]);
+        for (size_t i = 0; i < n; ++i)
+            words[i] = table[image.mColorIndices[i]];
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            words[i] = make(bits[i]);
+    }
+    out.mGeneration = image.mPixelGeneration;
+    return words;
+}
+
+} // namespace
+
+const uint32_t* MemoryImage::GetExpandedBits()
+{
+    if (mColorTable == nullptr || mColorIndices == nullptr)
+        return GetBits();
+    return Derive(*this, mExpandedBits, [](uint32_t word) { return word; });
+}
+
+const uint32_t* MemoryImage::GetPremultipliedBits()
+{
+    return Derive(*this, mPremultipliedBits, [](uint32_t word) {
+        const uint32_t a = word >> 24;
+        return (word & 0xFF000000u) | (((a * ((word >> 16) & 0xFF)) >> 8) << 16) |
+               (((a * ((word >> 8) & 0xFF)) >> 8) << 8) | ((a * (word & 0xFF)) >> 8);
+    });
 }
 
 bool Quantize8Bit(const uint32_t* src, int width, int height, unsigned char* indices, uint32_t* table)

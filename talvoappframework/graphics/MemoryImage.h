@@ -2,6 +2,7 @@
 #include "talvoappframework/graphics/Image.h"  // base class
 
 #include <cstdint>
+#include <vector>
 
 namespace Talvo {
 
@@ -16,6 +17,13 @@ constexpr uint32_t MEMORYCHECK_ID = 0x4BEEFADE;
 /// Exact palette builder: colours numbered by first appearance, false on the
 /// 257th distinct value. Entries the image does not use are set to entry 0.
 bool Quantize8Bit(const uint32_t* src, int width, int height, unsigned char* indices, uint32_t* table);
+
+/// Words a blitter derives from an image's pixels, with the image's pixel
+/// generation they were made at (0: never made).
+struct DerivedWords {
+    std::vector<uint32_t> mWords;
+    uint64_t              mGeneration = 0;
+};
 
 /// The software image: pixels in main memory as 32-bit 0xAARRGGBB words or
 /// as a 256-colour palette with index bytes, plus derived data (native
@@ -77,6 +85,19 @@ public:
     virtual void           SetVolatile(bool isVolatile);
     virtual bool           Palletize();
 
+    /// Moves the pixel generation on: every change of the pixels, and every
+    /// making or dropping of the arrays that hold them, calls it.
+    void                   PixelsMoved() { ++mPixelGeneration; }
+    /// One word per pixel, read through the palette of a palettised image
+    /// (which keeps its palette form). Rebuilt after any change of the
+    /// pixels; null when the image has none.
+    const uint32_t*        GetExpandedBits();
+    /// The pixels with each colour channel c of alpha a made (a × c) >> 8,
+    /// the alpha byte kept: what the white additive blit of a source with
+    /// alpha adds. Rebuilt after any change of the pixels; null when the
+    /// image has none.
+    const uint32_t*        GetPremultipliedBits();
+
     /// The matrix and triangle blits into any 32-bit buffer: pixels with a
     /// row pitch in bytes, format 0x8888 (with alpha) or 0x888 (opaque).
     /// The buffer has this image's size; neither gets the pixels nor calls
@@ -126,6 +147,9 @@ public:
     unsigned char* mRLAlphaData;       // owned; derived
     unsigned char* mRLAdditiveData;    // owned; derived
     bool           mBitsChanged;
+    uint64_t       mPixelGeneration;   // see PixelsMoved
+    DerivedWords   mExpandedBits;      // derived; valid at mPixelGeneration only
+    DerivedWords   mPremultipliedBits; // derived; valid at mPixelGeneration only
     TalvoAppBase*  mApp;               // borrowed
 };
 

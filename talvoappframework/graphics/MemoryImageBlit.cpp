@@ -309,6 +309,21 @@ void MemoryImage::AdditiveBlt(Image* image, int x, int y, const TRect<int>& srcR
     // The flag as it stands: no CommitBits here.
     const bool sourceAlpha = src->mHasAlpha;
     const ptrdiff_t first = static_cast<ptrdiff_t>(srcRect.mY) * src->mWidth + srcRect.mX;
+    // White over a source with alpha adds (alpha × channel) >> 8: the
+    // source's premultiplied copy holds exactly that, so the rows only add.
+    // Not onto itself, where the reference reads pixels it has just added to.
+    if (sourceAlpha && src != this && color == Color::White && !gReferenceBlitters &&
+        PixelRows::IsAddClampTable(t)) {
+        if (const uint32_t* premultiplied = src->GetPremultipliedBits(); premultiplied != nullptr) {
+            const DirectSource s{premultiplied + first, src->mWidth};
+            const auto add = [](uint32_t* d, const uint32_t* w, int n) {
+                PixelRows::AddRow<1>(d, w, n, PixelRows::AddKind::Plain, PixelRows::AddFactors{}, false);
+            };
+            ForEachSourceRow(dest, mWidth, s, srcRect.mWidth, srcRect.mHeight, add);
+            BitsChanged();
+            return;
+        }
+    }
     if (src->mColorTable != nullptr) {
         const PaletteSource s{src->mColorIndices + first, src->mColorTable, src->mWidth};
         AdditiveBltFrom(dest, mWidth, s, srcRect.mWidth, srcRect.mHeight, color, sourceAlpha, t);
@@ -492,6 +507,8 @@ void StreamedSlowStretch(uint32_t* destBits, int destStride, const uint32_t* des
     std::vector<uint32_t> rowWords;
     std::vector<int> firsts, seconds;
     std::vector<int32_t> weights0, weights1;
+    bool neighbours = false;
+    std::vector<uint32_t> packedWeights;
     const bool shrinkX = dw <= sw;
     if (shrinkX) {
         const double scale = dw / sw;
@@ -547,6 +564,17 @@ void StreamedSlowStretch(uint32_t* destBits, int destStride, const uint32_t* des
             weights0.push_back(t.w0);
             weights1.push_back(t.w1);
         }
+        // Mostly each tap's texels are neighbours (not at a clamped edge)
+        // and its weights small: the rows then read each pair at once.
+        const auto small = [](int32_t w) { return w >= -32768 && w <= 32767; };
+        neighbours = true;
+        for (int k = 0; k < dw && neighbours; ++k)
+            neighbours = seconds[static_cast<size_t>(k)] == firsts[static_cast<size_t>(k)] + 1 &&
+                         small(weights0[static_cast<size_t>(k)]) && small(weights1[static_cast<size_t>(k)]);
+        if (neighbours)
+            for (int k = 0; k < dw; ++k)
+                packedWeights.push_back((static_cast<uint32_t>(weights1[static_cast<size_t>(k)]) << 16) |
+                                        (static_cast<uint32_t>(weights0[static_cast<size_t>(k)]) & 0xFFFF));
     }
 
     const auto horizontal = [&](int r, int32_t* out) {
@@ -571,8 +599,11 @@ void StreamedSlowStretch(uint32_t* destBits, int destStride, const uint32_t* des
             // The row's words from the first column sampled to the last.
             for (int c = 0; c < rowSpan; ++c)
                 rowWords[static_cast<size_t>(c)] = pixelAt(rowStart + c, y0 + r);
-            PixelRows::MixTexelPairs(out + 4, rowWords.data(), firsts.data(), seconds.data(), weights0.data(),
-                                     weights1.data(), dw);
+            if (neighbours)
+                PixelRows::MixNeighbourTexels(out + 4, rowWords.data(), firsts.data(), packedWeights.data(), dw);
+            else
+                PixelRows::MixTexelPairs(out + 4, rowWords.data(), firsts.data(), seconds.data(), weights0.data(),
+                                         weights1.data(), dw);
         }
     };
 

@@ -7,6 +7,9 @@
 #include <immintrin.h>
 #endif
 
+#include <climits>
+#include <cstring>
+#include <cstdint>
 #include <type_traits>
 
 namespace Talvo {
@@ -245,6 +248,112 @@ struct V256 {
 namespace Wide256 {
 using V = V256;
 #include "talvoappframework/graphics/PixelRowsBody.h"
+
+// The turned row eight pixels at a time. Each pixel's two texel pairs
+// (x and x + 1 of its row and of the next) are read as two 64-bit words
+// and sorted into lanes by shuffles, which here outruns the gather
+// instruction. Offsets are 32-bit: the caller has checked that the
+// source's words fit them.
+int TurnedSpanGathered(uint32_t* d, int n, const uint32_t* bits, int stride, int32_t sx, int32_t sy, int32_t dx,
+                       int32_t dy)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i x = _mm256_add_epi32(_mm256_set1_epi32(sx), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dx)));
+    __m256i y = _mm256_add_epi32(_mm256_set1_epi32(sy), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dy)));
+    const __m256i stepX = _mm256_slli_epi32(_mm256_set1_epi32(dx), 3);
+    const __m256i stepY = _mm256_slli_epi32(_mm256_set1_epi32(dy), 3);
+    const __m256i rowWords = _mm256_set1_epi32(stride);
+    const __m256i fractionBits = _mm256_set1_epi32(0xFFFE);
+    const __m256i one = _mm256_set1_epi32(1);
+    const uint32_t* below = bits + stride;
+    alignas(32) int at[8];
+    // Pixels k … k + 3: their first texels in one register, the texels
+    // beside them in the other.
+    const auto pairs = [&](const uint32_t* base, int k, __m128i& first, __m128i& second) {
+        __m128 a = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at[k])));
+        a = _mm_loadh_pi(a, reinterpret_cast<const __m64*>(base + at[k + 1]));
+        __m128 b = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at[k + 2])));
+        b = _mm_loadh_pi(b, reinterpret_cast<const __m64*>(base + at[k + 3]));
+        first = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        second = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    };
+    for (int i = 0; i < n; i += 8) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                           _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(y, 16), rowWords),
+                                            _mm256_srai_epi32(x, 16)));
+        const int count = n - i < 8 ? n - i : 8;
+        // A short last group reads its last pixel's texels again past the
+        // row's end and writes only its own words.
+        for (int k = count; k < 8; ++k)
+            at[k] = at[count - 1];
+        __m128i t00[2], t10[2], t01[2], t11[2];
+        for (int h = 0; h < 2; ++h) {
+            pairs(bits, 4 * h, t00[h], t10[h]);
+            pairs(below, 4 * h, t01[h], t11[h]);
+        }
+        const __m256i fx = _mm256_add_epi32(_mm256_and_si256(x, fractionBits), one);
+        const __m256i fy = _mm256_add_epi32(_mm256_and_si256(y, fractionBits), one);
+        const auto blend = [&](__m256i dv) {
+            return TurnedBilinearGroup(_mm256_set_m128i(t00[1], t00[0]), _mm256_set_m128i(t10[1], t10[0]),
+                                       _mm256_set_m128i(t01[1], t01[0]), _mm256_set_m128i(t11[1], t11[0]), fx, fy,
+                                       dv);
+        };
+        if (count == 8) {
+            V::Store(d + i, blend(V::Load(d + i)));
+        } else {
+            const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lane);
+            int* out = reinterpret_cast<int*>(d + i);
+            _mm256_maskstore_epi32(out, mask, blend(_mm256_maskload_epi32(out, mask)));
+        }
+        x = _mm256_add_epi32(x, stepX);
+        y = _mm256_add_epi32(y, stepY);
+    }
+    return n;
+}
+
+// MixNeighbourTexels two entries at a time: one 64-bit read holds both
+// of an entry's texels.
+int MixNeighboursWide(int32_t* out, const uint32_t* row, const int* first, const uint32_t* weights, int n)
+{
+    // Each channel of the two texels side by side in 16-bit lanes.
+    const __m256i spread = _mm256_setr_epi8(0, -128, 4, -128, 1, -128, 5, -128, 2, -128, 6, -128, 3, -128, 7, -128, 0,
+                                            -128, 4, -128, 1, -128, 5, -128, 2, -128, 6, -128, 3, -128, 7, -128);
+    int k = 0;
+    for (; k + 2 <= n; k += 2) {
+        long long a, b;
+        std::memcpy(&a, row + first[k], sizeof a);
+        std::memcpy(&b, row + first[k + 1], sizeof b);
+        const __m256i w = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(static_cast<int>(weights[k]))),
+                                                  _mm_set1_epi32(static_cast<int>(weights[k + 1])), 1);
+        const __m256i channels = _mm256_shuffle_epi8(_mm256_set_epi64x(0, b, 0, a), spread);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * k), _mm256_madd_epi16(channels, w));
+    }
+    return k;
+}
+
+// The upright row's last n pixels (fewer than eight): loads and stores
+// masked to them, so nothing past the row is touched.
+void UprightTailMasked(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int n, uint32_t w00, uint32_t w10,
+                       uint32_t w01, uint32_t w11)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), lane);
+    const auto load = [&](const uint32_t* p) { return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), mask); };
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i p00 = load(top), p10 = load(top + 1), p01 = load(bottom), p11 = load(bottom + 1), dv = load(d);
+    const __m256i weight00 = _mm256_set1_epi16(static_cast<short>(w00));
+    const __m256i weight10 = _mm256_set1_epi16(static_cast<short>(w10));
+    const __m256i weight01 = _mm256_set1_epi16(static_cast<short>(w01));
+    const __m256i weight11 = _mm256_set1_epi16(static_cast<short>(w11));
+    const __m256i lo = BilinearLanes(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p10, zero),
+                                     _mm256_unpacklo_epi8(p01, zero), _mm256_unpacklo_epi8(p11, zero),
+                                     _mm256_unpacklo_epi8(dv, zero), weight00, weight10, weight01, weight11);
+    const __m256i hi = BilinearLanes(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p10, zero),
+                                     _mm256_unpackhi_epi8(p01, zero), _mm256_unpackhi_epi8(p11, zero),
+                                     _mm256_unpackhi_epi8(dv, zero), weight00, weight10, weight01, weight11);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d), mask,
+                           _mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF)));
+}
 } // namespace Wide256
 
 #pragma GCC pop_options
@@ -349,39 +458,27 @@ template void AddRow<1>(uint32_t*, const uint32_t*, int, AddKind, const AddFacto
 template void AddRow<-1>(uint32_t*, const uint32_t*, int, AddKind, const AddFactors&, bool, int);
 
 template <int Step>
-void AddRuns(uint32_t* d, const uint32_t* s, const unsigned char* runs, int width, AddKind kind,
-             const AddFactors& factors)
+void AddColoured(uint32_t* d, const uint32_t* s, int width, AddKind kind, const AddFactors& factors)
 {
-    const bool tinted = kind == AddKind::Tinted;
-#if defined(TALVO_PIXEL_ROWS_AVX2)
-    if (HasAvx2()) {
-        if (tinted)
-            Wide256::AddRunsVector<Step, AddKind::Tinted>(d, s, runs, width, factors);
-        else
-            Wide256::AddRunsVector<Step, AddKind::Plain>(d, s, runs, width, factors);
-        return;
-    }
-#endif
-#if defined(__SSE2__)
-    if (tinted)
-        Wide128::AddRunsVector<Step, AddKind::Tinted>(d, s, runs, width, factors);
-    else
-        Wide128::AddRunsVector<Step, AddKind::Plain>(d, s, runs, width, factors);
-#else
-    int off = 0;
-    while (off < width) {
-        int n = runs[off];
-        n = n > width - off ? width - off : (n <= 0 ? 1 : n);
-        if ((s[off] & 0x00FFFFFFu) != 0)
-            for (int k = 0; k < n; ++k)
-                d[(off + k) * Step] = AddPixel(d[(off + k) * Step], s[off + k], kind, factors, true);
-        off += n;
-    }
-#endif
+    const auto run = [&](auto kindTag) {
+        constexpr AddKind K = decltype(kindTag)::value;
+        return Vectors(
+            [&]([[maybe_unused]] int from) {
+                return TALVO_WIDE(AddColouredVector<Step, K>(d + from * Step, s + from, width - from, factors));
+            },
+            [&]([[maybe_unused]] int from) {
+                return TALVO_NARROW(AddColouredVector<Step, K>(d + from * Step, s + from, width - from, factors));
+            });
+    };
+    const int done = kind == AddKind::Tinted ? run(std::integral_constant<AddKind, AddKind::Tinted>{})
+                                             : run(std::integral_constant<AddKind, AddKind::Plain>{});
+    for (int k = done; k < width; ++k)
+        if ((s[k] & 0x00FFFFFFu) != 0)
+            d[k * Step] = AddPixel(d[k * Step], s[k], kind, factors, true);
 }
 
-template void AddRuns<1>(uint32_t*, const uint32_t*, const unsigned char*, int, AddKind, const AddFactors&);
-template void AddRuns<-1>(uint32_t*, const uint32_t*, const unsigned char*, int, AddKind, const AddFactors&);
+template void AddColoured<1>(uint32_t*, const uint32_t*, int, AddKind, const AddFactors&);
+template void AddColoured<-1>(uint32_t*, const uint32_t*, int, AddKind, const AddFactors&);
 
 void OverRow(uint32_t* d, const uint32_t* s, int n)
 {
@@ -465,9 +562,50 @@ void TurnedBilinearRow(uint32_t* d, const uint32_t* const* texels, const uint32_
     }
 }
 
+void TurnedBilinearSpan(uint32_t* d, int n, const uint32_t* bits, ptrdiff_t stride, [[maybe_unused]] int height,
+                        int32_t sx, int32_t sy, int32_t dx, int32_t dy)
+{
+    int done = 0;
+#if defined(TALVO_PIXEL_ROWS_AVX2)
+    if (HasAvx2() && stride > 0 && static_cast<int64_t>(stride) * height <= INT32_MAX)
+        done = Wide256::TurnedSpanGathered(d, n, bits, static_cast<int>(stride), sx, sy, dx, dy);
+#endif
+    // Positions step as 32-bit words, as the per-pixel loop steps them.
+    uint32_t x = static_cast<uint32_t>(sx) + static_cast<uint32_t>(done) * static_cast<uint32_t>(dx);
+    uint32_t y = static_cast<uint32_t>(sy) + static_cast<uint32_t>(done) * static_cast<uint32_t>(dy);
+    // The rest: a chunk's texels and fractions gathered one by one, then
+    // blended many at a time.
+    constexpr int kChunk = 128;
+    uint32_t t00[kChunk], t10[kChunk], t01[kChunk], t11[kChunk];
+    uint32_t fx[kChunk], fy[kChunk];
+    const uint32_t* const texels[4] = {t00, t10, t01, t11};
+    while (done < n) {
+        const int count = n - done < kChunk ? n - done : kChunk;
+        for (int i = 0; i < count; ++i, x += static_cast<uint32_t>(dx), y += static_cast<uint32_t>(dy)) {
+            const uint32_t* p = bits + (static_cast<int32_t>(y) >> 16) * stride + (static_cast<int32_t>(x) >> 16);
+            t00[i] = p[0];
+            t10[i] = p[1];
+            t01[i] = p[stride];
+            t11[i] = p[stride + 1];
+            fx[i] = (x & 0xFFFE) + 1;
+            fy[i] = (y & 0xFFFE) + 1;
+        }
+        TurnedBilinearRow(d + done, texels, fx, fy, count);
+        done += count;
+    }
+}
+
 void UprightBilinearRow(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int n, uint32_t w00, uint32_t w10,
                         uint32_t w01, uint32_t w11)
 {
+#if defined(TALVO_PIXEL_ROWS_AVX2)
+    if (HasAvx2()) {
+        const int done = Wide256::UprightBilinearVector(d, top, bottom, n, w00, w10, w01, w11);
+        if (done < n)
+            Wide256::UprightTailMasked(d + done, top + done, bottom + done, n - done, w00, w10, w01, w11);
+        return;
+    }
+#endif
     const int done = Vectors(
         [&]([[maybe_unused]] int from) {
             return TALVO_WIDE(
@@ -504,6 +642,20 @@ void MixTexelPairs(int32_t* out, const uint32_t* row, const int* first, const in
 #endif
     for (; k < n; ++k)
         MixTexelPair(out + 4 * k, row[first[k]], row[second[k]], w0[k], w1[k]);
+}
+
+void MixNeighbourTexels(int32_t* out, const uint32_t* row, const int* first, const uint32_t* weights, int n)
+{
+    int k = 0;
+#if defined(TALVO_PIXEL_ROWS_AVX2)
+    if (HasAvx2())
+        k = Wide256::MixNeighboursWide(out, row, first, weights, n);
+#endif
+    for (; k < n; ++k) {
+        const int32_t w0 = static_cast<int16_t>(weights[k] & 0xFFFF);
+        const int32_t w1 = static_cast<int16_t>(weights[k] >> 16);
+        MixTexelPair(out + 4 * k, row[first[k]], row[first[k] + 1], w0, w1);
+    }
 }
 
 } // namespace PixelRows

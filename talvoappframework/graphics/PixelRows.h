@@ -3,6 +3,7 @@
 // beside its caller gives; those loops stay as the reference, run instead
 // when gReferenceBlitters is set.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace Talvo {
@@ -46,12 +47,11 @@ void AddRow(uint32_t* d, const uint32_t* s, int n, AddKind kind, const AddFactor
             int room = 0);
 
 /// One row of width pixels of the surface's additive blit (Plain or
-/// Tinted, alpha set to 0xFF), walked by the run bytes of its source words:
-/// a run is cut at the row's end, a length of 0 counts as 1, and runs whose
-/// first word has no colour are left alone.
+/// Tinted): each word with colour is added and its alpha set to 0xFF, each
+/// word without is left alone. That is what the reference walk over the
+/// source's additive runs does, those runs being made from the same words.
 template <int Step>
-void AddRuns(uint32_t* d, const uint32_t* s, const unsigned char* runs, int width, AddKind kind,
-             const AddFactors& factors);
+void AddColoured(uint32_t* d, const uint32_t* s, int width, AddKind kind, const AddFactors& factors);
 
 /// n pixels of the normal blend of a straight source over a destination of
 /// any alpha: sa = Sa (0 skips); na = Da + ((255 − Da) × sa) / 255;
@@ -76,6 +76,11 @@ void ComposeResampledRow(uint32_t* d, const int32_t* entries, int n);
 void MixTexelPairs(int32_t* out, const uint32_t* row, const int* first, const int* second, const int32_t* w0,
                    const int32_t* w1, int n);
 
+/// MixTexelPairs where every entry's second texel is the one after its
+/// first and both weights fit 16 bits: weights[k] holds entry k's w0 in
+/// its low half and w1 in its high half, each as a signed 16-bit number.
+void MixNeighbourTexels(int32_t* out, const uint32_t* row, const int* first, const uint32_t* weights, int n);
+
 /// n pixels of the bilinear blend of an upright (unturned) draw onto a
 /// surface row: pixel i samples top[i], top[i + 1], bottom[i] and
 /// bottom[i + 1] with the fixed weights w00, w10, w01, w11 (each below
@@ -90,6 +95,14 @@ void UprightBilinearRow(uint32_t* d, const uint32_t* top, const uint32_t* bottom
 /// fy[i] (1 to 65535), the weights ((65536 − fx) × (65536 − fy)) >> 16,
 /// ((65536 − fy) × fx) >> 16, ((65536 − fx) × fy) >> 16 and (fx × fy) >> 16.
 void TurnedBilinearRow(uint32_t* d, const uint32_t* const* texels, const uint32_t* fx, const uint32_t* fy, int n);
+
+/// A turned draw's row sampled straight from the source: pixel i takes
+/// the texel at column (sx + i × dx) >> 16 and row (sy + i × dy) >> 16 of
+/// bits (height rows of stride words), the ones beside and below it, and
+/// the fractions (position & 0xFFFE) + 1, blended as TurnedBilinearRow
+/// blends. Every pixel's 2 × 2 texels lie inside bits.
+void TurnedBilinearSpan(uint32_t* d, int n, const uint32_t* bits, ptrdiff_t stride, int height, int32_t sx,
+                        int32_t sy, int32_t dx, int32_t dy);
 
 } // namespace PixelRows
 } // namespace Talvo

@@ -71,27 +71,42 @@ int AddRowVector(uint32_t* d, const uint32_t* s, int n, int room, const AddFacto
     return i;
 }
 
-// One row of the surface's additive run walk, the vector loops inlined:
-// as the walk does, a run is cut at the row's end, a damaged length of 0
-// counts as 1, and a black run (no colour in its first word) is skipped.
+// The surface's additive row without its runs: a word with colour is
+// added, alpha set to 0xFF; one without is left as it is, which is what
+// the run walk does with the runs its table describes.
 template <int Step, AddKind Kind>
-void AddRunsVector(uint32_t* d, const uint32_t* s, const unsigned char* runs, int width, const AddFactors& f)
+int AddColouredVector(uint32_t* d, const uint32_t* s, int n, const AddFactors& f)
 {
-    int off = 0;
-    while (off < width) {
-        const int left = width - off;
-        int n = runs[off];
-        if (n > left)
-            n = left;
-        if (n <= 0)
-            n = 1;
-        if ((s[off] & 0x00FFFFFFu) != 0) {
-            const int done = AddRowVector<Step, Kind, true>(d + off * Step, s + off, n, left, f);
-            for (int k = done; k < n; ++k)
-                d[(off + k) * Step] = AddPixel(d[(off + k) * Step], s[off + k], Kind, f, true);
+    using T = typename V::T;
+    constexpr int kGroup = V::kPixels;
+    const T zero = V::Zero();
+    const T alphaMask = V::Set32(static_cast<int>(0xFF000000u));
+    const T colourWords = V::Set32(0x00FFFFFF);
+    const T factors = V::Lanes(static_cast<uint16_t>(f.mBlue), static_cast<uint16_t>(f.mGreen),
+                               static_cast<uint16_t>(f.mRed), 0);
+    int i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        T sv = V::Load(s + i);
+        T none = V::CmpEq32(V::And(sv, colourWords), zero);
+        if (V::AllOnes(none))
+            continue;
+        if constexpr (Step < 0) {
+            sv = V::Reverse(sv);
+            none = V::Reverse(none);
         }
-        off += n;
+        uint32_t* out = Step > 0 ? d + i : d - i - (kGroup - 1);
+        const T dv = V::Load(out);
+        T add;
+        if constexpr (Kind == AddKind::Plain) {
+            add = V::And(sv, colourWords);
+        } else {
+            const auto tinted = [&](T x) { return V::Srli16(V::Mullo16(x, factors), 8); };
+            add = V::And(V::Packus16(tinted(V::Unpacklo8(sv, zero)), tinted(V::Unpackhi8(sv, zero))), colourWords);
+        }
+        const T result = V::Or(V::AddsU8(dv, add), alphaMask);
+        V::Store(out, V::Or(V::And(none, dv), V::AndNot(none, result)));
     }
+    return i;
 }
 
 inline int OverRowVector(uint32_t* d, const uint32_t* s, int n)
@@ -265,37 +280,39 @@ inline int UprightBilinearVector(uint32_t* d, const uint32_t* top, const uint32_
     return i;
 }
 
+// A group of a turned draw: the pixels' texels, their fractions (1 to
+// 65535, one per 32-bit lane) and the destination words; the blended words.
+inline typename V::T TurnedBilinearGroup(typename V::T p00, typename V::T p10, typename V::T p01, typename V::T p11,
+                                         typename V::T fx32, typename V::T fy32, typename V::T dv)
+{
+    using T = typename V::T;
+    const T zero = V::Zero();
+    // The fractions and their complements in each of a pixel's lanes; the
+    // weights are products >> 16.
+    const auto half = [&](bool high, T x00, T x10, T x01, T x11, T d16) {
+        const T fxs = high ? V::SpreadHighPairs(fx32) : V::SpreadLowPairs(fx32);
+        const T fys = high ? V::SpreadHighPairs(fy32) : V::SpreadLowPairs(fy32);
+        const T ifx = V::Sub16(zero, fxs);
+        const T ify = V::Sub16(zero, fys);
+        return BilinearLanes(x00, x10, x01, x11, d16, V::Mulhi16(ifx, ify), V::Mulhi16(ify, fxs),
+                             V::Mulhi16(ifx, fys), V::Mulhi16(fxs, fys));
+    };
+    const T lo = half(false, V::Unpacklo8(p00, zero), V::Unpacklo8(p10, zero), V::Unpacklo8(p01, zero),
+                      V::Unpacklo8(p11, zero), V::Unpacklo8(dv, zero));
+    const T hi = half(true, V::Unpackhi8(p00, zero), V::Unpackhi8(p10, zero), V::Unpackhi8(p01, zero),
+                      V::Unpackhi8(p11, zero), V::Unpackhi8(dv, zero));
+    return V::And(V::Packus16(lo, hi), V::Set32(0x00FFFFFF));
+}
+
 inline int TurnedBilinearVector(uint32_t* d, const uint32_t* const* texels, const uint32_t* fx, const uint32_t* fy,
                                 int n)
 {
-    using T = typename V::T;
     constexpr int kGroup = V::kPixels;
-    const T zero = V::Zero();
-    const T colourWords = V::Set32(0x00FFFFFF);
     int i = 0;
     for (; i + kGroup <= n; i += kGroup) {
-        const T p00 = V::Load(texels[0] + i);
-        const T p10 = V::Load(texels[1] + i);
-        const T p01 = V::Load(texels[2] + i);
-        const T p11 = V::Load(texels[3] + i);
-        const T dv = V::Load(d + i);
-        const T fx32 = V::Load(fx + i);
-        const T fy32 = V::Load(fy + i);
-        // The fractions (1 to 65535) and their complements in each of a
-        // pixel's lanes; the weights are products >> 16.
-        const auto half = [&](bool high, T x00, T x10, T x01, T x11, T d16) {
-            const T fxs = high ? V::SpreadHighPairs(fx32) : V::SpreadLowPairs(fx32);
-            const T fys = high ? V::SpreadHighPairs(fy32) : V::SpreadLowPairs(fy32);
-            const T ifx = V::Sub16(zero, fxs);
-            const T ify = V::Sub16(zero, fys);
-            return BilinearLanes(x00, x10, x01, x11, d16, V::Mulhi16(ifx, ify), V::Mulhi16(ify, fxs),
-                                 V::Mulhi16(ifx, fys), V::Mulhi16(fxs, fys));
-        };
-        const T lo = half(false, V::Unpacklo8(p00, zero), V::Unpacklo8(p10, zero), V::Unpacklo8(p01, zero),
-                          V::Unpacklo8(p11, zero), V::Unpacklo8(dv, zero));
-        const T hi = half(true, V::Unpackhi8(p00, zero), V::Unpackhi8(p10, zero), V::Unpackhi8(p01, zero),
-                          V::Unpackhi8(p11, zero), V::Unpackhi8(dv, zero));
-        V::Store(d + i, V::And(V::Packus16(lo, hi), colourWords));
+        V::Store(d + i, TurnedBilinearGroup(V::Load(texels[0] + i), V::Load(texels[1] + i), V::Load(texels[2] + i),
+                                            V::Load(texels[3] + i), V::Load(fx + i), V::Load(fy + i),
+                                            V::Load(d + i)));
     }
     return i;
 }

@@ -12,6 +12,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -110,7 +111,7 @@ std::vector<uint32_t> Draw(const uint8_t* data, size_t size)
     int saved = 0;  // PopState on an empty stack is a caller's bug and stops the program
     for (int op = 0; op < 24 && in.remaining_bytes() > 0; ++op) {
         MemoryImage* src = sources[in.ConsumeIntegralInRange<int>(0, 1)].get();
-        const int kind = in.ConsumeIntegralInRange<int>(0, 19);
+        const int kind = in.ConsumeIntegralInRange<int>(0, 21);
         switch (kind) {
         case 0: g.SetColor(AnyColor(in)); break;
         case 1: g.SetDrawMode(in.ConsumeIntegralInRange<int>(0, 2)); break;
@@ -153,6 +154,24 @@ std::vector<uint32_t> Draw(const uint8_t* data, size_t size)
             else
                 g.DrawImageTransform(src, t, CoordF(in), CoordF(in));
         } break;
+        case 19: {
+            // The source changes between its draws: copies the fast loops
+            // derived from it must not be drawn stale.
+            switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+            case 0: src->Palletize(); break;
+            case 1: {
+                // A source's own draws take clipped rectangles.
+                const TRect<int> r = Rect(in);
+                const int x0 = std::max(r.mX, 0), y0 = std::max(r.mY, 0);
+                const int x1 = std::min(r.mX + r.mWidth, src->mWidth), y1 = std::min(r.mY + r.mHeight, src->mHeight);
+                if (x0 < x1 && y0 < y1)
+                    src->FillRect(TRect<int>(x0, y0, x1 - x0, y1 - y0), AnyColor(in), 0);
+            } break;
+            case 2: src->GetBits()[0] = in.ConsumeIntegral<uint32_t>(); src->BitsChanged(); break;
+            default: src->mHasAlpha = in.ConsumeBool(); break;
+            }
+        } break;
+        case 20: g.DrawImage(&dest, Coord(in), Coord(in)); break;  // onto itself
         default:
             if (saved > 0) {
                 g.PopState();

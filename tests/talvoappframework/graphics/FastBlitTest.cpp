@@ -82,6 +82,68 @@ std::vector<uint32_t> AlphaRamp(bool alongX, uint32_t seed)
     return pixels;
 }
 
+// Sprite-like pixels of few enough colours to take a palette.
+std::vector<uint32_t> FewColours(int width, int height, uint32_t seed)
+{
+    std::vector<uint32_t> pixels = TalvoTest::SpritePixels(width, height, seed);
+    for (uint32_t& p : pixels) {
+        const uint32_t a = p >> 24;
+        p = ((a >= 0xF0 ? 0xFFu : a & 0xC0u) << 24) | (p & 0x00C0C080u);
+    }
+    return pixels;
+}
+
+// What may happen to a source between two of its draws. The fast loops
+// keep copies derived from a source's pixels; after each change they must
+// draw the new pixels, as the reference loops (which keep none) do.
+struct SourceChange {
+    const char*                       mName;
+    std::function<void(MemoryImage&)> mChange;
+};
+
+const std::vector<SourceChange>& SourceChanges()
+{
+    static const std::vector<SourceChange> changes = {
+        {"bits written", [](MemoryImage& s) {
+             uint32_t* bits = s.GetBits();
+             for (int i = 0; i < s.mWidth * s.mHeight; i += 3)
+                 bits[i] = 0xC0FFFFFFu - static_cast<uint32_t>(i);
+             s.BitsChanged();
+         }},
+        {"new bits", [](MemoryImage& s) {
+             TalvoTest::SetPixels(s, FewColours(s.mWidth, s.mHeight, 99), s.mWidth, s.mHeight);
+         }},
+        {"new bits of another size", [](MemoryImage& s) {
+             TalvoTest::SetPixels(s, TalvoTest::NoisePixels(s.mWidth + 3, s.mHeight + 1, 98), s.mWidth + 3,
+                                  s.mHeight + 1);
+         }},
+        {"cleared", [](MemoryImage& s) { s.Clear(); }},
+        {"part cleared", [](MemoryImage& s) { s.ClearRect(TRect<int>(2, 1, s.mWidth - 4, s.mHeight - 2)); }},
+        {"filled", [](MemoryImage& s) { s.FillRect(TRect<int>(0, 0, s.mWidth, 5), Color(250, 20, 90, 160), 0); }},
+        {"drawn on", [](MemoryImage& s) {
+             auto other = std::make_unique<MemoryImage>();
+             TalvoTest::SetPixels(*other, TalvoTest::NoisePixels(9, 7, 97), 9, 7);
+             s.Blt(other.get(), 3, 2, TRect<int>(0, 0, 9, 7), Color::White, 0);
+         }},
+        {"made anew", [](MemoryImage& s) {
+             s.Create(s.mWidth, s.mHeight);
+             s.FillRect(TRect<int>(1, 1, 6, 6), Color(10, 200, 30, 90), 0);
+         }},
+        {"palettised", [](MemoryImage& s) { s.Palletize(); }},
+        {"palettised, new bits, palettised", [](MemoryImage& s) {
+             s.Palletize();
+             TalvoTest::SetPixels(s, FewColours(s.mWidth, s.mHeight, 96), s.mWidth, s.mHeight);
+             s.Palletize();
+         }},
+        {"palette expanded and written", [](MemoryImage& s) {
+             s.Palletize();
+             s.GetBits()[5] = 0x80FF00FFu;
+             s.BitsChanged();
+         }},
+    };
+    return changes;
+}
+
 class FastBlitTest : public ::testing::Test {
 protected:
     TalvoTest::DrawTestApp mApp;
@@ -152,9 +214,18 @@ TEST_F(FastBlitTest, RandomDrawsMatchTheReference)
                 p |= 0xFF000000u;
         }
         const std::vector<uint32_t> destPixels = TalvoTest::NoisePixels(dw, dh, static_cast<uint32_t>(round + 7));
+        const bool palette = pick(0, 3) == 0;
+        if (palette) {
+            // Few enough colours to take a palette.
+            for (uint32_t& p : srcPixels) {
+                const uint32_t a = p >> 24;
+                p = ((a == 255 ? 255u : a & 0xC0u) << 24) | (p & 0x00C0C080u);
+            }
+        }
         auto source = Image(srcPixels, sw, sh);
-        if (pick(0, 3) == 0)
-            source->Palletize();
+        if (palette) {
+            EXPECT_TRUE(source->Palletize());
+        }
         const int c = pick(0, 255);
         const Color colors[] = {Color::White, Color(c, c, c, pick(0, 255)),
                                 Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255)),
@@ -278,6 +349,32 @@ TEST_F(FastSurfaceBlitTest, AdditiveBlitsMatchTheReference)
     }
 }
 
+// A palette source's words are kept looked up for the rotated blit; its
+// next draw after a change shows the change.
+TEST_F(FastSurfaceBlitTest, RotatedBlitsDrawTheSourceAsItIsNow)
+{
+    const std::vector<uint32_t> destPixels = OpaqueNoise(64, 48, 12);
+    for (const SourceChange& change : SourceChanges()) {
+        for (double angle : {0.0, 0.7}) {
+            std::vector<uint32_t> out[2];
+            for (int pass = 0; pass < 2; ++pass) {
+                auto source = Image(FewColours(40, 24, 5), 40, 24);
+                EXPECT_TRUE(source->Palletize());
+                const auto draw = [&](Talvo::DDImage& dest) {
+                    const TRect<int> all(0, 0, source->mWidth, source->mHeight);
+                    const TRect<int> clip(0, 0, 64, 48);
+                    dest.BltRotated(source.get(), 6.25f, 4.5f, all, clip, Color::White, 0, angle, 20.0f, 12.0f);
+                    change.mChange(*source);
+                    const TRect<int> now(0, 0, source->mWidth, source->mHeight);
+                    dest.BltRotated(source.get(), 9.5f, 7.75f, now, clip, Color::White, 0, angle, 20.0f, 12.0f);
+                };
+                out[pass] = Drawn(destPixels, 64, 48, pass == 0, draw);
+            }
+            EXPECT_EQ(out[0], out[1]) << change.mName << " angle " << angle;
+        }
+    }
+}
+
 // Unturned draws at fractional positions (the sprites of a moving scene)
 // step one texel per pixel; turned ones gather their texels first.
 TEST_F(FastSurfaceBlitTest, FractionalAndTurnedBlitsMatchTheReference)
@@ -287,9 +384,13 @@ TEST_F(FastSurfaceBlitTest, FractionalAndTurnedBlitsMatchTheReference)
     const auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
     for (int round = 0; round < 150; ++round) {
         const int sw = pick(2, 300), sh = pick(2, 40);
-        auto source = Image(TalvoTest::SpritePixels(sw, sh, static_cast<uint32_t>(round)), sw, sh);
-        if (pick(0, 1) == 0)
-            source->Palletize();
+        const bool palette = pick(0, 1) == 0;
+        auto source = Image(palette ? FewColours(sw, sh, static_cast<uint32_t>(round))
+                                    : TalvoTest::SpritePixels(sw, sh, static_cast<uint32_t>(round)),
+                            sw, sh);
+        if (palette) {
+            EXPECT_TRUE(source->Palletize());
+        }
         const int dw = pick(8, 340), dh = pick(8, 50);
         const std::vector<uint32_t> destPixels = OpaqueNoise(dw, dh, static_cast<uint32_t>(round + 5));
         const TRect<int> clip(pick(0, dw / 2), pick(0, dh / 2), pick(1, dw), pick(1, dh));
@@ -306,6 +407,53 @@ TEST_F(FastSurfaceBlitTest, FractionalAndTurnedBlitsMatchTheReference)
         };
         EXPECT_EQ(Drawn(destPixels, dw, dh, true, draw), Drawn(destPixels, dw, dh, false, draw)) << "round " << round;
     }
+}
+
+// The source draws, changes, and draws again, all through one form of the
+// loops; returns the destination's pixels.
+std::vector<uint32_t> DrawChangeDraw(bool reference, bool palette, const SourceChange& change,
+                                     const std::function<void(MemoryImage& dest, MemoryImage& src)>& draw)
+{
+    const ReferenceLoops loops(reference);
+    auto source = Image(FewColours(40, 24, 5), 40, 24);
+    if (palette && !source->Palletize())
+        ADD_FAILURE() << "no palette";
+    auto dest = Image(TalvoTest::NoisePixels(64, 40, 6), 64, 40);
+    draw(*dest, *source);
+    change.mChange(*source);
+    draw(*dest, *source);
+    const uint32_t* bits = dest->GetBits();
+    return std::vector<uint32_t>(bits, bits + 64 * 40);
+}
+
+TEST_F(FastBlitTest, AdditiveBlitsDrawTheSourceAsItIsNow)
+{
+    // White over a source with alpha: the form that adds a premultiplied copy.
+    const auto add = [](MemoryImage& dest, MemoryImage& src) {
+        src.mHasAlpha = true;
+        dest.Blt(&src, 5, 3, TRect<int>(0, 0, 40, 24), Color::White, 1);
+    };
+    for (bool palette : {false, true}) {
+        for (const SourceChange& change : SourceChanges()) {
+            EXPECT_EQ(DrawChangeDraw(true, palette, change, add), DrawChangeDraw(false, palette, change, add))
+                << change.mName << (palette ? ", palette source" : "");
+        }
+    }
+}
+
+TEST_F(FastBlitTest, AdditiveBlitOntoItselfMatchesTheReference)
+{
+    // Rows below the first read pixels the same blit has already added to.
+    std::vector<uint32_t> out[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        const ReferenceLoops loops(pass == 0);
+        auto image = Image(TalvoTest::SpritePixels(50, 30, 8), 50, 30);
+        image->mHasAlpha = true;
+        image->Blt(image.get(), 3, 2, TRect<int>(0, 0, 40, 25), Color::White, 1);
+        const uint32_t* bits = image->GetBits();
+        out[pass].assign(bits, bits + 50 * 30);
+    }
+    EXPECT_EQ(out[0], out[1]);
 }
 
 TEST_F(FastBlitTest, AddClampTableCheckKnowsThePlainTable)

@@ -629,6 +629,10 @@ void CWave::ImputBall(BallIt theItPrevBall, BallIt /*out*/, CBall stone)
         AssertFailed(__FILE__, __LINE__, "theItPrevBall!=mBallsList.end()");
     stone.mEntering = true;
     stone.mPathLength = mPathLength;
+    // A stone going in at the head touches nothing ahead; a shot taken from
+    // the middle of a chain still carries the links it had there.
+    if (theItPrevBall == mBallsList.begin())
+        stone.mCFront = false;
     mBallsList.insert(theItPrevBall, stone);
     SetWaveState(kEntering);
 }

@@ -745,8 +745,9 @@ void CWave::EnterMiddleBall(BallIt g)
         mEnterTicks = 1;
 
     bool stepEnded = false;
-    // Joins ahead.
-    for (BallIt y = a; y != mBallsList.begin() && !stepEnded; --y) {
+    // Joins ahead. A run that goes may take y with it: the walk ends there,
+    // before its step back.
+    for (BallIt y = a; y != mBallsList.begin(); --y) {
         BallIt x = std::prev(y);
         if (x->mPosInCurve - y->mPosInCurve < kPitch) {
             PlaceAt(*x, y->mPosInCurve + kPitch);
@@ -756,6 +757,7 @@ void CWave::EnterMiddleBall(BallIt g)
                 if (Match(*x, *y)) {
                     CheckIfCombo(x);
                     stepEnded = true;
+                    break;
                 }
             }
         }

@@ -879,7 +879,13 @@ void CWave::EnterFirstBall()
             mSpareDouble = 0;
             return;
         }
+        // The head still glides in: the chain stays entering. The run test
+        // at the contact set the forward state when it removed nothing,
+        // which would leave the head entering for good and the chain
+        // inactive, so that the launcher never woke again.
         mActive = false;
+        if (mWaveState != kBallOut)
+            mWaveState = kEntering;
         mBallsList.front().mJoinMark = false;
         if (r->mEntering && r != mBallsList.begin()) {
             r->mEntering = false;

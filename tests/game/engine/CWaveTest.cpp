@@ -818,6 +818,28 @@ TEST_F(CWaveTest, AMulticolourShotRemovesTheRunsOnBothSides)
     ExpectLinksConsistent(wave);
 }
 
+TEST_F(CWaveTest, AJoinBehindAGlidingHeadThatRemovesNothingLetsTheGlideFinish)
+{
+    // A green shot glides in at the head; the red behind it touches a blue
+    // it is not linked to. Their join tests red against blue: no run.
+    CWave& wave = Chain({{kGreen, 600 + kPitch}, {kRed, 600}, {kBlue, 500}});
+    At(wave, 1)->mCBack = false;
+    At(wave, 2)->mCFront = false;
+    CBall& shot = *At(wave, 0);
+    shot.mEntering = true;
+    shot.SetPosXY(shot.GetPosX(), shot.GetPosY() + 20);  // still below its slot
+    wave.mWaveState = CWave::kEntering;
+    wave.UpdateWave();
+    EXPECT_EQ(wave.GetWaveState(), CWave::kEntering);
+    EXPECT_FALSE(wave.GetActiveWave());
+    for (int i = 0; i < 25 && wave.GetWaveState() == CWave::kEntering; ++i)
+        wave.UpdateWave();
+    EXPECT_EQ(wave.GetWaveState(), CWave::kForward);
+    EXPECT_TRUE(wave.GetActiveWave()) << "the launcher waits on an active chain";
+    EXPECT_FALSE(wave.mBallsList.front().mEntering);
+    EXPECT_EQ(Kinds(wave), (std::vector<int>{kGreen, kRed, kBlue, -1}));
+}
+
 TEST_F(CWaveTest, ARunRemovedByAJoinAheadOfAGlidingShotEndsTheStep)
 {
     // Two reds, a gap shorter than a pitch, a third red; the green shot

@@ -49,13 +49,13 @@ public:
 
     int GetTargetBalls() const { return mTargetBalls; }
 
-    // Chain queries of the skulls and meteors; the seams' bodies answer as
-    // if there were no chains until the level's rules fill them in.
+    // Chain queries of the skulls and meteors.
     /// The controller has chains.
-    virtual bool HasWaves() const { return false; }
-    virtual WaveHead GetFirstWaveHead(int /*path*/) const { return {}; }
+    virtual bool HasWaves() const;
+    /// The first chain running on `path` (0 or 1); not found without one.
+    virtual WaveHead GetFirstWaveHead(int path) const;
     /// Where every stone is, chains in list order and each chain's stones in order.
-    virtual std::vector<TPoint<double>> GetBallPositions() const { return {}; }
+    virtual std::vector<TPoint<double>> GetBallPositions() const;
 
     Board*            mBoard = nullptr;          // borrowed; null for the main menu's demo
     CLevel*           mLevel = nullptr;          // owned

@@ -249,6 +249,34 @@ int CManager::UpdateBonusGame()
     return 0;
 }
 
+bool CManager::HasWaves() const
+{
+    return !mWaves.empty();
+}
+
+CManager::WaveHead CManager::GetFirstWaveHead(int path) const
+{
+    WaveHead head;
+    for (const CWave& wave : mWaves) {
+        if (wave.mOnPath2 != path)
+            continue;
+        head.mFound = true;
+        head.mState = wave.GetWaveState();
+        head.mFraction = HeadFraction(wave);
+        break;
+    }
+    return head;
+}
+
+std::vector<TPoint<double>> CManager::GetBallPositions() const
+{
+    std::vector<TPoint<double>> positions;
+    for (const CWave& wave : mWaves)
+        for (const CBall& stone : wave.mBallsList)
+            positions.emplace_back(stone.GetPosX(), stone.GetPosY());
+    return positions;
+}
+
 float CManager::GetProgress() const
 {
     if (mTargetBalls <= 0)

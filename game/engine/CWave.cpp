@@ -629,6 +629,10 @@ void CWave::ImputBall(BallIt theItPrevBall, BallIt /*out*/, CBall stone)
         AssertFailed(__FILE__, __LINE__, "theItPrevBall!=mBallsList.end()");
     stone.mEntering = true;
     stone.mPathLength = mPathLength;
+    // A stone going in at the head touches nothing ahead; a shot taken from
+    // the middle of a chain still carries the links it had there.
+    if (theItPrevBall == mBallsList.begin())
+        stone.mCFront = false;
     mBallsList.insert(theItPrevBall, stone);
     SetWaveState(kEntering);
 }
@@ -741,8 +745,9 @@ void CWave::EnterMiddleBall(BallIt g)
         mEnterTicks = 1;
 
     bool stepEnded = false;
-    // Joins ahead.
-    for (BallIt y = a; y != mBallsList.begin() && !stepEnded; --y) {
+    // Joins ahead. A run that goes may take y with it: the walk ends there,
+    // before its step back.
+    for (BallIt y = a; y != mBallsList.begin(); --y) {
         BallIt x = std::prev(y);
         if (x->mPosInCurve - y->mPosInCurve < kPitch) {
             PlaceAt(*x, y->mPosInCurve + kPitch);
@@ -752,6 +757,7 @@ void CWave::EnterMiddleBall(BallIt g)
                 if (Match(*x, *y)) {
                     CheckIfCombo(x);
                     stepEnded = true;
+                    break;
                 }
             }
         }
@@ -873,7 +879,13 @@ void CWave::EnterFirstBall()
             mSpareDouble = 0;
             return;
         }
+        // The head still glides in: the chain stays entering. The run test
+        // at the contact set the forward state when it removed nothing,
+        // which would leave the head entering for good and the chain
+        // inactive, so that the launcher never woke again.
         mActive = false;
+        if (mWaveState != kBallOut)
+            mWaveState = kEntering;
         mBallsList.front().mJoinMark = false;
         if (r->mEntering && r != mBallsList.begin()) {
             r->mEntering = false;

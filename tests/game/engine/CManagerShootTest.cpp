@@ -206,6 +206,24 @@ TEST_F(CManagerShootTest, TheNearestTouchedStoneIsHit)
     EXPECT_EQ(wave.mBallsList.size(), 5U);
 }
 
+TEST_F(CManagerShootTest, AStoneTakenFromTheMiddleGoesInFrontOfAHeadAndGlidesIn)
+{
+    CWave& wave = Chain(Touching({kRed, kGreen, kBlue}, 600));
+    At(wave, 1)->mFocused = true;
+    ASSERT_TRUE(mManager.SetBallOnMachine());  // the copy keeps the green's links
+    mManager.mBallOnMachine->DisableMove();
+    mManager.mMachine->mBallArriving = false;
+    const CBall& head = wave.mBallsList.front();
+    ShootAt(head.GetPosX() + 10, head.GetPosY(), 20);
+    ASSERT_EQ(mManager.CheckCollisions(), 1);
+    EXPECT_EQ(Kinds(wave), (std::vector<int>{kGreen, kRed, kBlue, -1}));
+    EXPECT_FALSE(wave.mBallsList.front().mCFront);
+    for (int i = 0; i < 30; ++i)
+        wave.UpdateWave();
+    EXPECT_EQ(Kinds(wave), (std::vector<int>{kGreen, kRed, kBlue, -1}));
+    EXPECT_FALSE(wave.mBallsList.front().mEntering);
+}
+
 TEST_F(CManagerShootTest, NothingIsHitWhileHeldOrOutOfReachOrUnderACover)
 {
     CWave& wave = Chain(Touching({kRed, kGreen}, 700));

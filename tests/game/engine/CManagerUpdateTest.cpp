@@ -66,6 +66,32 @@ protected:
 
 // ------------------------------------------------------------ Classic ends
 
+// ------------------------------------------------- what the play field reads
+
+TEST_F(CManagerUpdateTest, TheSkullsAndMeteorsSeeTheChainsOfThePath)
+{
+    EXPECT_FALSE(mManager.HasWaves());
+    EXPECT_FALSE(mManager.GetFirstWaveHead(0).mFound);
+    EXPECT_TRUE(mManager.GetBallPositions().empty());
+
+    CWave& first = Chain(Touching({kRed, kGreen}, 888.8), CWave::kRollOut);
+    Chain(Touching({kBlue}, 300));
+    EXPECT_TRUE(mManager.HasWaves());
+    const Talvo::CManager::WaveHead head = mManager.GetFirstWaveHead(0);
+    EXPECT_TRUE(head.mFound);
+    EXPECT_EQ(head.mState, CWave::kRollOut);
+    EXPECT_NEAR(head.mFraction, 888.8 / Len(), 1e-6);
+    EXPECT_FALSE(mManager.GetFirstWaveHead(1).mFound) << "nothing runs on the second path";
+
+    // Every stone, pushers too, chain by chain and head first.
+    const std::vector<Talvo::TPoint<double>> positions = mManager.GetBallPositions();
+    ASSERT_EQ(positions.size(), 5u);
+    EXPECT_DOUBLE_EQ(positions[0].mX, first.mBallsList.front().GetPosX());
+    EXPECT_DOUBLE_EQ(positions[2].mX, first.mBallsList.back().GetPosX());
+    EXPECT_DOUBLE_EQ(positions[3].mX, mManager.mWaves.back().mBallsList.front().GetPosX());
+    EXPECT_DOUBLE_EQ(positions[3].mY, 100);
+}
+
 TEST_F(CManagerUpdateTest, AClassicLevelIsWonWhenATakeClosesTheLastRun)
 {
     mManager.mTargetBalls = 3;

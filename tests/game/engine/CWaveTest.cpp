@@ -818,6 +818,47 @@ TEST_F(CWaveTest, AMulticolourShotRemovesTheRunsOnBothSides)
     ExpectLinksConsistent(wave);
 }
 
+TEST_F(CWaveTest, AJoinBehindAGlidingHeadThatRemovesNothingLetsTheGlideFinish)
+{
+    // A green shot glides in at the head; the red behind it touches a blue
+    // it is not linked to. Their join tests red against blue: no run.
+    CWave& wave = Chain({{kGreen, 600 + kPitch}, {kRed, 600}, {kBlue, 500}});
+    At(wave, 1)->mCBack = false;
+    At(wave, 2)->mCFront = false;
+    CBall& shot = *At(wave, 0);
+    shot.mEntering = true;
+    shot.SetPosXY(shot.GetPosX(), shot.GetPosY() + 20);  // still below its slot
+    wave.mWaveState = CWave::kEntering;
+    wave.UpdateWave();
+    EXPECT_EQ(wave.GetWaveState(), CWave::kEntering);
+    EXPECT_FALSE(wave.GetActiveWave());
+    for (int i = 0; i < 25 && wave.GetWaveState() == CWave::kEntering; ++i)
+        wave.UpdateWave();
+    EXPECT_EQ(wave.GetWaveState(), CWave::kForward);
+    EXPECT_TRUE(wave.GetActiveWave()) << "the launcher waits on an active chain";
+    EXPECT_FALSE(wave.mBallsList.front().mEntering);
+    EXPECT_EQ(Kinds(wave), (std::vector<int>{kGreen, kRed, kBlue, -1}));
+}
+
+TEST_F(CWaveTest, ARunRemovedByAJoinAheadOfAGlidingShotEndsTheStep)
+{
+    // Two reds, a gap shorter than a pitch, a third red; the green shot
+    // glides in behind it. Closing the gap joins three reds, which go,
+    // the stone the join walk stood on among them.
+    CWave& wave = Chain({{kRed, 800}, {kRed, 800 - kPitch}, {kRed, 800 - kPitch - 100},
+                         {kGreen, 800 - 2 * kPitch - 100}, {kBlue, 800 - 3 * kPitch - 100}});
+    At(wave, 1)->mCBack = false;
+    At(wave, 2)->mCFront = false;
+    At(wave, 3)->mEntering = true;
+    wave.mWaveState = CWave::kEntering;
+    wave.UpdateWave();
+    EXPECT_EQ(Kinds(wave), (std::vector<int>{kGreen, kBlue, -1}));
+    EXPECT_EQ(mManager.mDestroyed, 3);
+    for (int i = 0; i < 30; ++i)
+        wave.UpdateWave();
+    EXPECT_EQ(Kinds(wave), (std::vector<int>{kGreen, kBlue, -1}));
+}
+
 TEST_F(CWaveTest, APowerupOtherThanMulticolourDoesNothing)
 {
     CWave& wave = Chain(Touching({kRed, kBlue, kBlue, kGreen}, 1100));

@@ -198,6 +198,19 @@ public:
     RoundScene(const RoundScene&) = delete;
     RoundScene& operator=(const RoundScene&) = delete;
 
+    /// Every particle, falling object and caption gone, as at a level's start.
+    void DropEffects()
+    {
+        mRound->DeleteParticles();
+        for (int i = 0; i < (mRound->mLevelManager->mLevel->mSecondPath ? 4 : 2); ++i)
+            mRound->EmitGlare(-200, -200, 10);  // the skull glares the level's start makes
+        mRound->DeletePowerUps();
+        for (Talvo::Particle* p : mRound->mTopParticles)
+            delete p;
+        mRound->mTopParticles.clear();
+        mRound->mCaptions.clear();
+    }
+
     /// Puts the chains back as they were after the warm-up, with no effect
     /// running, and every obelisk done.
     void Arm()
@@ -205,14 +218,7 @@ public:
         Talvo::CManager* manager = mRound->mLevelManager;
         manager->mWaves = mWaves;
         manager->mMissionStatus = false;
-        mRound->DeleteParticles();
-        for (int i = 0; i < (manager->mLevel->mSecondPath ? 4 : 2); ++i)
-            mRound->EmitGlare(-200, -200, 10);  // the skull glares the level's start makes
-        mRound->DeletePowerUps();
-        for (Talvo::Particle* p : mRound->mTopParticles)
-            delete p;
-        mRound->mTopParticles.clear();
-        mRound->mCaptions.clear();
+        DropEffects();
         mRound->mLevelEnd = false;
         mRound->mLevelWon = false;
         mRound->mMonolithPhase = true;
@@ -236,13 +242,17 @@ public:
         mApp->DoUpdateFramesF(kFrameTicks);
     }
 
-    FrameTimes Frame()
+    /// One frame, timed; with `withoutEffects` the effects the update made
+    /// are dropped before the draw, which then draws the field alone.
+    FrameTimes Frame(bool withoutEffects = false)
     {
         FrameTimes t;
         const double cpu0 = ProcessSeconds();
         const double t0 = WallSeconds();
         Tick();
         const double t1 = WallSeconds();
+        if (withoutEffects)
+            DropEffects();
         mApp->DrawDirtyStuff();
         const double t2 = WallSeconds();
         // llvmpipe rasterises on its own threads after the present returns:
@@ -313,8 +323,9 @@ void SetSceneCounters(benchmark::State& state, const RoundScene& scene)
 }
 
 /// The detonation frame: the tick and update that blow up every chain, and
-/// the draw of all its effects.
-void DetonationPeak(benchmark::State& state, bool with3D, int level)
+/// the draw of all its effects. With `withoutEffects`, the same frame with
+/// the effects dropped before its draw: what the field costs without them.
+void DetonationPeak(benchmark::State& state, bool with3D, int level, bool withoutEffects)
 {
     RoundScene* scene = Scene(with3D, level);
     if (!scene->Error().empty()) {
@@ -324,7 +335,7 @@ void DetonationPeak(benchmark::State& state, bool with3D, int level)
     double update = 0, draw = 0, wait = 0, cpu = 0, particles = 0;
     for (auto _ : state) {
         scene->Arm();
-        const FrameTimes t = scene->Frame();
+        const FrameTimes t = scene->Frame(withoutEffects);
         if (scene->Chains()) {
             state.SkipWithError("the frame did not detonate the chains");
             return;
@@ -400,7 +411,14 @@ void RegisterBenchmarks()
             const std::string suffix = std::string(with3D ? "3D_llvmpipe" : "software") + "/after_level_" +
                                        std::to_string(level);
             benchmark::RegisterBenchmark(("BonusDetonation/peak_frame/" + suffix).c_str(),
-                                         [=](benchmark::State& s) { DetonationPeak(s, with3D, level); })
+                                         [=](benchmark::State& s) { DetonationPeak(s, with3D, level, false); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(20)
+                ->Repetitions(5)
+                ->DisplayAggregatesOnly(true);
+            benchmark::RegisterBenchmark(("BonusDetonation/peak_frame_without_effects/" + suffix).c_str(),
+                                         [=](benchmark::State& s) { DetonationPeak(s, with3D, level, true); })
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(20)

@@ -98,7 +98,7 @@ double WallSeconds()
 struct FrameTimes {
     double update = 0;  // wall seconds of the tick and the smooth update
     double draw = 0;    // wall seconds of the draw, the present and the wait below
-    double wait = 0;    // wall seconds of waiting for llvmpipe to finish the frame
+    double wait = 0;    // wall seconds of waiting for llvmpipe's threads to finish the frame
     double cpu = 0;     // process CPU seconds of all of it
     double Total() const { return update + draw; }
 };
@@ -255,11 +255,11 @@ public:
             DropEffects();
         mApp->DrawDirtyStuff();
         const double t2 = WallSeconds();
-        // llvmpipe rasterises on its own threads after the present returns:
-        // the frame is done when they are, or its work would fall into
-        // whatever comes next.
-        if (mWith3D)
-            glFinish();
+        // llvmpipe rasterises on its own threads after the present returns,
+        // on both paths (the software path's present uploads its surface
+        // through GL): the frame is done when they are, or its work would
+        // fall into whatever comes next.
+        glFinish();
         const double t3 = WallSeconds();
         t.update = t1 - t0;
         t.draw = t3 - t1;

@@ -12,7 +12,6 @@
 // beside them as counters.
 #include "game/app/GameApp.h"
 #include "game/engine/CLevel.h"
-#include "game/engine/CMagnet.h"
 #include "game/engine/CManager.h"
 #include "game/engine/CWave.h"
 #include "game/field/BonusBoard.h"

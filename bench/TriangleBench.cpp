@@ -142,8 +142,9 @@ int main(int argc, char** argv)
                                  [](benchmark::State& st) { Pixman(st, true); })
         ->Unit(benchmark::kMicrosecond);
 
+    const benchmark::ConsoleReporter::OutputOptions options = ReporterOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter(options);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

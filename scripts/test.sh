@@ -26,7 +26,8 @@ run_tests() {
 
 run_tests "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DTALVO_SANITIZE=ON -- "$@"
 # Timing arithmetic, uninitialised values and aliasing show only when optimised.
-run_tests "$root/build-test-release" -DCMAKE_BUILD_TYPE=Release -DTALVO_SANITIZE=OFF -- "$@"
+# The benchmarks are built here too (not run), so that they cannot fall behind the code.
+run_tests "$root/build-test-release" -DCMAKE_BUILD_TYPE=Release -DTALVO_SANITIZE=OFF -DTALVO_BUILD_BENCH=ON -- "$@"
 
 # Fuzz targets: a build of their own with clang and libFuzzer. Each target runs
 # over its seeds; any crash or sanitizer report fails the script. A random

@@ -373,15 +373,18 @@ TEST_F(BoardPlayTest, OnTwoPathsTheBonusRunFliesPathOneThenPathTwoThenOpensTheSc
     board->Update();
     ASSERT_TRUE(board->mLevelWon);
 
-    std::vector<int> paths;  // the path of each pteranodon, as it appears
-    const Talvo::CPteranodon* last = nullptr;
+    // The path of each pteranodon, as it appears. A new one may take the
+    // address of the one just deleted, so a change of path counts as well.
+    std::vector<int> paths;
+    bool flying = false;
     for (int i = 0; i < 3000 && board->mWidgets.empty(); ++i) {
         board->Draw(&mGraphics);
-        if (m->mPteranodon != nullptr && m->mPteranodon != last) {
-            paths.push_back(m->mPteranodon->mOnPath2);
+        const Talvo::CPteranodon* ptero = m->mPteranodon;
+        if (ptero != nullptr && (!flying || paths.back() != ptero->mOnPath2)) {
+            paths.push_back(ptero->mOnPath2);
             EXPECT_TRUE(board->mWidgets.empty()) << "no screen while a run is going on";
         }
-        last = m->mPteranodon;
+        flying = ptero != nullptr;
         Tick(board);
     }
     EXPECT_EQ(paths, (std::vector<int>{0, 1}));

@@ -434,7 +434,11 @@ TEST_F(GameStartTest, SurvivalPreviewsTheSelectedMapAndStartsIt)
     Talvo::MiniBoard* second = previews()[0];
     EXPECT_EQ(second->mMiniLevel, 1);
     EXPECT_EQ(screen->GetSelectedMap(), 1);
-    EXPECT_EQ(std::count(Board::m_sBoards.begin(), Board::m_sBoards.end(), first), 0) << "the old one is gone";
+    // The old preview's address may be reused by the new one: count previews instead.
+    EXPECT_EQ(std::count_if(Board::m_sBoards.begin(), Board::m_sBoards.end(),
+                            [](Board* b) { return dynamic_cast<Talvo::MiniBoard*>(b) != nullptr; }),
+              1)
+        << "the old one is gone";
 
     for (int level : {1, 75, -1}) {
         screen->SelectMap(level);

@@ -20,6 +20,7 @@
 #include "game/screens/ChoiceWidget.h"
 #include "game/screens/CommScreen.h"
 #include "game/screens/GameOptionWidget.h"
+#include "game/screens/HiScoreScreen.h"
 #include "game/screens/HowToPlayScreen.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/NoticeWidget.h"
@@ -46,6 +47,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -102,7 +104,8 @@ protected:
     }
 
     /// A new application object over the user folder as it is, run through Init.
-    void MakeApp()
+    /// With a player, the profiles file holds only that player.
+    void MakeApp(const Talvo::CUserProfile* player = nullptr)
     {
         mApp.reset();
         srand(11);
@@ -110,6 +113,12 @@ protected:
         mApp->mStepClock = &mFakes.mClock;
         ASSERT_TRUE(TalvoTest::WriteFile(mApp->m_DataPath + "/Settings.dat",
                                          TalvoTest::SettingsBytes(85, 85, 0, 0, -1, -1, 0, 0)));
+        if (player != nullptr) {
+            Talvo::CProfileManager& profiles = mApp->m_ProfileManager;
+            profiles.m_Profiles.push_back(*player);
+            ASSERT_EQ(profiles.SaveProfiles(), 0);
+            profiles.ClearProfiles();
+        }
         mApp->Init();
         ASSERT_FALSE(mApp->mShutdown);
         mWindow = mApp->mWindow->GetWindowId();
@@ -492,9 +501,20 @@ TEST_F(PlaythroughDisplayTest, AFirstRunPlaysSavesResumesAndQuitsAndARestartResu
              EXPECT_TRUE(board->mLoadedGame);
              EXPECT_TRUE(board->mPaused);
              EXPECT_EQ(StateOf(*board), atQuit) << Describe(StateOf(*board)) << " / " << Describe(atQuit);
-             mApp->Shutdown();
              return true;
          }},
+        {"Escape opens the in-game menu", [this] { Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE); },
+         [this] { return InGameMenu() != nullptr; }, 60},
+        ClickStep("\"Save & Exit\" goes to the main menu",
+                  [this] { return InGameMenu() != nullptr ? InGameMenu()->m_SaveExitButton : nullptr; },
+                  [this] { return Field() == nullptr && Menu() != nullptr && Settled(); }, 600),
+        ClickStep("the hi-scores are shown",
+                  [this] {
+                      Talvo::MainMenu* menu = Menu();
+                      return menu != nullptr ? menu->m_Buttons[0] : nullptr;
+                  },
+                  [this] { return Find<Talvo::HiScoreScreen>() != nullptr && Settled(); }, 300),
+        {"the end", [this] { mApp->Shutdown(); }, {}},
     };
     steps.insert(steps.end(), more.begin(), more.end());
     {
@@ -515,10 +535,139 @@ TEST_F(PlaythroughDisplayTest, AFirstRunPlaysSavesResumesAndQuitsAndARestartResu
     EXPECT_EQ(anna.GetGameLevel(), atQuit.mLevel);
     EXPECT_EQ(anna.m_StrategyUnlocked, 0);
     EXPECT_EQ(anna.m_SurvivalUnlocked, 0);
-    // No level was finished: no hi-score table was entered.
-    for (int mode = 0; mode < 3; ++mode)
-        EXPECT_FALSE(std::filesystem::exists(mApp->m_HiScoreFolder + "/" + Talvo::HiScoreTables::FileName(mode)))
-            << mode;
+    EXPECT_TRUE(std::filesystem::exists(ClassicSave()));
+    // No level was finished: the table the hi-score screen wrote holds its
+    // ten made-up entries and no score of the player's.
+    int tablesWritten = 0;
+    for (int mode = 0; mode < 3; ++mode) {
+        Talvo::HiScoreTables tables;
+        tables.m_HiScoreFolder = mApp->m_HiScoreFolder;
+        const char* file = Talvo::HiScoreTables::FileName(mode);
+        if (!std::filesystem::exists(mApp->m_HiScoreFolder + "/" + file))
+            continue;
+        ++tablesWritten;
+        ASSERT_EQ(tables.LoadHiScore(file), 0) << file;
+        EXPECT_EQ(tables.m_HiScores.size(), 10u) << file;
+        for (const Talvo::CHiScore& entry : tables.m_HiScores) {
+            EXPECT_NE(entry.m_Name, kPlayer) << file;
+            EXPECT_GT(entry.m_Score, 0) << file;
+        }
+    }
+    EXPECT_EQ(tablesWritten, 1) << "the table shown";
+}
+
+TEST_F(PlaythroughDisplayTest, ClosingTheWindowDuringALevelSavesIt)
+{
+    Talvo::CUserProfile anna;
+    anna.SetUserName(kPlayer);
+    anna.m_IsCurrent = 1;
+    anna.m_ShowHowToPlay = 0;
+    ASSERT_NO_FATAL_FAILURE(MakeApp(&anna));
+    LevelState atClose;
+
+    std::vector<ScriptStep> steps = StartUp();
+    std::vector<ScriptStep> more = {
+        ClickStep("Classic asks the difficulty", [this] { return Menu() != nullptr ? Menu()->m_ModeButtons[0] : nullptr; },
+                  [this] { return MenuDialog<Talvo::ChoiceWidget>() != nullptr; }),
+        ClickStep("Normal leads to the hub",
+                  [this] {
+                      auto* choice = MenuDialog<Talvo::ChoiceWidget>();
+                      return choice != nullptr ? choice->m_Buttons[1] : nullptr;
+                  },
+                  [this] { return Find<Talvo::CampaignHub>() != nullptr && Settled(); }, 300),
+        {"the hub's button starts the level",
+         [this] {
+             const Talvo::TRect<int>& button = Talvo::CampaignHub::kPlayButton;
+             ClickAt(button.mX + button.mWidth / 2, button.mY + button.mHeight / 2);
+         },
+         [this] { return PlayingField() != nullptr && Settled() && !Field()->mPaused; }, 1000},
+        Wait("the chain rolls on", 30),
+        {"the window's close button", [&] {
+             atClose = StateOf(*Field());
+             mFakes.mEvents.PushWindowEvent(mWindow, SDL_WINDOWEVENT_CLOSE);
+         },
+         [this] { return mApp->mShutdown.load(); }, 5},
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    ScriptRunner script(std::move(steps));
+    Run(script);
+    EXPECT_TRUE(std::filesystem::exists(ClassicSave())) << "the level was saved";
+    const auto stored = StoredProfiles(mApp->m_DataPath);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_TRUE(stored.front().IsSavedInGame(0));
+    EXPECT_EQ(stored.front().m_Difficulty[0], 1);
+    EXPECT_EQ(atClose.mLevel, 0);
+}
+
+TEST_F(PlaythroughDisplayTest, SurvivalPreviewsTwoMapsAndTheTrophyRoomOpens)
+{
+    Talvo::CUserProfile anna;
+    anna.SetUserName(kPlayer);
+    anna.m_IsCurrent = 1;
+    anna.m_SurvivalUnlocked = anna.m_SurvivalUnlockShown = 1;
+    anna.m_LevelsAvailable = 3;
+    ASSERT_NO_FATAL_FAILURE(MakeApp(&anna));
+    auto survival = [this] { return Find<Talvo::SurvivalScreen>(); };
+    Talvo::MiniBoard* firstPreview = nullptr;
+
+    std::vector<ScriptStep> steps = StartUp();
+    std::vector<ScriptStep> more = {
+        ClickStep("Survival opens its set-up screen",
+                  [this] { return Menu() != nullptr ? Menu()->m_ModeButtons[2] : nullptr; },
+                  [&] { return survival() != nullptr && Settled(); }, 300),
+        {"the first map is previewed", {},
+         [&] {
+             firstPreview = survival()->m_Preview;
+             return firstPreview != nullptr && firstPreview->mMiniLevel == 0 && firstPreview->mParent == survival() &&
+                    firstPreview->mLevelManager != nullptr;
+         },
+         10},
+        {"a click on the second map replaces the preview",
+         [&] {
+             const Talvo::TPoint<int> list = survival()->m_List->GetAbsPos();
+             const int lineHeight = Talvo::FONT_DEFAULT->GetHeight();
+             ClickAt(list.mX + 40, list.mY + 4 + lineHeight + lineHeight / 2);
+         },
+         [&] {
+             Talvo::MiniBoard* preview = survival()->m_Preview;
+             if (preview == nullptr || preview->mMiniLevel != 1)
+                 return false;
+             int previews = 0;
+             for (Widget* child : survival()->mWidgets)
+                 previews += dynamic_cast<Talvo::MiniBoard*>(child) != nullptr ? 1 : 0;
+             EXPECT_EQ(previews, 1);
+             EXPECT_EQ(std::count(Board::m_sBoards.begin(), Board::m_sBoards.end(), firstPreview), 0)
+                 << "the first preview is gone";
+             return true;
+         },
+         30},
+        Wait("the preview runs", 30),
+        ClickStep("Back leads to the main menu", [&] { return survival() != nullptr ? survival()->m_BackButton : nullptr; },
+                  [&] { return survival() == nullptr && Menu() != nullptr && Settled(); }, 300),
+        ClickStep("the trophy room opens",
+                  [this] {
+                      Talvo::MainMenu* menu = Menu();
+                      return menu != nullptr ? menu->m_Buttons[Talvo::MainMenu::BUTTON_TROPHIES -
+                                                               Talvo::MainMenu::BUTTON_HISCORES]
+                                             : nullptr;
+                  },
+                  [this] {
+                      auto* room = Find<Talvo::TrophyRoom>();
+                      return room != nullptr && Settled() && room->m_Fade >= Talvo::TrophyRoom::kFadeTicks;
+                  },
+                  300),
+        ClickStep("its Back leads to the main menu",
+                  [this] {
+                      auto* room = Find<Talvo::TrophyRoom>();
+                      return room != nullptr ? room->m_BackButton : nullptr;
+                  },
+                  [this] { return Find<Talvo::TrophyRoom>() == nullptr && Menu() != nullptr && Settled(); }, 300),
+        {"the end", [this] { mApp->Shutdown(); }, {}},
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    ScriptRunner script(std::move(steps));
+    Run(script);
+    EXPECT_EQ(mApp->m_UserProfile.GetGameMode(), 2) << "Survival was chosen";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "game/controls/CEditWidget.h"
 #include "game/controls/CFrameButton.h"
 #include "game/controls/CListWidget.h"
+#include "game/controls/MenuBox.h"
 #include "game/engine/CManager.h"
 #include "game/field/Board.h"
 #include "game/field/MiniBoard.h"
@@ -19,6 +20,7 @@
 #include "game/screens/CConfirmCloseGameWidgetINV.h"
 #include "game/screens/ChoiceWidget.h"
 #include "game/screens/CommScreen.h"
+#include "game/screens/FadeWidget.h"
 #include "game/screens/GameOptionWidget.h"
 #include "game/screens/HiScoreScreen.h"
 #include "game/screens/HowToPlayScreen.h"
@@ -155,20 +157,27 @@ protected:
         mFakes.mEvents.PushKey(mWindow, scancode, keycode, false);
     }
 
-    /// A step that clicks the widget `find` gives, once it has stood still
-    /// (its box opened) and is enabled, then waits for `done`.
+    /// A step that clicks the widget `find` gives once it is enabled and has
+    /// stood still for a few ticks (its box opened), then waits for `done`.
     ScriptStep ClickStep(std::string name, std::function<Widget*()> find, std::function<bool()> done,
                          int tickLimit = 400)
     {
         auto seen = std::make_shared<int>(0);
         auto clicked = std::make_shared<bool>(false);
+        auto last = std::make_shared<Talvo::TPoint<int>>(-1, -1);
         return {std::move(name),
                 [seen, clicked] { *seen = 0, *clicked = false; },
-                [this, seen, clicked, find, done] {
+                [this, seen, clicked, last, find, done] {
                     if (*clicked)
                         return done();
                     Widget* widget = find();
-                    if (widget == nullptr || widget->mDisabled) {
+                    if (widget == nullptr || widget->mDisabled || !Ready(widget)) {
+                        *seen = 0;
+                        return false;
+                    }
+                    const Talvo::TPoint<int> at = widget->GetAbsPos();
+                    if (at.mX != last->mX || at.mY != last->mY) {
+                        *last = at;
                         *seen = 0;
                         return false;
                     }
@@ -180,6 +189,17 @@ protected:
                     return false;
                 },
                 tickLimit};
+    }
+
+    /// No transition runs and every box the widget lies in has opened.
+    bool Ready(Widget* widget) const
+    {
+        if (!Settled())
+            return false;
+        for (Talvo::WidgetContainer* up = widget; up != nullptr; up = up->mParent)
+            if (auto* box = dynamic_cast<MenuBox*>(up); box != nullptr && box->GetState() != MenuBox::STATE_OPEN)
+                return false;
+        return true;
     }
 
     /// Waits `ticks` ticks.
@@ -236,7 +256,11 @@ protected:
         Board* board = Field();
         return board != nullptr ? board->mOptionsBox : nullptr;
     }
-    bool Settled() const { return !mApp->m_Przesuwacz->IsRunning() && !mApp->m_Zwieracz->IsRunning(); }
+    /// No transition (slide, shutter or fade) runs.
+    bool Settled() const
+    {
+        return !mApp->m_Przesuwacz->IsRunning() && !mApp->m_Zwieracz->IsRunning() && !mApp->m_FadeWidget->IsRunning();
+    }
 
     static LevelState StateOf(const Board& board)
     {
@@ -280,7 +304,7 @@ protected:
         };
     }
 
-    static constexpr int kSettleTicks = 40;
+    static constexpr int kSettleTicks = 8;
 
     TalvoTest::ScopedHostFakes   mFakes;
     std::unique_ptr<GameTestApp> mApp;

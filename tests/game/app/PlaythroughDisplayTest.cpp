@@ -266,7 +266,7 @@ protected:
     {
         LevelState state;
         const Talvo::CManager& m = *board.mLevelManager;
-        state.mLevel = gGameAppLevel();
+        state.mLevel = CurrentLevel();
         state.mScore = m.mScore;
         for (const Talvo::CWave& wave : m.mWaves)
             for (const Talvo::CBall& ball : wave.mBallsList)
@@ -276,7 +276,7 @@ protected:
             }
         return state;
     }
-    static int gGameAppLevel() { return Talvo::gGameApp->m_UserProfile.GetGameLevel(); }
+    static int CurrentLevel() { return Talvo::gGameApp->m_UserProfile.GetGameLevel(); }
 
     std::string PlayerFolder() const { return Talvo::CProfileManager::ProfileFolder(mApp->m_DataPath, kPlayer); }
     std::string ClassicSave() const { return PlayerFolder() + "/Classic.dat"; }
@@ -380,14 +380,14 @@ TEST_F(PlaythroughDisplayTest, AFirstRunPlaysSavesResumesAndQuitsAndARestartResu
              // Press, hold a few ticks and release; walk the launcher along
              // until the chain lies under it.
              Talvo::CManager* m = Field()->mLevelManager;
-             const int tick = mApp->mUpdateCount % 24;
+             const int tick = mApp->mUpdateCount % 12;
              if (tick == 0) {
                  if (takes % 2 == 0 && m->mBallOnMachine == nullptr)
                      mFakes.mEvents.PushMotion(mWindow, 300, 300, 40, 0);
                  mFakes.mEvents.PushButton(mWindow, SDL_BUTTON_LEFT, true, 300, 300);
-             } else if (tick == 4) {
+             } else if (tick == 3) {
                  mFakes.mEvents.PushButton(mWindow, SDL_BUTTON_LEFT, false, 300, 300);
-             } else if (tick == 12) {
+             } else if (tick == 9) {
                  if ((takes % 2 == 0) == (m->mBallOnMachine != nullptr))
                      ++takes;  // took one, or shot the one held
              }
@@ -419,6 +419,7 @@ TEST_F(PlaythroughDisplayTest, AFirstRunPlaysSavesResumesAndQuitsAndARestartResu
                   600),
         {"the restart deleted the saved game and stored the difficulty", {},
          [this] {
+             EXPECT_FALSE(Field()->mLoadedGame) << "the level starts anew";
              EXPECT_FALSE(std::filesystem::exists(ClassicSave()));
              const auto stored = StoredProfiles(mApp->m_DataPath);
              EXPECT_EQ(stored.size(), 1u);
@@ -428,7 +429,7 @@ TEST_F(PlaythroughDisplayTest, AFirstRunPlaysSavesResumesAndQuitsAndARestartResu
              return true;
          }},
         {"the new level's intro runs", {}, [this] { return PlayingField() != nullptr && !Field()->mPaused; }, 800},
-        Wait("the chain rolls on", 60),
+        Wait("the chain rolls on", 30),
         {"Escape opens the in-game menu again", [this] { Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE); },
          [this, &atSave] {
              if (InGameMenu() == nullptr)

@@ -201,6 +201,12 @@ void GameApp::LostFocus()
     Board::PauseAllBoards(true);
 }
 
+void GameApp::CloseRequestAsync()
+{
+    TalvoAppBase::CloseRequestAsync();
+    Board::ExitSaveAll();
+}
+
 void GameApp::GotFocus()
 {
     TalvoAppBase::GotFocus();

@@ -47,6 +47,9 @@ public:
     void GotFocus() override;
     void LostFocus() override;
     void DoMainLoop() override;
+    /// The window's close button shuts the game down at once: the running
+    /// level is saved first, as the quit confirmation saves it.
+    void CloseRequestAsync() override;
 
     /// Reads the manifest and loads and binds the group "Init"; a failure
     /// shows the resource error and exits.

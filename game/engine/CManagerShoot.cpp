@@ -94,6 +94,10 @@ bool CManager::SetBallOnMachine()
         delete mBallOnMachine;
         mBallOnMachine = new CBall(*s);
         mBallOnMachine->mFitToFront = false;
+        // Off the chain it touches nothing: shot back in at a chain's head
+        // it would otherwise stay linked to a stone that is not there.
+        mBallOnMachine->mCFront = false;
+        mBallOnMachine->mCBack = false;
         w->EraseBall(s);
         if (mMachine != nullptr) {
             mMachine->mHolding = true;

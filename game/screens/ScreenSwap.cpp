@@ -13,6 +13,11 @@ void ShowScreen(Widget* screen)
     WidgetManager* manager = gGameApp->mWidgetManager;
     if (!manager->HasWidget(screen))
         gGameApp->AddScreen(screen);
+    // A screen that handed the focus to one of its own controls as it
+    // joined (the first run's name entry) keeps it there.
+    for (WidgetContainer* up = manager->mFocusWidget; up != nullptr; up = up->mParent)
+        if (up == screen)
+            return;
     manager->SetFocus(screen);
 }
 

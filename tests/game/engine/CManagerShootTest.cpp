@@ -50,6 +50,19 @@ TEST_F(CManagerShootTest, ATakeFromTheMiddleOpensAGapAndPutsACopyOnTheLauncher)
     EXPECT_TRUE(mManager.mMachine->mBallArriving);
 }
 
+TEST_F(CManagerShootTest, ATakenStoneKeepsNoLinksToTheChain)
+{
+    CWave& wave = Chain(Touching({kRed, kGreen, kBlue}, 600));
+    CBall& green = *At(wave, 1);
+    ASSERT_TRUE(green.mCFront);
+    green.mCBack = true;
+    green.mFocused = true;
+    ASSERT_TRUE(mManager.SetBallOnMachine());
+    ASSERT_NE(mManager.mBallOnMachine, nullptr);
+    EXPECT_FALSE(mManager.mBallOnMachine->mCFront) << "shot in at a head, it would lead the chain linked";
+    EXPECT_FALSE(mManager.mBallOnMachine->mCBack);
+}
+
 TEST_F(CManagerShootTest, ATakeAtTheHeadKeepsTheChainGoing)
 {
     CWave& wave = Chain(Touching({kRed, kGreen}, 600), CWave::kStop);

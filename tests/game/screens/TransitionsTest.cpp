@@ -94,6 +94,36 @@ TEST_F(TransitionsTest, FadeGoesToBlackSwapsThenClearsAndDefersTheOldScreensDele
     EXPECT_FALSE(mNewDeleted);
 }
 
+/// A screen that gives the focus to one of its controls as it joins, as a
+/// name-entry box does.
+class ScreenWithField : public WitnessScreen {
+public:
+    explicit ScreenWithField(bool* deleted) : WitnessScreen(deleted)
+    {
+        mField = new Widget();
+        mField->Resize(100, 100, 200, 30);
+        AddWidget(mField);
+    }
+    ~ScreenWithField() override { RemoveAllWidgets(true, false); }
+    void AddedToManager(Talvo::WidgetManager* manager) override
+    {
+        Widget::AddedToManager(manager);
+        manager->SetFocus(mField);
+    }
+    Widget* mField;
+};
+
+TEST_F(TransitionsTest, AScreenShownKeepsTheFocusItGaveToItsOwnControl)
+{
+    auto* screen = new ScreenWithField(&mThirdDeleted);
+    Talvo::Przesuwacz& slide = *mApp->m_Przesuwacz;
+    slide.RunTrasition(mOld, screen, true);
+    for (int tick = 0; tick <= Talvo::Przesuwacz::kSlideTicks + 2 && slide.IsRunning(); ++tick)
+        slide.Update();
+    ASSERT_TRUE(Shown(screen));
+    EXPECT_EQ(mApp->mWidgetManager->mFocusWidget, screen->mField);
+}
+
 TEST_F(TransitionsTest, ShutterDeletesTheOldScreenAtOnceWhenItCloses)
 {
     Talvo::Zwieracz& shutter = *mApp->m_Zwieracz;

@@ -232,7 +232,6 @@ private:
     /// Steps 1 to 9 of a tick, the mode's extra steps plugged in.
     int  UpdateGame(int mode);
     void CrushPusher(CWave& chain);
-    void PlayTagged(int sound, int tag);
     void ScoreSound(int semitones);
     void AddCaption(TPoint<double> at, const char* text, int colour);
     /// A shot still gliding in, or a same-colour gap that may close.

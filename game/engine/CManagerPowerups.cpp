@@ -2,6 +2,7 @@
 #include "game/engine/CManager.h"
 
 #include "game/app/GameApp.h"
+#include "game/app/TaggedSound.h"
 #include "game/engine/CBall.h"
 #include "game/engine/CLevel.h"
 #include "game/engine/CMachine.h"
@@ -49,19 +50,6 @@ constexpr int kTagSpearHit = 376;
 int DistanceTo(const CBall& stone, TPoint<double> at)
 {
     return CManager::GetLength(stone.mPosX, stone.mPosY, static_cast<float>(at.mX), static_cast<float>(at.mY));
-}
-
-void PlayOnce(int sound, int tag)
-{
-    if (gGameApp == nullptr || gGameApp->mSoundManager == nullptr)
-        return;
-    SoundInstance* instance = gGameApp->mSoundManager->GetSoundInstance(static_cast<unsigned int>(sound));
-    if (instance == nullptr)
-        return;
-    if (auto* tagged = dynamic_cast<DSoundInstance*>(instance))
-        tagged->SetID(tag);
-    instance->SetPan(0);
-    instance->Play(false, true);
 }
 
 int X(const TObject& o) { return static_cast<int>(o.mPosX); }
@@ -153,7 +141,7 @@ void CManager::UsePowerSpear(CBall* stone, CWave* chain)
 {
     if (stone != nullptr && chain != nullptr) {
         if (stone->mBallColor == kPusher) {
-            PlayOnce(SOUND_PUSHER_CRUSH, kTagPusherCrush);
+            PlayTaggedSound(SOUND_PUSHER_CRUSH, kTagPusherCrush);
         } else {
             auto it = chain->mBallsList.begin();
             while (it != chain->mBallsList.end() && &*it != stone)
@@ -164,7 +152,7 @@ void CManager::UsePowerSpear(CBall* stone, CWave* chain)
                 RemoveStone(*chain, it);
                 mScore += kSpearScore;
                 mDestroyed += 1;
-                PlayOnce(SOUND_SPEAR_HIT, kTagSpearHit);
+                PlayTaggedSound(SOUND_SPEAR_HIT, kTagSpearHit);
             }
         }
     }
@@ -188,7 +176,7 @@ void CManager::UsePowerFireball()
 {
     if (mBallOnMachine == nullptr)
         return;
-    PlayOnce(SOUND_USE_BOMB, kTagUseBomb);
+    PlayTaggedSound(SOUND_USE_BOMB, kTagUseBomb);
     if (mBoard != nullptr)
         mBoard->EnableEarthquake(0.6f, false);
     const TPoint<double> c(mBallOnMachine->mPosX + 16.0, mBallOnMachine->mPosY + 16.0);
@@ -204,7 +192,7 @@ void CManager::UsePowerFireball()
 
 void CManager::UsePowerFireball(int x, int y)
 {
-    PlayOnce(SOUND_USE_BOMB, kTagUseBomb);
+    PlayTaggedSound(SOUND_USE_BOMB, kTagUseBomb);
     const TPoint<double> at(x, y);
     const int count = Burst(*this, kStartZone, -2, [&](const CBall& b) { return DistanceTo(b, at) <= kMeteorReach; });
     if (count > 0)
@@ -220,7 +208,7 @@ void CManager::UsePowerCloud()
     const int colour = mBallOnMachine->mBallColor;
     if (mBoard != nullptr)
         mBoard->EmitColoredCloud(static_cast<int>(c.mX), static_cast<int>(c.mY), 4, 0.0f, 2.0f, colour);
-    PlayOnce(SOUND_USE_PAINT, kTagUsePaint);
+    PlayTaggedSound(SOUND_USE_PAINT, kTagUsePaint);
     for (CWave& chain : mWaves) {
         for (CBall& b : chain.mBallsList) {
             if (b.mPosInCurve <= kStartZone || b.mBallColor == kBomb || b.mBallColor == kPusher
@@ -275,7 +263,7 @@ void CManager::DetonateAllBals()
             mBoard->EmitBallExlosion(X(*mBallOnMachine), Y(*mBallOnMachine), mBallOnMachine->mImageID);
         DropHeldStone(*this);
     }
-    PlayOnce(SOUND_MATCH_GREAT, kTagMatchGreat);
+    PlayTaggedSound(SOUND_MATCH_GREAT, kTagMatchGreat);
 }
 
 // --------------------------------------------------------------- pteranodon
@@ -293,7 +281,7 @@ void CManager::AddPteranodon(int stones)
         mPteranodon->mOnPath2 = path2 ? 1 : 0;
         mPteranodon->mBallsLeft = stones;
     }
-    PlayOnce(SOUND_PTERANODON_SHOUT, kTagPteranodonShout);
+    PlayTaggedSound(SOUND_PTERANODON_SHOUT, kTagPteranodonShout);
 }
 
 void CManager::HidePteranodon()
@@ -354,7 +342,7 @@ void CManager::UpdatePteranodon(bool flyOnly)
             mBoard->mBonusRunPos1 = run;
         }
     }
-    PlayOnce(SOUND_BALL_COLLIDE, kTagBallCollide);
+    PlayTaggedSound(SOUND_BALL_COLLIDE, kTagBallCollide);
     if (nearStart) {
         // Near the start the whole chain up to its pusher goes at once.
         std::list<CBall>& stones = chain->mBallsList;

@@ -3,6 +3,7 @@
 #include "game/engine/CManager.h"
 
 #include "game/app/GameApp.h"
+#include "game/app/TaggedSound.h"
 #include "game/engine/CBall.h"
 #include "game/engine/CLevel.h"
 #include "game/engine/CMachine.h"
@@ -30,19 +31,6 @@ constexpr int    kPusherCrushTag = 360;
 constexpr int    kMergeDistance = 37;  // pixels between a head and a pusher that merge
 
 } // namespace
-
-void CManager::PlayTagged(int sound, int tag)
-{
-    if (gGameApp == nullptr || gGameApp->mSoundManager == nullptr)
-        return;
-    SoundInstance* instance = gGameApp->mSoundManager->GetSoundInstance(static_cast<unsigned int>(sound));
-    if (instance == nullptr)
-        return;
-    if (auto* tagged = dynamic_cast<DSoundInstance*>(instance))
-        tagged->SetID(tag);
-    instance->SetPan(0);
-    instance->Play(false, true);
-}
 
 int CManager::GetLength(float x1, float y1, float x2, float y2)
 {
@@ -153,7 +141,7 @@ void CManager::UpdateBallOnMachine(float dt)
     };
 
     if (ball->GetPosY() - dt * static_cast<float>(ball->mBallSpeed) <= 0) {
-        PlayTagged(SOUND_BALL_OFF_SCREEN, kOffScreenTag);
+        PlayTaggedSound(SOUND_BALL_OFF_SCREEN, kOffScreenTag);
         bool usedUp = true;
         if (!ball->mPowerUp) {
             const bool bonus = gGameApp != nullptr && gGameApp->m_UserProfile.GetBonusLvl();
@@ -317,7 +305,7 @@ void CManager::CrushPusher(CWave& chain)
         mBoard->EmitBonuses(x, y);
         mBoard->EmitPusher(x, y, 3, chain.mPathPoints, i, chain.mPathAngles[i]);
     }
-    PlayTagged(SOUND_PUSHER_CRUSH, kPusherCrushTag);
+    PlayTaggedSound(SOUND_PUSHER_CRUSH, kPusherCrushTag);
     chain.EraseBall(pusher);
 }
 

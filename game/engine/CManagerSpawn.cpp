@@ -1,6 +1,7 @@
 #include "game/engine/CManager.h"
 
 #include "game/app/GameApp.h"
+#include "game/app/TaggedSound.h"
 #include "game/engine/CBall.h"
 #include "game/engine/CLevel.h"
 #include "game/engine/CMachine.h"
@@ -59,21 +60,6 @@ void UseRun(std::vector<Run>& runs, std::size_t entry)
 {
     if (entry < runs.size() && --runs[entry].mCount <= 0)
         runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(entry));
-}
-
-void PlayTaggedAt(int sound, int tag, double volume)
-{
-    if (gGameApp == nullptr || gGameApp->mSoundManager == nullptr)
-        return;
-    SoundInstance* instance = gGameApp->mSoundManager->GetSoundInstance(static_cast<unsigned int>(sound));
-    if (instance == nullptr)
-        return;
-    if (auto* tagged = dynamic_cast<DSoundInstance*>(instance))
-        tagged->SetID(tag);
-    instance->SetPan(0);
-    if (volume >= 0)
-        instance->SetVolume(volume);
-    instance->Play(false, true);
 }
 
 } // namespace
@@ -317,14 +303,14 @@ void CManager::CheckBallsColorInWaves()
                 mBoard->EmitBonuses(x, y);
                 mBoard->EmitPusher(x, y, 3, wave.mPathPoints, at, wave.mPathAngles[at]);
             }
-            PlayTaggedAt(SOUND_PUSHER_CRUSH, 360, -1);
+            PlayTaggedSound(SOUND_PUSHER_CRUSH, 360, 0, -1);
             wave.mBallsList.clear();
             wave.ReleaseSounds();
             it = mWaves.erase(it);
         } else {
             if (mBoard != nullptr)
                 mBoard->EmitBallExlosion(x, y, head.mImageID);
-            PlayTaggedAt(SOUND_MATCH_NORMAL, 356, 0.6);
+            PlayTaggedSound(SOUND_MATCH_NORMAL, 356, 0, 0.6);
             wave.mBallsList.pop_front();
             wave.mBallsList.front().mCFront = false;
             ++it;

@@ -3,6 +3,7 @@
 #include "game/engine/CManager.h"
 
 #include "game/app/GameApp.h"
+#include "game/app/TaggedSound.h"
 #include "game/engine/CBall.h"
 #include "game/engine/CLevel.h"
 #include "game/field/BonusInfo.h"
@@ -183,7 +184,7 @@ int CManager::UpdateGame(int mode)
             mBoard->InsertBonusInfo(new PteroBonusInfo(mSurvivalRound + 1));
         mDestroyed = 0;
         mProgress = 0;
-        PlayTagged(SOUND_MAP_STEP_NEW_LAND, kNewLandTag);
+        PlayTaggedSound(SOUND_MAP_STEP_NEW_LAND, kNewLandTag);
         if (mBoard != nullptr) {
             mBoard->EmitFullBar();
             if (mBoard->mUpperGuiBar != nullptr)

@@ -1,6 +1,7 @@
 #include "game/engine/CWave.h"
 
 #include "game/app/GameApp.h"
+#include "game/app/TaggedSound.h"
 #include "game/engine/CLevel.h"
 #include "game/engine/CMachine.h"
 #include "game/engine/CMagnet.h"
@@ -100,21 +101,6 @@ void CWave::StopRollSound()
     mRollSound = false;
 }
 
-void CWave::PlaySound(int sound, int tag, double volume)
-{
-    if (gGameApp == nullptr || gGameApp->mSoundManager == nullptr)
-        return;
-    SoundInstance* instance = gGameApp->mSoundManager->GetSoundInstance(static_cast<unsigned int>(sound));
-    if (instance == nullptr)
-        return;
-    if (auto* tagged = dynamic_cast<DSoundInstance*>(instance))
-        tagged->SetID(tag);
-    instance->SetPan(0);
-    if (volume >= 0)
-        instance->SetVolume(volume);
-    instance->Play(false, true);
-}
-
 CLevel* CWave::Level() const
 {
     return mManager->mLevel;
@@ -196,7 +182,7 @@ int CWave::UpdateWave()
             board->EmitBonuses(X(pusher), Y(pusher));
             board->EmitBonusCatchEffect(X(pusher) + 16, Y(pusher), 3, 0.0f, 1.0f, false);
         }
-        PlaySound(SOUND_PUSHER_CRUSH, kPusherCrushTag, -1);
+        PlayTaggedSound(SOUND_PUSHER_CRUSH, kPusherCrushTag);
         mBallsList.clear();
         return 0;
     }
@@ -892,7 +878,7 @@ void CWave::EnterFirstBall()
         } else if (!r->mEntering) {
             // The knock of two parts meeting.
             if (!backwards) {
-                PlaySound(SOUND_BALL_COLLIDE, kCollideTag,
+                PlayTaggedSound(SOUND_BALL_COLLIDE, kCollideTag, 0,
                           1.5 * (gGameApp != nullptr ? gGameApp->GetSfxVolume() : 1.0));
                 if (Board* board = mManager->mBoard)
                     board->EmitDust(static_cast<int>((xx + yx) / 2), static_cast<int>((xy + yy) / 2), 1, 1.0f,
@@ -964,12 +950,12 @@ void CWave::NewCheckBallsHit()
                 --y;
                 if (!x->mEntering) {
                     if (x->mBallSpeed >= 0) {
-                        PlaySound(SOUND_BALL_COLLIDE, kCollideTag,
+                        PlayTaggedSound(SOUND_BALL_COLLIDE, kCollideTag, 0,
                                   1.5 * (gGameApp != nullptr ? gGameApp->GetSfxVolume() : 1.0));
                         if (Board* board = mManager->mBoard)
                             board->EmitDust((X(*x) + X(*y)) / 2, (Y(*x) + Y(*y)) / 2, 1, 1.0f, false, 2);
                     } else {
-                        PlaySound(SOUND_BALL_COLLIDE, kCollideTag, -1);
+                        PlayTaggedSound(SOUND_BALL_COLLIDE, kCollideTag);
                         if (Board* board = mManager->mBoard)
                             board->EmitDust(static_cast<int>(y->mPosX + (y->mPosX - x->mPosX) / 2),
                                             static_cast<int>(y->mPosY + (y->mPosY - x->mPosY) / 2), 1, 2.0f, false,
@@ -1043,7 +1029,7 @@ CWave::BallIt CWave::RemoveRun(BallIt it, int back, int forth, int imageId)
     mLastMatchSize = static_cast<int16_t>(count);
     mManager->mDestroyed += count;
     mManager->ExplosionOccured(count, imageId, TPoint<double>(x, y));
-    PlaySound(count <= 3 ? SOUND_MATCH_NORMAL : count <= 5 ? SOUND_MATCH_BIG : SOUND_MATCH_GREAT, kMatchTag, -1);
+    PlayTaggedSound(count <= 3 ? SOUND_MATCH_NORMAL : count <= 5 ? SOUND_MATCH_BIG : SOUND_MATCH_GREAT, kMatchTag);
     return after;
 }
 
@@ -1197,7 +1183,7 @@ void CWave::CheckBombCrush()
     CBall& head = mBallsList.front();
     if (Board* board = mManager->mBoard)
         board->EmitBallExlosion(X(head), Y(head), head.mImageID);
-    PlaySound(SOUND_MATCH_NORMAL, kMatchTag, 0.6);
+    PlayTaggedSound(SOUND_MATCH_NORMAL, kMatchTag, 0, 0.6);
     RemoveStone(mBallsList.begin());
 }
 
@@ -1244,7 +1230,7 @@ void CWave::UsePowerUp(BallIt it)
     mManager->ExplosionOccured(n + 1, -1, at);
     mManager->mDestroyed += n + 1;
     ++mLastMatchSize;
-    PlaySound(SOUND_MATCH_NORMAL, kMatchTag, -1);
+    PlayTaggedSound(SOUND_MATCH_NORMAL, kMatchTag);
 }
 
 // ----------------------------------------------------------------- drawing

@@ -138,7 +138,6 @@ private:
     /// followed the run.
     BallIt RemoveRun(BallIt it, int back, int forth, int imageId);
     void   Knock(BallIt crush);
-    void   PlaySound(int sound, int tag, double volume);
     void   StopRollSound();
     void   CheckInvariants() const;
 };

@@ -1,6 +1,7 @@
 #include "game/field/Board.h"
 
 #include "game/app/GameApp.h"
+#include "game/app/TaggedSound.h"
 #include "game/engine/CBall.h"
 #include "game/engine/CLevel.h"
 #include "game/engine/CMagnet.h"
@@ -286,19 +287,6 @@ void Board::ExitSaveAll()
     for (Board* board : boards)
         if (board->HasSavableGame())
             board->ExitSave();
-}
-
-void Board::PlayTaggedSound(int sound, int tag)
-{
-    if (gGameApp == nullptr || gGameApp->mSoundManager == nullptr || sound < 0)
-        return;
-    SoundInstance* instance = gGameApp->mSoundManager->GetSoundInstance(static_cast<unsigned int>(sound));
-    if (instance == nullptr)
-        return;
-    if (auto* tagged = dynamic_cast<DSoundInstance*>(instance))
-        tagged->SetID(tag);
-    instance->SetPan(0);
-    instance->Play(false, true);
 }
 
 void Board::OpenChild(Widget* box)

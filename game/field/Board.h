@@ -356,8 +356,6 @@ private:
     /// Shown and attached while paused, hidden and detached during play.
     void FreeSystemCursor();
     void CaptureSystemCursor();
-    /// Plays sound `sound` once, centred, under `tag`; skipped without a channel.
-    void PlayTaggedSound(int sound, int tag);
     /// Adds a child box and gives it the focus.
     void OpenChild(Widget* box);
     /// The held stone's burst at the end of a level, with the queued stones.

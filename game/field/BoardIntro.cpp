@@ -1,6 +1,7 @@
 #include "game/field/Board.h"
 
 #include "game/app/GameApp.h"
+#include "game/app/TaggedSound.h"
 #include "game/campaign/CStatWidget.h"
 #include "game/engine/CBall.h"
 #include "game/engine/CLevel.h"

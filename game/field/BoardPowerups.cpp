@@ -3,6 +3,7 @@
 #include "game/field/Board.h"
 
 #include "game/app/GameApp.h"
+#include "game/app/TaggedSound.h"
 #include "game/engine/CBall.h"
 #include "game/engine/CLevel.h"
 #include "game/engine/CMachine.h"
@@ -57,21 +58,6 @@ CPowerup* NewFallingObject(int kind, float x, float y, float vx, float vy)
     if (IsGem(kind))
         return new CDiamond(x, y, vx, vy, kind);
     return new CPowerup(x, y, vx, vy, kind);
-}
-
-/// A fresh sound instance panned to the centre, or null when the game has
-/// no sound manager or no free channel.
-SoundInstance* CentredSound(int sound, int tag)
-{
-    if (gGameApp == nullptr || gGameApp->mSoundManager == nullptr || sound < 0)
-        return nullptr;
-    SoundInstance* instance = gGameApp->mSoundManager->GetSoundInstance(static_cast<unsigned int>(sound));
-    if (instance == nullptr)
-        return nullptr;
-    if (auto* tagged = dynamic_cast<DSoundInstance*>(instance))
-        tagged->SetID(tag);
-    instance->SetPan(0);
-    return instance;
 }
 
 /// A random launch direction, 45° to 134° in whole degrees.

@@ -3,6 +3,7 @@
 #include "game/field/BonusBoard.h"
 
 #include "game/app/GameApp.h"
+#include "game/app/TaggedSound.h"
 #include "game/campaign/CStatWidget.h"
 #include "game/engine/CBall.h"
 #include "game/engine/CLevel.h"
@@ -32,23 +33,6 @@ namespace {
 
 constexpr int kMonolithLayer = 10;
 constexpr int kMatchAward = 1250;
-
-void PlaySound(int sound, int tag, double pitch = 0, double volume = -1)
-{
-    if (gGameApp == nullptr || gGameApp->mSoundManager == nullptr || sound < 0)
-        return;
-    SoundInstance* instance = gGameApp->mSoundManager->GetSoundInstance(static_cast<unsigned int>(sound));
-    if (instance == nullptr)
-        return;
-    if (auto* tagged = dynamic_cast<DSoundInstance*>(instance))
-        tagged->SetID(tag);
-    instance->SetPan(0);
-    if (pitch != 0)
-        instance->AdjustPitch(pitch);
-    if (volume >= 0)
-        instance->SetVolume(volume);
-    instance->Play(false, true);
-}
 
 int Columns(const Image* image)
 {
@@ -178,7 +162,7 @@ void BonusBoard::Update()
             if (manager->mBallOnMachine != nullptr)
                 manager->mBallOnMachine->mIndex = -1;
             mLeftClick = false;
-            PlaySound(SOUND_BALL_TAKE, 343);
+            PlayTaggedSound(SOUND_BALL_TAKE, 343);
         }
     } else if (!launcher->mBallArriving) {
         mLeftClick = false;
@@ -186,7 +170,7 @@ void BonusBoard::Update()
             manager->mBallOnMachine->EnableMove();
             launcher->mBallArriving = false;
             launcher->mBallSeated = false;
-            PlaySound(SOUND_BALL_SHOOT, 341);
+            PlayTaggedSound(SOUND_BALL_SHOOT, 341);
         }
     }
 }
@@ -354,7 +338,7 @@ bool BonusBoard::CheckCollision(float x, float y)
     const double my = target->GetPosY();
     if (stone.mImageID != target->mColor) {
         target->mShowTimer = static_cast<float>(target->mFrameCount);
-        PlaySound(SOUND_BALL_HIT, 339);
+        PlayTaggedSound(SOUND_BALL_HIT, 339);
         return true;
     }
     target->mRising = false;
@@ -390,8 +374,8 @@ bool BonusBoard::CheckCollision(float x, float y)
     points.SetColor(-1);
     mCaptions.push_back(points);
     mLevelManager->mStats.mScore += kMatchAward;
-    PlaySound(SOUND_CHAIN_PROGRESS, 367, mMonolithHits + 1);
-    PlaySound(SOUND_SYMBOL_HIT, 373, 0, 0.6);
+    PlayTaggedSound(SOUND_CHAIN_PROGRESS, 367, mMonolithHits + 1);
+    PlayTaggedSound(SOUND_SYMBOL_HIT, 373, 0, 0.6);
     return true;
 }
 
@@ -414,7 +398,7 @@ void BonusBoard::UpdateMonolits(float dt, int layer)
         }
         if (monolith->mTimedOut) {
             monolith->mTimedOut = false;
-            PlaySound(SOUND_MONOLIT_HIDE, 378);
+            PlayTaggedSound(SOUND_MONOLIT_HIDE, 378);
         }
         if (monolith->mHidden) {
             mMonolithsDone += 1;
@@ -457,7 +441,7 @@ void BonusBoard::RaiseWave(int layer)
             if (!monoliths[i]->mActive)
                 mFreeMonoliths.push_back(static_cast<int>(i));
     }
-    PlaySound(SOUND_MONOLIT_SHOW, 377);
+    PlayTaggedSound(SOUND_MONOLIT_SHOW, 377);
     const int n = std::min(map->mNumMonolits - mMonolithsDone, map->mMaxMonolits);
     std::vector<ColourCount> census = ColourCensus();
     // A map with fewer free obelisks than a wave wants raises fewer.
@@ -514,11 +498,11 @@ void BonusBoard::UpdatePowerCounter(float dt)
                                 static_cast<int>(icon.GetPosY()) + height / 2, 3, 0, 1.0f, false);
         const int kind = icon.mKind;
         if (kind == 3) {
-            PlaySound(SOUND_COLLECT_GEM, 348);
+            PlayTaggedSound(SOUND_COLLECT_GEM, 348);
             if (mLevelManager != nullptr)
                 mLevelManager->mStats.mScore += kMatchAward;
         } else if (kind >= 0 && kind <= 2) {
-            PlaySound(SOUND_POWERUP_SHOW_ALT, 358);
+            PlayTaggedSound(SOUND_POWERUP_SHOW_ALT, 358);
             mPowerCounters[kind] += 1;
             if (mPowerCounters[kind] > 3) {
                 ResetRow(kind);

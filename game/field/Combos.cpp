@@ -1,5 +1,6 @@
 // The play field's banner queue, progress-boost flights and banner requests.
 #include "game/engine/CManager.h"
+#include "game/app/TaggedSound.h"
 #include "game/field/Board.h"
 #include "game/field/BonusInfo.h"
 #include "game/field/CUpperGuiBar.h"
@@ -109,19 +110,6 @@ void Board::DrawPterRound(Graphics* g)
 
 namespace {
 
-void PlayTagged(int sound, int tag)
-{
-    if (gTalvoAppBase == nullptr || gTalvoAppBase->mSoundManager == nullptr || sound < 0)
-        return;
-    SoundInstance* instance = gTalvoAppBase->mSoundManager->GetSoundInstance(static_cast<unsigned int>(sound));
-    if (instance == nullptr)
-        return;
-    if (auto* tagged = dynamic_cast<DSoundInstance*>(instance))
-        tagged->SetID(tag);
-    instance->SetPan(0);
-    instance->Play(false, true);
-}
-
 } // namespace
 
 void Board::UpdateFlingBonusesF(float dt)
@@ -145,7 +133,7 @@ void Board::UpdateFlingBonusesF(float dt)
                 manager->mDestroyed = target;
             // A bar made full here gets its full-bar signal from the controller's next update.
             if (target > 0 && static_cast<double>(manager->mDestroyed) / target < 1)
-                PlayTagged(SOUND_PROGRESS_BAR_FULL, 359);
+                PlayTaggedSound(SOUND_PROGRESS_BAR_FULL, 359);
         }
         if (mUpperGuiBar != nullptr)
             mUpperGuiBar->ShowGlow();

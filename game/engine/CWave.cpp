@@ -629,6 +629,10 @@ void CWave::ImputBall(BallIt theItPrevBall, BallIt /*out*/, CBall stone)
         AssertFailed(__FILE__, __LINE__, "theItPrevBall!=mBallsList.end()");
     stone.mEntering = true;
     stone.mPathLength = mPathLength;
+    // A shot put in front of the head is the new head: it touches nothing
+    // ahead, whatever it touched in the chain it was taken from.
+    if (theItPrevBall == mBallsList.begin())
+        stone.mCFront = false;
     mBallsList.insert(theItPrevBall, stone);
     SetWaveState(kEntering);
 }
@@ -750,8 +754,10 @@ void CWave::EnterMiddleBall(BallIt g)
                 Link(*x, *y);
                 NewSetBallsSpeedForward(x, y->mBallSpeed);
                 if (Match(*x, *y)) {
+                    // The run may have taken y with it: no step back from it.
                     CheckIfCombo(x);
                     stepEnded = true;
+                    break;
                 }
             }
         }

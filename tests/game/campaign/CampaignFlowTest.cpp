@@ -1,0 +1,203 @@
+// The campaign played on real play fields over the generated data folder:
+// the hub starts the level, a scripted player plays it on the real board,
+// and the result screens lead on to the bonus round, a replay or the end
+// of the game, with the profiles file checked after each step.
+#include "game/campaign/CEndGameWidget.h"
+#include "game/campaign/CStatWidget.h"
+#include "game/campaign/CStatWidgetLoose.h"
+#include "game/campaign/CampaignHub.h"
+#include "game/engine/CLevel.h"
+#include "game/engine/CManager.h"
+#include "game/field/BonusBoard.h"
+#include "game/screens/HiScoreScreen.h"
+#include "tests/game/campaign/CampaignFixture.h"
+#include "talvoappframework/graphics/Graphics.h"
+#include "tests/support/BoardPlayer.h"
+#include "tests/support/RecordingCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using Talvo::Board;
+using Talvo::BonusBoard;
+using Talvo::CStatWidget;
+using Talvo::CStatWidgetLoose;
+using Talvo::CUserProfile;
+using Talvo::CampaignHub;
+using Talvo::Widget;
+using TalvoTest::BoardPlayer;
+
+class CampaignFlowTest : public TalvoTest::CampaignFixture {
+protected:
+    void SetUp() override
+    {
+        CampaignFixture::SetUp();
+        mPlayer = std::make_unique<BoardPlayer>(mApp->mWidgetManager, &mFakes.mEvents);
+        mPlayer->mGraphics = &mGraphics;
+        mPlayer->mFrameDone = [this] { mCanvas.mCalls.clear(); };
+    }
+    void TearDown() override
+    {
+        mPlayer.reset();
+        CampaignFixture::TearDown();
+    }
+
+    /// "Tester" in `mode` at level index `level`, with no saved game and
+    /// every help box already seen, stored.
+    CUserProfile& Seasoned(int mode, int level)
+    {
+        CUserProfile& p = Player(mode, level);
+        p.SavedInGame(mode, false);
+        p.m_ShowHowToPlay = 0;
+        p.m_ShowBonusRoundHelp = 0;
+        p.m_ShowStrategyHelp = 0;
+        p.m_ShowAfterBonusHint = 0;
+        mApp->m_ProfileManager.UpdateProfile(p, true, false);
+        return p;
+    }
+
+    void Tick(int ticks)
+    {
+        for (int i = 0; i < ticks; ++i) {
+            mApp->mWidgetManager->UpdateFrame();
+            mApp->mWidgetManager->UpdateFrameF(1.0f);
+            mApp->ProcessSafeDeleteList();
+        }
+    }
+
+    template <typename T>
+    static T* Child(Widget* parent)
+    {
+        for (Widget* widget : parent->mWidgets)
+            if (T* child = dynamic_cast<T*>(widget))
+                return child;
+        return nullptr;
+    }
+    template <typename T>
+    T* Screen() const
+    {
+        for (Widget* widget : mApp->mWidgetManager->mWidgets)
+            if (T* screen = dynamic_cast<T*>(widget))
+                return screen;
+        return nullptr;
+    }
+
+    /// Ticks until a screen of kind T is shown; null after `ticks`.
+    template <typename T>
+    T* AwaitScreen(int ticks)
+    {
+        for (int i = 0; i < ticks && Screen<T>() == nullptr; ++i)
+            Tick(1);
+        return Screen<T>();
+    }
+
+    /// The player plays `board` until its result screen of kind W opens.
+    template <typename W>
+    W* PlayToResult(Board* board, int ticks)
+    {
+        mPlayer->SetBoard(board);
+        mPlayer->PlayUntil([&] { return Child<W>(board) != nullptr; }, ticks);
+        mApp->ProcessSafeDeleteList();
+        return Child<W>(board);
+    }
+
+    /// Ticks a board through its fade, slide and path preview.
+    void PlayIntro(Board* board)
+    {
+        mPlayer->SetBoard(board);
+        const bool done = mPlayer->PlayUntil(
+            [&] {
+                // A bonus round shows no path preview.
+                return (board->mShowPathDone || board->IsBonus()) && !board->GetLevelManager()->mIntroRunning &&
+                       board->GetLevelManager()->mIntroCountdown <= 0;
+            },
+            1500);
+        ASSERT_TRUE(done) << "the intro did not end";
+    }
+
+    TalvoTest::RecordingCanvas   mCanvas;
+    Talvo::Graphics              mGraphics{&mCanvas};
+    std::unique_ptr<BoardPlayer> mPlayer;
+};
+
+TEST_F(CampaignFlowTest, LevelFiveOfClassicWonByPlayLeadsThroughTheBonusRoundBackToTheHub)
+{
+    Seasoned(0, 4);
+    std::filesystem::create_directories(mApp->m_DataPath + "/Profiles/Tester");
+
+    // The hub's button starts the level through the shutter.
+    auto* hub = new CampaignHub();
+    mApp->AddScreen(hub);
+    hub->MouseDown(CampaignHub::kPlayButton.mX + 5, CampaignHub::kPlayButton.mY + 5, 1);
+    Board* level = AwaitScreen<Board>(200);
+    ASSERT_NE(level, nullptr) << "the hub's level never came";
+    EXPECT_FALSE(level->IsBonus());
+    ASSERT_NE(level->GetLevelManager(), nullptr) << "the board joined without loading its level";
+    EXPECT_EQ(level->GetLevelManager()->mLevel->GetActualLevel(), 4);
+    PlayIntro(level);
+    const int target = level->GetLevelManager()->GetTargetBalls();
+    EXPECT_GT(target, 0);
+
+    CStatWidget* stats = PlayToResult<CStatWidget>(level, 20000);
+    ASSERT_NE(stats, nullptr) << "level 5 not won in 20000 ticks; destroyed "
+                              << level->GetLevelManager()->mDestroyed << " of " << target << ", level end "
+                              << level->mLevelEnd << ", won " << level->mLevelWon << " after " << mPlayer->mTicks
+                              << " ticks, " << mPlayer->mTakes << " takes, " << mPlayer->mShots << " shots";
+    EXPECT_GE(level->GetLevelManager()->mDestroyed, target);
+    EXPECT_GT(mPlayer->mShots, 10);
+    const int score = level->GetLevelManager()->mStats.mScore;
+    EXPECT_GT(score, 0);
+    EXPECT_EQ(stats->mNext, CStatWidget::NEXT_BONUS);
+    CUserProfile stored = Stored();
+    EXPECT_EQ(stored.m_ClassicLevel, 5);
+    EXPECT_EQ(stored.m_BonusLevel[0], 1);
+    EXPECT_EQ(stored.m_GameScore[0], score);
+    EXPECT_EQ(stored.m_SessionRecord, 1);
+    EXPECT_EQ(stored.m_StrategyUnlocked, 1);
+    EXPECT_TRUE(std::filesystem::exists(HiScoreFile()));
+
+    // "Continue" leads to the bonus round on its own map, played to its end.
+    ASSERT_NE(stats->Continue(), nullptr);
+    BonusBoard* round = nullptr;
+    for (int i = 0; i < 200 && round == nullptr; ++i) {
+        Tick(1);
+        round = dynamic_cast<BonusBoard*>(Screen<Board>());
+    }
+    ASSERT_NE(round, nullptr) << "no bonus round after the level";
+    EXPECT_FALSE(Shown(level));
+    ASSERT_NE(round->GetLevelManager(), nullptr);
+    EXPECT_FALSE(round->mSetUpFailed);
+    PlayIntro(round);
+    CStatWidget* roundStats = PlayToResult<CStatWidget>(round, 20000);
+    ASSERT_NE(roundStats, nullptr) << "the bonus round did not end in 20000 ticks: " << round->mMonolithsDone
+                                   << " obelisks done, " << round->mMonolithHits << " hit";
+    EXPECT_TRUE(roundStats->mBonusRound);
+    EXPECT_GT(round->mMonolithsDone, 0);
+    EXPECT_GT(round->mMonolithHits, 0) << "the player hit no obelisk of its colour";
+    int rewards = 0;
+    for (int kind = 0; kind < 3; ++kind)
+        rewards += round->mPowerRewards[kind];
+    std::printf("bonus round: %d obelisks, %d hits, rewards %d %d %d, %d ticks in all\n", round->mMonolithsDone,
+                round->mMonolithHits, round->mPowerRewards[0], round->mPowerRewards[1], round->mPowerRewards[2],
+                mPlayer->mTicks);
+    stored = Stored();
+    EXPECT_EQ(stored.m_BonusLevel[0], 0);
+    for (int kind = 0; kind < 3; ++kind)
+        EXPECT_EQ(stored.m_BonusPowerups[0][kind], round->mPowerRewards[kind]) << "reward " << kind;
+    EXPECT_EQ(stored.m_BonusRoundPowerups, rewards);
+    EXPECT_EQ(stored.m_ClassicLevel, 5);
+    EXPECT_EQ(stored.m_GameScore[0], score);
+
+    // Back to the hub, whose button now starts level 6.
+    EXPECT_EQ(roundStats->mNext, CStatWidget::NEXT_HUB);
+    ASSERT_NE(roundStats->Continue(), nullptr);
+    CampaignHub* back = AwaitScreen<CampaignHub>(200);
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(Shown(round));
+}
+
+} // namespace

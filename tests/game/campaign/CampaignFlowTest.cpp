@@ -12,12 +12,13 @@
 #include "game/screens/HiScoreScreen.h"
 #include "tests/game/campaign/CampaignFixture.h"
 #include "talvoappframework/graphics/Graphics.h"
+#include "talvoappframework/graphics/Image.h"
 #include "tests/support/BoardPlayer.h"
-#include "tests/support/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <typeinfo>
 #include <memory>
 
 namespace {
@@ -31,6 +32,44 @@ using Talvo::CampaignHub;
 using Talvo::Widget;
 using TalvoTest::BoardPlayer;
 
+/// Where the boards draw: an 800 x 600 image that draws and keeps nothing,
+/// so that drawing costs only the game's own work.
+class NullCanvas : public Talvo::Image {
+public:
+    NullCanvas()
+    {
+        mWidth = 800;
+        mHeight = 600;
+    }
+    void FillRect(const Talvo::TRect<int>&, const Talvo::Color&, int) override {}
+    void Blt(Talvo::Image*, int, int, const Talvo::TRect<int>&, const Talvo::Color&, int) override {}
+    void BltF(Talvo::Image*, float, float, const Talvo::TRect<int>&, const Talvo::TRect<int>&, const Talvo::Color&,
+              int) override
+    {
+    }
+    void BltRotated(Talvo::Image*, float, float, const Talvo::TRect<int>&, const Talvo::TRect<int>&,
+                    const Talvo::Color&, int, double, float, float) override
+    {
+    }
+    void StretchBlt(Talvo::Image*, const Talvo::TRect<int>&, const Talvo::TRect<int>&, const Talvo::TRect<int>&,
+                    const Talvo::Color&, int, bool) override
+    {
+    }
+    void BltMatrix(Talvo::Image*, float, float, const Talvo::TalvoMatrix3&, const Talvo::TRect<int>&,
+                   const Talvo::Color&, int, const Talvo::TRect<int>&, bool) override
+    {
+    }
+    void BltTrianglesTex(Talvo::Image*, const Talvo::TriVertex (*)[3], int, const Talvo::TRect<int>&,
+                         const Talvo::Color&, int, float, float, bool) override
+    {
+    }
+    void BltMirror(Talvo::Image*, int, int, const Talvo::TRect<int>&, const Talvo::Color&, int) override {}
+    void StretchBltMirror(Talvo::Image*, const Talvo::TRect<int>&, const Talvo::TRect<int>&,
+                          const Talvo::TRect<int>&, const Talvo::Color&, int, bool) override
+    {
+    }
+};
+
 class CampaignFlowTest : public TalvoTest::CampaignFixture {
 protected:
     void SetUp() override
@@ -38,7 +77,6 @@ protected:
         CampaignFixture::SetUp();
         mPlayer = std::make_unique<BoardPlayer>(mApp->mWidgetManager, &mFakes.mEvents);
         mPlayer->mGraphics = &mGraphics;
-        mPlayer->mFrameDone = [this] { mCanvas.mCalls.clear(); };
     }
     void TearDown() override
     {
@@ -119,7 +157,7 @@ protected:
         ASSERT_TRUE(done) << "the intro did not end";
     }
 
-    TalvoTest::RecordingCanvas   mCanvas;
+    NullCanvas                   mCanvas;
     Talvo::Graphics              mGraphics{&mCanvas};
     std::unique_ptr<BoardPlayer> mPlayer;
 };
@@ -198,6 +236,95 @@ TEST_F(CampaignFlowTest, LevelFiveOfClassicWonByPlayLeadsThroughTheBonusRoundBac
     CampaignHub* back = AwaitScreen<CampaignHub>(200);
     ASSERT_NE(back, nullptr);
     EXPECT_FALSE(Shown(round));
+}
+
+TEST_F(CampaignFlowTest, ALostLevelOffersReplayWhoseBoardJoinsWithTheRetryAdjustment)
+{
+    Seasoned(0, 4);
+    auto* first = new Board(mApp.get());
+    mApp->AddScreen(first);
+    ASSERT_NE(first->GetLevelManager(), nullptr);
+    const int required = first->GetLevelManager()->mLevel->mBallsRequired;
+    const float chance = first->GetLevelManager()->mLevel->mPowerupProb;
+    ASSERT_GT(required, 20);
+    PlayIntro(first);
+
+    // Nothing taken, nothing shot, the chains hurried: they reach the skull.
+    mPlayer->mStyle = BoardPlayer::Style::Idle;
+    mPlayer->mSpeedUp = true;
+    CStatWidgetLoose* lost = PlayToResult<CStatWidgetLoose>(first, 20000);
+    ASSERT_NE(lost, nullptr) << "the level was not lost in 20000 ticks";
+    EXPECT_FALSE(first->mLevelWon);
+    EXPECT_FALSE(first->GetLevelManager()->GetMissionStatus());
+    CUserProfile stored = Stored();
+    EXPECT_EQ(stored.m_ClassicLevel, 4) << "a lost level is played again";
+    EXPECT_EQ(stored.m_SavedInGame[0], 0);
+    EXPECT_EQ(stored.m_GameScore[0], 0);
+
+    lost->MouseDown(CStatWidgetLoose::kReplayButton.mX + 5, CStatWidgetLoose::kReplayButton.mY + 5, 1);
+    Board* replay = nullptr;
+    for (int i = 0; i < 200 && replay == nullptr; ++i) {
+        Tick(1);
+        Board* shown = Screen<Board>();
+        replay = shown != first ? shown : nullptr;
+    }
+    ASSERT_NE(replay, nullptr) << "no replay came";
+    EXPECT_FALSE(replay->IsBonus());
+    EXPECT_TRUE(replay->mRetry);
+    ASSERT_NE(replay->GetLevelManager(), nullptr);
+    const Talvo::CLevel* level = replay->GetLevelManager()->mLevel;
+    EXPECT_EQ(level->GetActualLevel(), 4);
+    EXPECT_EQ(level->mBallsRequired, static_cast<int>(0.95 * required));
+    EXPECT_FLOAT_EQ(level->mPowerupProb, chance * 1.1f);
+    PlayIntro(replay);
+    EXPECT_EQ(replay->GetLevelManager()->GetTargetBalls(), static_cast<int>(0.95 * required))
+        << "the level starts with the lowered target";
+}
+
+TEST_F(CampaignFlowTest, WinningTheLastLevelShowsTheEndOfGameBoxOverTheHiScores)
+{
+    CUserProfile& p = Seasoned(0, 74);
+    p.m_ClassicTrophy = 1;
+    p.m_LevelsAvailable = 75;
+    mApp->m_ProfileManager.UpdateProfile(p, true, false);
+    auto* last = new Board(mApp.get());
+    mApp->AddScreen(last);
+    ASSERT_NE(last->GetLevelManager(), nullptr);
+    EXPECT_EQ(last->GetLevelManager()->mLevel->GetActualLevel(), 74);
+    PlayIntro(last);
+    // Won by the controller's own rules: the target met and the chains spent,
+    // its next tick decides the level.
+    Talvo::CManager* m = last->GetLevelManager();
+    mPlayer->PlayUntil([] { return false; }, 200);
+    m->mDestroyed = m->GetTargetBalls();
+    for (Talvo::CWave& chain : m->mWaves)
+        chain.mBallsList.clear();
+
+    CStatWidget* stats = PlayToResult<CStatWidget>(last, 8000);
+    ASSERT_NE(stats, nullptr) << "the last level was not won in 20000 ticks; destroyed " << m->mDestroyed << " of "
+                              << m->GetTargetBalls() << ", level end " << last->mLevelEnd << " won " << last->mLevelWon
+                              << " path2 " << last->mBonusPath2 << " run " << last->mBonusRunPos1 << "/"
+                              << last->mBonusRunPos2 << " pos " << last->mBonusPosInPath1 << "/"
+                              << last->mBonusPosInPath2 << " banners " << last->mBonusInfos.size() << " waves "
+                              << m->mWaves.size() << " second path " << m->mLevel->mSecondPath << " ptero "
+                              << (m->mPteranodon != nullptr) << " powerups " << last->mPowerUps.size() << " children " << last->mWidgets.size()
+                              << (last->mWidgets.empty() ? "" : typeid(*last->mWidgets.front()).name());
+    EXPECT_EQ(stats->mNext, CStatWidget::NEXT_END_GAME);
+    const CUserProfile stored = Stored();
+    EXPECT_EQ(stored.m_ClassicLevel, 75);
+    EXPECT_EQ(stored.m_SkillMasterUnlocked, 1);
+    EXPECT_EQ(stored.m_BonusLevel[0], 0) << "no bonus round after the last level";
+    EXPECT_EQ(stored.m_ClassicTrophy, 2);
+    EXPECT_EQ(stored.m_GameScore[0], m->mStats.mScore);
+
+    ASSERT_NE(stats->Continue(), nullptr);
+    auto* scores = AwaitScreen<Talvo::HiScoreScreen>(300);
+    ASSERT_NE(scores, nullptr) << "no hi-score screen after the campaign";
+    EXPECT_NE(scores->m_EndGameWidget, nullptr) << "the end-of-game box is open over the table";
+    for (int i = 0; i < 100 && Shown(last); ++i)
+        Tick(1);
+    EXPECT_FALSE(Shown(last));
+    EXPECT_TRUE(std::filesystem::exists(HiScoreFile()));
 }
 
 } // namespace

@@ -327,4 +327,46 @@ TEST_F(CampaignFlowTest, WinningTheLastLevelShowsTheEndOfGameBoxOverTheHiScores)
     EXPECT_TRUE(std::filesystem::exists(HiScoreFile()));
 }
 
+TEST_F(CampaignFlowTest, AStrategyLevelIsPlayedToItsEnd)
+{
+    Seasoned(1, 0);
+    auto* field = new Board(mApp.get());
+    mApp->AddScreen(field);
+    ASSERT_NE(field->GetLevelManager(), nullptr);
+    EXPECT_EQ(field->GetLevelManager()->mGameMode, 1);
+    PlayIntro(field);
+    CStatWidget* stats = PlayToResult<CStatWidget>(field, 20000);
+    Talvo::CManager* m = field->GetLevelManager();
+    ASSERT_NE(stats, nullptr) << "the Strategy level was not won in 20000 ticks; destroyed " << m->mDestroyed
+                              << " of " << m->GetTargetBalls() << ", level end " << field->mLevelEnd << ", "
+                              << mPlayer->mTakes << " takes, " << mPlayer->mShots << " shots";
+    EXPECT_GT(m->mStats.mMoves, 0) << "takes and shots count as moves";
+    const CUserProfile stored = Stored();
+    EXPECT_EQ(stored.m_StrategyLevel, 1);
+    EXPECT_EQ(stored.m_GameScore[1], m->mStats.mScore);
+    EXPECT_EQ(stored.m_BonusLevel[1], 0) << "no bonus rounds in Strategy";
+}
+
+TEST_F(CampaignFlowTest, TwoSurvivalRoundsAreSurvived)
+{
+    CUserProfile& p = Seasoned(0, 0);
+    p.SetGameMode(2);
+    p.m_SurvivalLevel = 0;
+    mApp->m_ProfileManager.UpdateProfile(p, true, false);
+    auto* field = new Board(mApp.get());
+    mApp->AddScreen(field);
+    ASSERT_NE(field->GetLevelManager(), nullptr);
+    Talvo::CManager* m = field->GetLevelManager();
+    EXPECT_EQ(m->mGameMode, 2);
+    PlayIntro(field);
+    const int firstTarget = m->GetTargetBalls();
+    const bool survived = mPlayer->PlayUntil([&] { return m->mSurvivalRound >= 2 || field->mLevelEnd; }, 20000);
+    ASSERT_TRUE(survived) << "in round " << m->mSurvivalRound << " after 20000 ticks";
+    EXPECT_FALSE(field->mLevelEnd) << "lost in round " << m->mSurvivalRound << " after " << mPlayer->mTicks
+                                   << " ticks";
+    EXPECT_GE(m->mSurvivalRound, 2);
+    EXPECT_GT(m->mStats.mScore, 0);
+    EXPECT_GT(firstTarget, 0);
+}
+
 } // namespace

@@ -29,6 +29,7 @@ constexpr int kAimSlack = 3;
 // A shot starts with its middle 2 pixels right of the launcher's middle at
 // y 543 and flies 12 pixels a frame.
 constexpr double kShotOffsetX = 2;
+constexpr int kBonusPatience = 100;  // ticks a held stone waits for its obelisk
 constexpr double kShotStartY = 543;
 constexpr double kShotSpeed = 12;
 
@@ -208,29 +209,35 @@ void BoardPlayer::DecideBonus(int* targetX, bool* press)
     const std::vector<Stone> stones = Stones(*m);
     const Talvo::CBall* held = m->mBallOnMachine;
     if (held == nullptr) {
-        // Take a stone of a shown obelisk's colour, else any stone.
+        // Take only a stone of a raised obelisk's colour.
         for (const Stone& s : stones) {
             const int x = std::clamp(static_cast<int>(std::lround(s.x)), 16, 784);
             const Stone* focus = LowestAt(stones, x, kTakeReach);
-            if (focus == nullptr)
-                continue;
-            *targetX = x;
-            const bool fits = std::any_of(shown.begin(), shown.end(),
-                                          [&](const Talvo::CMonolit* o) { return o->mColor == focus->colour + 58; });
-            if (fits)
+            if (focus != nullptr && std::any_of(shown.begin(), shown.end(), [&](const Talvo::CMonolit* o) {
+                    return o->mColor == focus->colour;
+                })) {
+                *targetX = x;
+                *press = true;
                 break;
+            }
         }
-        *press = !stones.empty();
         return;
     }
     if (held->GetCanMove() || m->mMachine->mBallArriving || shown.empty())
         return;
     // The stone's top-left must land inside the obelisk's hit band; the
     // held stone sits 14 pixels left of the launcher's middle.
-    const Talvo::CMonolit* target = shown.front();
+    const Talvo::CMonolit* target = nullptr;
     for (const Talvo::CMonolit* o : shown)
         if (o->mColor == held->mImageID)
             target = o;
+    // With no obelisk of its colour up, the stone waits a while for one to
+    // rise, then is spent on a miss so that the round goes on.
+    if (target == nullptr && ++mBonusWait < kBonusPatience)
+        return;
+    mBonusWait = 0;
+    if (target == nullptr)
+        target = shown.front();
     const float left = target->GetPosX() - static_cast<float>(target->mHitMargin);
     const float right = left + static_cast<float>(target->mImage->mWidth - target->mHitMargin);
     *targetX = std::clamp(static_cast<int>(std::lround((left - 32 + right) / 2 + 14)), 16, 784);

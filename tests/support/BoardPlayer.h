@@ -71,6 +71,7 @@ private:
     bool                  mLeftDown = false;
     bool                  mRightDown = false;
     bool                  mHeldBefore = false;
+    int                   mBonusWait = 0;  // ticks the held stone waited for an obelisk
     std::unordered_map<const void*, double> mLastX;  // stone -> x one tick before
 };
 

@@ -7,6 +7,7 @@
 #include "game/campaign/CStatWidgetLoose.h"
 #include "game/campaign/CampaignHub.h"
 #include "game/engine/CLevel.h"
+#include "game/engine/CBall.h"
 #include "game/engine/CManager.h"
 #include "game/field/BonusBoard.h"
 #include "game/screens/HiScoreScreen.h"
@@ -219,9 +220,14 @@ TEST_F(CampaignFlowTest, LevelFiveOfClassicWonByPlayLeadsThroughTheBonusRoundBac
     int rewards = 0;
     for (int kind = 0; kind < 3; ++kind)
         rewards += round->mPowerRewards[kind];
-    std::printf("bonus round: %d obelisks, %d hits, rewards %d %d %d, %d ticks in all\n", round->mMonolithsDone,
-                round->mMonolithHits, round->mPowerRewards[0], round->mPowerRewards[1], round->mPowerRewards[2],
-                mPlayer->mTicks);
+    EXPECT_GT(rewards, 0) << "three icons of a kind earn a powerup";
+    // The round ended with the detonation: no stone is left on the paths.
+    int stonesLeft = 0;
+    for (const Talvo::CWave& chain : round->GetLevelManager()->mWaves)
+        for (const Talvo::CBall& stone : chain.mBallsList)
+            stonesLeft += stone.GetBallColor() >= 0 ? 1 : 0;
+    EXPECT_EQ(stonesLeft, 0);
+    RecordProperty("ticks", mPlayer->mTicks);
     stored = Stored();
     EXPECT_EQ(stored.m_BonusLevel[0], 0);
     for (int kind = 0; kind < 3; ++kind)
@@ -255,6 +261,7 @@ TEST_F(CampaignFlowTest, ALostLevelOffersReplayWhoseBoardJoinsWithTheRetryAdjust
     CStatWidgetLoose* lost = PlayToResult<CStatWidgetLoose>(first, 20000);
     ASSERT_NE(lost, nullptr) << "the level was not lost in 20000 ticks";
     EXPECT_FALSE(first->mLevelWon);
+    RecordProperty("ticks", mPlayer->mTicks);
     EXPECT_FALSE(first->GetLevelManager()->GetMissionStatus());
     CUserProfile stored = Stored();
     EXPECT_EQ(stored.m_ClassicLevel, 4) << "a lost level is played again";
@@ -341,6 +348,7 @@ TEST_F(CampaignFlowTest, AStrategyLevelIsPlayedToItsEnd)
                               << " of " << m->GetTargetBalls() << ", level end " << field->mLevelEnd << ", "
                               << mPlayer->mTakes << " takes, " << mPlayer->mShots << " shots";
     EXPECT_GT(m->mStats.mMoves, 0) << "takes and shots count as moves";
+    RecordProperty("ticks", mPlayer->mTicks);
     const CUserProfile stored = Stored();
     EXPECT_EQ(stored.m_StrategyLevel, 1);
     EXPECT_EQ(stored.m_GameScore[1], m->mStats.mScore);
@@ -365,6 +373,7 @@ TEST_F(CampaignFlowTest, TwoSurvivalRoundsAreSurvived)
     EXPECT_FALSE(field->mLevelEnd) << "lost in round " << m->mSurvivalRound << " after " << mPlayer->mTicks
                                    << " ticks";
     EXPECT_GE(m->mSurvivalRound, 2);
+    RecordProperty("ticks", mPlayer->mTicks);
     EXPECT_GT(m->mStats.mScore, 0);
     EXPECT_GT(firstTarget, 0);
 }

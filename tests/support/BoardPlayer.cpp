@@ -27,11 +27,11 @@ constexpr double kTakeReach = 16;
 constexpr double kShotReach = 28;
 constexpr int kAimSlack = 3;
 // A shot starts with its middle 2 pixels right of the launcher's middle at
-// y 543 and flies 12 pixels a frame.
+// y 543 and flies a stone's 10 pixels a frame.
 constexpr double kShotOffsetX = 2;
-constexpr int kBonusPatience = 100;  // ticks a held stone waits for its obelisk
 constexpr double kShotStartY = 543;
-constexpr double kShotSpeed = 12;
+constexpr double kShotSpeed = 10;
+constexpr int kBonusPatience = 100;  // ticks a held stone waits for its obelisk
 
 int32_t IgnoreMessages(Talvo::HWND /*window*/, uint32_t /*message*/, uint32_t /*wParam*/, int32_t /*lParam*/)
 {
@@ -178,7 +178,7 @@ void BoardPlayer::Decide(int* targetX, bool* press)
                 *targetX = x;
             }
         }
-        *press = !m->mMachine->mBallArriving || !mLeftDown;
+        *press = true;  // held until the stone comes down
         return;
     }
     if (held->GetCanMove() || m->mMachine->mBallArriving)
@@ -283,11 +283,8 @@ void BoardPlayer::Step()
     }
     mManager->UpdateFrame();
     mManager->UpdateFrameF(1.0f);
-    if (mGraphics != nullptr && mBoard != nullptr && mBoard->mLevelEnd && mManager->HasWidget(mBoard)) {
+    if (mGraphics != nullptr && mBoard != nullptr && mBoard->mLevelEnd && mManager->HasWidget(mBoard))
         mBoard->Draw(mGraphics);
-        if (mFrameDone)
-            mFrameDone();
-    }
     ++mTicks;
 }
 

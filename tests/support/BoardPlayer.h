@@ -44,10 +44,8 @@ public:
     /// Where the board is drawn after each tick once its level has ended, as
     /// the main loop draws each frame: the bonus run of a won level moves in
     /// its drawing. (Drawing every frame of play costs much time under the
-    /// sanitizers and changes nothing else.) `mFrameDone` runs after each
-    /// drawing, e.g. to empty a recording canvas.
-    Talvo::Graphics*      mGraphics = nullptr;
-    std::function<void()> mFrameDone;
+    /// sanitizers and changes nothing else.)
+    Talvo::Graphics* mGraphics = nullptr;
 
     Style mStyle = Style::Match;
     bool  mSpeedUp = false;   // holds the right button: the chains run faster

@@ -89,7 +89,7 @@ double ShotValue(const std::vector<Stone>& stones, const Stone& s, int colour)
 {
     if (LowestAt(stones, s.x, kShotReach) != &s || (colour >= 0 && s.colour != colour))
         return -1;
-    return (colour >= 0 ? 1 + s.sameNeighbours : 0) + s.y / 1000 + s.fraction / 10;
+    return (colour >= 0 ? 1 + s.sameNeighbours : 0) + s.y / 300 + s.fraction / 10;
 }
 
 /// Where to shoot `colour` from, or -1 when nowhere fits: under the best
@@ -112,9 +112,9 @@ int BestShot(const std::vector<Stone>& stones, int colour, double* value)
 /// The held stone sits 14 pixels left of the launcher's middle, placed there
 /// by the frame after the launcher moved; a shot leaves from where it sits.
 /// The chains move on while the launcher gets there: near enough counts.
-bool SeatedAt(const Talvo::CBall& held, int x)
+bool SeatedAt(const Talvo::CBall& held, int x, int slack = kAimSlack)
 {
-    return std::fabs(held.GetPosX() + 14 - static_cast<float>(x)) <= kAimSlack;
+    return std::fabs(held.GetPosX() + 14 - static_cast<float>(x)) <= static_cast<float>(slack);
 }
 
 } // namespace
@@ -191,7 +191,10 @@ void BoardPlayer::Decide(int* targetX, bool* press)
     if (x < 0)
         return;
     *targetX = x;
-    *press = SeatedAt(*held, x);
+    // The lead wobbles with the chains' speed; the longer the launcher
+    // chases it, the nearer counts as near enough.
+    *press = SeatedAt(*held, x, kAimSlack + mChaseTicks / 20);
+    mChaseTicks = *press ? 0 : mChaseTicks + 1;
 }
 
 void BoardPlayer::DecideBonus(int* targetX, bool* press)

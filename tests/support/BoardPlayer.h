@@ -69,7 +69,8 @@ private:
     bool                  mLeftDown = false;
     bool                  mRightDown = false;
     bool                  mHeldBefore = false;
-    int                   mBonusWait = 0;  // ticks the held stone waited for an obelisk
+    int                   mBonusWait = 0;
+    int                   mChaseTicks = 0;  // ticks the launcher chased the aim  // ticks the held stone waited for an obelisk
     std::unordered_map<const void*, double> mLastX;  // stone -> x one tick before
 };
 

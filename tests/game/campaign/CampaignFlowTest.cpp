@@ -352,6 +352,23 @@ TEST_F(CampaignFlowTest, WinningTheLastLevelShowsTheEndOfGameBoxOverTheHiScores)
     EXPECT_TRUE(std::filesystem::exists(HiScoreFile()));
 }
 
+TEST_F(CampaignFlowTest, TheFirstClassicLevelIsWonByPlay)
+{
+    Seasoned(0, 0);
+    auto* field = new Board(mApp.get());
+    mApp->AddScreen(field);
+    ASSERT_NE(field->GetLevelManager(), nullptr);
+    PlayIntro(field);
+    Talvo::CManager* m = field->GetLevelManager();
+    CStatWidget* stats = PlayToResult<CStatWidget>(field, 20000);
+    ASSERT_NE(stats, nullptr) << "level 1 not won in 20000 ticks; destroyed " << m->mDestroyed << " of "
+                              << m->GetTargetBalls() << ", level end " << field->mLevelEnd << ", "
+                              << mPlayer->mTakes << " takes, " << mPlayer->mShots << " shots";
+    EXPECT_GE(m->mDestroyed, m->GetTargetBalls());
+    EXPECT_EQ(Stored().m_ClassicLevel, 1);
+    RecordProperty("ticks", mPlayer->mTicks);
+}
+
 TEST_F(CampaignFlowTest, AStrategyLevelIsPlayedToItsEnd)
 {
     Seasoned(1, 0);

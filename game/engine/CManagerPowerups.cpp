@@ -76,9 +76,16 @@ void PlaceNextShot(CManager& m)
 {
     if (m.mMachineQueue.empty())
         return;
-    m.mBallOnMachine = m.mMachineQueue.front();
+    CBall* next = m.mMachineQueue.front();
     m.mMachineQueue.pop_front();
+    m.mBallOnMachine = next;
+    // The stone waits on the launcher until it is shot, and then flies at
+    // its own speed: one left moving, or without speed, would hang in the
+    // air as a shot that never arrives.
+    const float speed = next->GetSpeedY();
     SeatHeldStone(m);
+    next->SetSpeedY(speed);
+    next->DisableMove();
 }
 
 /// Deletes the held stone and frees the launcher.

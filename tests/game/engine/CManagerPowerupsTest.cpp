@@ -245,6 +245,26 @@ TEST_F(PowerupsTest, AFireballThatHitsNothingReportsNothingAndFreesTheLauncher)
     EXPECT_FALSE(mManager.mMachine->mBallSeated);
 }
 
+TEST_F(PowerupsTest, AStoneSeatedFromTheQueueRestsUntilShotAndThenFliesAtItsOwnSpeed)
+{
+    // A stone put back in the queue while it was still coming down to the
+    // launcher moves; seated again, it must rest, or it hangs as a shot.
+    Chain({{kRed, 1000}});
+    Hold(Shot(kFireball, 100, 400));
+    auto* next = new CBall(0, 0);
+    next->EnableMove();
+    mManager.mMachineQueue.push_back(next);
+    mManager.UsePowerFireball();
+    ExpectNextShotSeated(next);
+    EXPECT_FALSE(next->GetCanMove()) << "it waits on the launcher";
+
+    next->EnableMove();
+    const float y = next->GetPosY();
+    mManager.mMachine->mHolding = false;
+    mManager.UpdateBallOnMachine(1);
+    EXPECT_FLOAT_EQ(next->GetPosY(), y - 10) << "shot, it flies at a stone's speed";
+}
+
 // ------------------------------------------------------------------- meteor
 
 TEST_F(PowerupsTest, AMeteorBurstsWithinNinetySixAndCountsAfterReporting)

@@ -622,6 +622,48 @@ TEST_F(CWaveTest, AShotAtTheHeadGlidesInFrontAndTestsItsRunAtTheEnd)
     ExpectLinksConsistent(wave);
 }
 
+TEST_F(CWaveTest, AShotTakenFromTheMiddleOfAChainBecomesAHeadWithNothingAhead)
+{
+    // The shot still carries the contacts it had in the chain it was taken
+    // from; in front of the head it touches nothing ahead.
+    CWave& wave = Chain(Touching({kRed, kGreen}, 600));
+    CBall shot(0, 0);
+    shot.mBallColor = kBlue;
+    shot.mImageID = kBlue;
+    shot.mCFront = true;
+    shot.mCBack = true;
+    shot.mPosInCurve = 600 + kPitch;
+    wave.ImputBall(wave.mBallsList.begin(), wave.mBallsList.end(), shot);
+    EXPECT_EQ(wave.GetWaveState(), CWave::kEntering);
+    EXPECT_FALSE(wave.mBallsList.front().mCFront);
+    for (int tick = 0; tick < 30 && wave.GetWaveState() == CWave::kEntering; ++tick)
+        wave.UpdateWave();
+    EXPECT_EQ(Kinds(wave), (std::vector<int>{kBlue, kRed, kGreen, -1}));
+    ExpectLinksConsistent(wave);
+}
+
+TEST_F(CWaveTest, ARunMadeByAJoinAheadOfAnEnteringStoneEndsTheJoinsThere)
+{
+    // Red, a small gap, red, then a red shot gliding in behind: the join of
+    // the first two makes a run of three that takes the stone the join walk
+    // stands on.
+    CWave& wave = Chain({{kRed, 800}, {kRed, 800 - kPitch + 20}, {kBlue, 800 - 2 * kPitch + 20}});
+    auto first = wave.mBallsList.begin();
+    auto second = std::next(first);
+    first->mCBack = false;
+    second->mCFront = false;
+    CBall shot(0, 0);
+    shot.mBallColor = kRed;
+    shot.mImageID = kRed;
+    shot.mPosInCurve = second->mPosInCurve - kPitch / 2;
+    shot.SetPosXY(second->GetPosX(), second->GetPosY() + 30);
+    wave.ImputBall(std::next(second), wave.mBallsList.end(), shot);
+    for (int tick = 0; tick < 30 && wave.GetWaveState() == CWave::kEntering; ++tick)
+        wave.UpdateWave();
+    EXPECT_EQ(Kinds(wave), (std::vector<int>{kBlue, -1}));
+    EXPECT_EQ(mManager.mExplosions, (std::vector<std::pair<int, int>>{{3, kRed}}));
+}
+
 TEST_F(CWaveTest, AShotEnteringAtTheHeadNearTheEndOfThePathIsLostAndTheChainRollsOut)
 {
     const double end = mManager.mLevel->GetPath1Length(true);

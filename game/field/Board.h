@@ -179,13 +179,11 @@ public:
     /// Bytes written, or read: a read stops at the first short record.
     int64_t SavePowerUps(std::ofstream* out);
     int64_t LoadPowerUps(std::ifstream* in);
-    /// A caught progress boost flies from (x, y) to the top bar's fill;
-    /// nothing until the top bar exists.
-    virtual void FlyProgressBoost(float /*x*/, float /*y*/) {}
-    virtual void EmitBonusCatchEffect(int /*x*/, int /*y*/, int /*s*/, float /*gravity*/, float /*scale*/,
-                                      bool /*scatter*/)
-    {
-    }
+    /// A caught progress boost flies from (x, y) to the end of the top
+    /// bar's fill; the progress is added when it arrives.
+    virtual void FlyProgressBoost(float x, float y);
+    /// The star burst of a catch: 18 directions, two stardust particles each.
+    virtual void EmitBonusCatchEffect(int x, int y, int s, float gravity, float scale, bool scatter);
     // Banners and shake.
     /// The banners the level controller and the bonus run ask for.
     enum Combos {
@@ -205,8 +203,8 @@ public:
     virtual void AddComboInfo(int kind);
     /// True for the bonus-round play field.
     virtual bool IsBonus() const { return false; }
-    /// Drawn over the top bar by the screen-shake effects; nothing yet.
-    virtual void DrawFullBarFx(Graphics* /*g*/) {}
+    /// The full-bar spark emitters, drawn by the top bar over itself.
+    virtual void DrawFullBarFx(Graphics* g);
     // Skulls, weather, meteors and shake (BoardWeather.cpp).
     /// Starts the shake, or with `add` strengthens a running one.
     virtual void EnableEarthquake(float strength, bool add);
@@ -214,8 +212,8 @@ public:
     virtual void ShakeLevel(float dt);
     virtual void UpdateSkullOfDoom(float dt, int path);
     /// Puts the eye glares of the skull of `path` at (x, y), or parks them
-    /// off the field at (-200, -200); nothing until the glares exist.
-    virtual void PlaceSkullGlares(int /*path*/, float /*x*/, float /*y*/) {}
+    /// off the field at (-200, -200); nothing when the glares are not there.
+    virtual void PlaceSkullGlares(int path, float x, float y);
     /// Opens or closes the mouth by danger and draws the head; path 0 draws both skulls.
     virtual void DrawSkullOfDoom(Graphics* g, short path);
     virtual void DrawSkullOfDoomBootm(Graphics* g);
@@ -341,6 +339,10 @@ public:
     int32_t mMonolithHits = 0;
     int32_t mPowerCounters[3] = {};
     int32_t mPowerRewards[3] = {};
+
+    /// The catch's star burst appended to `list` (nothing while paused).
+    void AppendCatchBurst(std::vector<Particle*>* list, int x, int y, int s, float gravity, float scale,
+                          bool scatter);
 
     static std::vector<Board*> m_sBoards;   // every live board, in order of construction
     static bool m_bstatAnyBoardPaused;

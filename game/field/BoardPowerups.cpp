@@ -10,6 +10,7 @@
 #include "game/engine/CManager.h"
 #include "game/engine/CPowerup.h"
 #include "game/engine/SavedRecord.h"
+#include "game/field/CUpperGuiBar.h"
 #include "game/res/Res.h"
 #include "talvoappframework/graphics/Image.h"
 #include "talvoappframework/sound/DSoundInstance.h"
@@ -398,6 +399,13 @@ int64_t Board::LoadPowerUps(std::ifstream* in)
         mPowerUps.push_back(object);
     }
     return read;
+}
+
+void Board::FlyProgressBoost(float x, float y)
+{
+    const double width = IMAGE_GUI_PROGRESS_BAR != nullptr ? IMAGE_GUI_PROGRESS_BAR->GetWidth() : 0;
+    const double fill = mUpperGuiBar != nullptr ? width * mUpperGuiBar->GetCurrnetProgress() : 0;
+    mFlyingAddBonuses.emplace_back(TPoint<double>(x, y), TPoint<double>(300 + fill, 15));
 }
 
 } // namespace Talvo

@@ -543,26 +543,7 @@ void BonusBoard::UpdateParticles(float dt)
 
 void BonusBoard::EmitBonusCatchEffectTop(int x, int y, int stepInterval, float gravity, float scale, bool randomSpeed)
 {
-    if (mPaused)
-        return;
-    float speed = 2;
-    for (int i = 0; i < 18; ++i) {
-        const double angle = i * 3.1415 / 9;
-        const float vx = static_cast<float>(speed * std::cos(angle));
-        const float vy = static_cast<float>(speed * std::sin(angle));
-        if (randomSpeed)
-            speed = 1 + static_cast<float>(rand() % 21) / 10;
-        for (int n = 0; n < 2; ++n) {
-            auto* p = new Stardust(static_cast<float>(x), static_cast<float>(y), vx, vy,
-                                   static_cast<float>(stepInterval), 134, scale,
-                                   static_cast<float>(20 * i));  // IMAGE_PARTICLE_STARDUST
-            p->mAge = 0;
-            p->mLife = 10;
-            p->mGravity = gravity;
-            p->mCel = rand() % Columns(p->mImage);
-            mTopParticles.push_back(p);
-        }
-    }
+    AppendCatchBurst(&mTopParticles, x, y, stepInterval, gravity, scale, randomSpeed);
 }
 
 } // namespace Talvo

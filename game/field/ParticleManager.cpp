@@ -608,4 +608,55 @@ void Board::EmitWziew(CSkullOfDoom* skull, float dt)
     }
 }
 
+void Board::AppendCatchBurst(std::vector<Particle*>* list, int x, int y, int s, float gravity, float scale,
+                             bool scatter)
+{
+    if (mPaused)
+        return;
+    float speed = 2;
+    for (int i = 0; i < 18; ++i) {
+        const double angle = i * 3.1415 / 9;
+        const float vx = static_cast<float>(speed * std::cos(angle));
+        const float vy = static_cast<float>(speed * std::sin(angle));
+        if (scatter)
+            speed = 1 + static_cast<float>(R(21)) / 10;
+        for (int n = 0; n < 2; ++n) {
+            auto* p = new Stardust(static_cast<float>(x), static_cast<float>(y), vx, vy, static_cast<float>(s), 134,
+                                   scale, static_cast<float>(20 * i));  // IMAGE_PARTICLE_STARDUST
+            p->mAge = 0;
+            p->mLife = 10;
+            p->mGravity = gravity;
+            p->mCel = R(Columns(p->mImage));
+            list->push_back(p);
+        }
+    }
+}
+
+void Board::EmitBonusCatchEffect(int x, int y, int s, float gravity, float scale, bool scatter)
+{
+    AppendCatchBurst(&mParticles, x, y, s, gravity, scale, scatter);
+}
+
+void Board::DrawFullBarFx(Graphics* g)
+{
+    for (PSys::psParticleSystem* system : mBarSystems)
+        system->Render(g);
+}
+
+void Board::PlaceSkullGlares(int path, float x, float y)
+{
+    // The level's glares lead the main list, four a path: two parked, then
+    // a plain and an additive one that sit in the skull's eyes.
+    const auto first = std::find_if(mParticles.begin(), mParticles.end(),
+                                    [](const Particle* p) { return p->mImageId == 136; });
+    const size_t at = static_cast<size_t>(first - mParticles.begin()) + (path == 1 ? 4 : 0);
+    if (first == mParticles.end() || at + 4 > mParticles.size())
+        return;
+    for (size_t i = 0; i < 4; ++i) {
+        Particle* glare = mParticles[at + i];
+        glare->mPosX = i < 2 ? -200.0f : x;
+        glare->mPosY = i < 2 ? -200.0f : y;
+    }
+}
+
 } // namespace Talvo

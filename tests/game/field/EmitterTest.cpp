@@ -4,6 +4,7 @@
 #include "game/engine/CLevel.h"
 #include "game/engine/CManager.h"
 #include "game/field/CSkullOfDoom.h"
+#include "game/field/CUpperGuiBar.h"
 #include "game/field/Emiter1.h"
 #include "game/field/Particle.h"
 #include "game/particles/psParticleSystem.h"
@@ -390,6 +391,70 @@ TEST_F(EmitterTest, WithoutTemplatesTheBarAndTheSmokeDoNothing)
     mField.EmitSkullSmoke(1, 1, false);
     EXPECT_TRUE(mField.mBarSystems.empty());
     EXPECT_TRUE(mField.mSmokeSystems.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EmitterTest, TheCatchBurstSendsTwoStarsEachWayInEighteenDirectionsAndNoneWhilePaused)
+{
+    mField.EmitBonusCatchEffect(100, 120, 3, 0.5f, 1.0f, false);
+    ASSERT_EQ(mField.mParticles.size(), 36u);
+    for (size_t i = 0; i < 36; ++i) {
+        const Particle* star = mField.mParticles[i];
+        const double angle = static_cast<double>(i / 2) * 3.1415 / 9;
+        EXPECT_EQ(star->mImageId, 134);
+        EXPECT_EQ(star->mLife, 10);
+        EXPECT_FLOAT_EQ(star->mGravity, 0.5f);
+        EXPECT_NEAR(star->mVelX, 2 * std::cos(angle), 1e-5) << i;
+        EXPECT_NEAR(star->mVelY, 2 * std::sin(angle), 1e-5) << i;
+    }
+    mField.DeleteParticles();
+    mField.mPaused = true;
+    mField.EmitBonusCatchEffect(100, 120, 3, 0, 1.0f, true);
+    EXPECT_TRUE(mField.mParticles.empty());
+}
+
+TEST_F(EmitterTest, EachSkullMovesItsOwnFourGlaresAndNothingWithoutThem)
+{
+    mField.EmitDust(10, 10, 1, 1.0f, false, 1);  // something before the glares
+    const size_t before = mField.mParticles.size();
+    for (int i = 0; i < 4; ++i)
+        mField.EmitGlare(-200, -200, 10);  // two a call, four a path
+    mField.PlaceSkullGlares(1, 300, 40);
+    for (size_t i = 0; i < 8; ++i) {
+        const Particle* glare = mField.mParticles[before + i];
+        const bool placed = i >= 6;
+        EXPECT_FLOAT_EQ(glare->mPosX, placed ? 300.0f : -200.0f) << i;
+        EXPECT_FLOAT_EQ(glare->mPosY, placed ? 40.0f : -200.0f) << i;
+    }
+
+    // One path's glares only: the second skull has none to move.
+    mField.DeleteParticles();
+    mField.EmitGlare(-200, -200, 10);
+    mField.EmitGlare(-200, -200, 10);
+    mField.PlaceSkullGlares(1, 300, 40);
+    for (const Particle* glare : mField.mParticles)
+        EXPECT_FLOAT_EQ(glare->mPosX, -200.0f);
+    mField.PlaceSkullGlares(0, 50, 60);
+    EXPECT_FLOAT_EQ(mField.mParticles[2]->mPosX, 50.0f);
+    EXPECT_FLOAT_EQ(mField.mParticles[1]->mPosX, -200.0f);
+}
+
+TEST_F(EmitterTest, ACaughtProgressBoostFliesToTheEndOfTheBarsFill)
+{
+    mImages.Set(43, 200, 16);  // IMAGE_GUI_PROGRESS_BAR
+    mField.FlyProgressBoost(120, 400);
+    ASSERT_EQ(mField.mFlyingAddBonuses.size(), 1u);
+    const auto at = [](const Talvo::TPoint<double>& p) { return std::vector<double>{p.mX, p.mY}; };
+    EXPECT_EQ(at(mField.mFlyingAddBonuses[0].mStart), (std::vector<double>{120, 400}));
+    EXPECT_EQ(at(mField.mFlyingAddBonuses[0].mEnd), (std::vector<double>{300, 15})) << "no bar: the fill's start";
+
+    mField.mUpperGuiBar = new Talvo::CUpperGuiBar(&mField);
+    mField.mUpperGuiBar->mProgress = 0.25f;
+    mField.FlyProgressBoost(120, 400);
+    EXPECT_EQ(at(mField.mFlyingAddBonuses[1].mEnd), (std::vector<double>{350, 15}));
 }
 
 } // namespace

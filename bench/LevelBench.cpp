@@ -1,43 +1,47 @@
-// A busy level of the generated data set, per frame: the level's update and
-// draw as the play field runs them, with the present. The level is the last
-// Volcano level with two paths; its chains are let roll until about 150
-// stones are on the field, then every frame the level goes on with
-// matches, combo banners, score captions, meteor showers and the full
-// bar's sparks. The update is the controller's tick
-// (once or twice a frame, 100 ticks a second against 60 frames) and the
-// frame updates of what the play field has so far (particles, skulls,
-// meteors, weather, powerups, banners, top bar, aim); the draw makes the
-// play field's calls in their order: background, scenery layers with the
-// chains between them, skulls, launcher and aim, meteors, weather, top
-// bar, particles, banners. With 3-D the renderer draws on Mesa's llvmpipe
-// under the offscreen driver; without, the software path draws.
-// CPU time is the process's, so llvmpipe's worker threads count.
+// A busy level of the generated data set, per frame: the real play field's
+// update and draw, with the present. The game application runs with a
+// window under the offscreen driver; its play field joins the widget
+// manager on the last Volcano level with two paths and plays its intro and
+// path preview through. Its chains are then let roll a good way along both
+// paths and kept at about 150 stones, and every frame the level goes on
+// with matches (score captions), combo banners, meteor showers and the
+// full bar's sparks. A frame is the game's own 60 Hz frame: the fixed
+// 100 Hz ticks it is due (once or twice) and the frame update, then the
+// draw of the dirty widgets and the present. With 3-D the renderer draws
+// on Mesa's llvmpipe; without, the software path draws.
+// CPU time is the process's, so llvmpipe's worker threads count. Beside
+// the means, each row gives the medians of its timed part per frame.
+#include "game/app/GameApp.h"
 #include "game/engine/CBall.h"
 #include "game/engine/CLevel.h"
-#include "game/engine/CMachine.h"
-#include "game/engine/CMagnet.h"
 #include "game/engine/CManager.h"
 #include "game/engine/CWave.h"
 #include "game/field/Board.h"
 #include "game/field/CUpperGuiBar.h"
 #include "game/res/Res.h"
+#include "game/screens/CommScreen.h"
 #include "PakLib/ResourceFolder.h"
-#include "talvoappframework/graphics/Graphics.h"
 #include "talvoappframework/platform/HostWindow.h"
 #include "talvoappframework/resources/ResourceManager.h"
+#include "talvoappframework/sound/DSoundManager.h"
+#include "talvoappframework/sound/MACDIRECTSOUND.h"
+#include "talvoappframework/sound/MusicInterface.h"
+#include "talvoappframework/sound/SoundMixer.h"
 #include "talvoappframework/widgets/WidgetManager.h"
-#include "tests/integration/scene/SceneApp.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,45 +58,148 @@ int Stones(const Talvo::CManager& manager)
     return stones;
 }
 
-/// The play field as far as it exists, running one level with the calls
-/// the full play field makes, plus the busy level's events.
-class BusyField : public Talvo::Board {
+/// The game application without a sound card or music library: effects
+/// mix into memory, and the working folder stays.
+class BenchGameApp : public Talvo::GameApp {
 public:
-    BusyField() { Resize(0, 0, 800, 600); }
+    BenchGameApp() { mNoSound = true; }
 
-    /// Sets the level up afresh on this field and lets its chains roll in
-    /// until the field is busy; false when it did not load with two paths.
-    /// A level object loads its paths once, so each start makes a new one.
-    bool Start()
+    bool ChangeDirHook(const char* /*dir*/) override { return true; }
+    Talvo::SoundManager* CreateSoundManager(Talvo::HWND /*window*/, bool altLoader) override
     {
-        delete mLevelManager;
-        mLevelManager = new Talvo::CManager(nullptr);
-        Talvo::CManager& m = *mLevelManager;
-        m.mBoard = this;
-        m.LoadMachine();
-        m.mMagnet = new Talvo::CMagnet();
-        char file[64];
-        std::snprintf(file, sizeof file, "Levels\\Level%dSet.txt", gBusyLevel + 1);
-        if (m.mLevel->LoadParametersForLvl(file) != 0 || !m.mLevel->mSecondPath)
-            return false;
-        m.mLevel->SetActualLevel(gBusyLevel);
-        m.mIntroRunning = false;
-        m.mIntroCountdown = 0;
-        m.mIntroFade = 0;
-        mShowPathDone = true;
-        if (mMeteorsActive)
-            DeactivateMeteors(false);
-        DeleteParticles();
-        delete mUpperGuiBar;
-        mUpperGuiBar = new Talvo::CUpperGuiBar(this);
-        m.InitMap();
-        m.mTargetBalls = 100000;  // the level goes on feeding its paths
-        // Rolled in, and a good way along both paths.
-        for (int i = 0; i < 3000 && m.GetDistance() < 0.45f; ++i) {
-            Feed();
-            m.Update();
+        return new Talvo::DSoundManager(altLoader, new MACDIRECTSOUND(mMixer));
+    }
+    Talvo::MusicInterface* CreateMusicInterface(Talvo::HWND /*window*/) override
+    {
+        return new Talvo::MusicInterface();
+    }
+
+private:
+    std::shared_ptr<Talvo::SoundMixer> mMixer = std::make_shared<Talvo::SoundMixer>();
+};
+
+/// The game application with its "Game" group loaded and a player on the
+/// busy level, and the play field shown, ready for frames.
+class LevelScene {
+public:
+    explicit LevelScene(bool with3D)
+    {
+        mApp = std::make_unique<BenchGameApp>();
+        mApp->Init();
+        if (!mApp->mInitialized || mApp->mShutdown || mApp->mDDInterface == nullptr) {
+            mError = "Init failed";
+            return;
         }
-        return Stones(m) >= kBusyStones - 30 && m.mWaves.size() >= 2;
+        if (!with3D)
+            mApp->Set3DAcclerated(false, true);
+        if (mApp->Is3DAccelerated() != with3D) {
+            mError = "the display did not take the asked 3-D mode";
+            return;
+        }
+        // The start-up screens are skipped: the game's group is loaded here.
+        if (!mApp->mResourceManager->LoadResources("Game") ||
+            !Talvo::ExtractResourcesByName(mApp->mResourceManager, "Game")) {
+            mError = "group Game: " + mApp->mResourceManager->GetErrorText();
+            return;
+        }
+        mApp->m_ResourcesLoaded = true;
+        if (mApp->m_CommScreen != nullptr) {
+            mApp->mWidgetManager->RemoveWidget(mApp->m_CommScreen);
+            mApp->SafeDeleteWidget(mApp->m_CommScreen);
+            mApp->m_CommScreen = nullptr;
+            mApp->ProcessSafeDeleteList();
+        }
+        Talvo::CUserProfile& player = mApp->m_UserProfile;
+        player.SetUserName("Bench");
+        player.m_IsCurrent = 1;
+        player.SetGameMode(0);
+        player.m_ClassicLevel = gBusyLevel;
+        player.m_LevelsAvailable = gBusyLevel + 1;
+        player.m_ShowHowToPlay = player.m_ShowBonusRoundHelp = player.m_ShowStrategyHelp = 0;
+        player.m_ShowAfterBonusHint = 0;
+        mApp->mWindow->Show();
+        srand(20240611);
+        if (!StartBoard())
+            return;
+        for (int i = 0; i < 120; ++i)  // textures are made on the first draws; effects reach their steady state
+            Frame();
+    }
+    ~LevelScene() { mApp.reset(); }  // the application deletes its screens
+    LevelScene(const LevelScene&) = delete;
+    LevelScene& operator=(const LevelScene&) = delete;
+
+    /// The ticks this frame is due, then the frame update, as the main
+    /// loop runs them; the busy level's events come first.
+    void Update()
+    {
+        Events();
+        mBoard->mMouseX = 400 + static_cast<int>(300 * std::sin(static_cast<float>(mFrames) * 0.017f));
+        mTickDebt += kFrameTicks;
+        while (mTickDebt >= 1) {
+            Feed();
+            mApp->UpdateFrames();
+            mTickDebt -= 1;
+        }
+        mApp->DoUpdateFramesF(kFrameTicks);
+        mApp->ProcessSafeDeleteList();
+        ++mFrames;
+    }
+    void Draw() { mApp->DrawDirtyStuff(); }
+    void Frame()
+    {
+        Update();
+        Draw();
+    }
+    /// A new play field when the level neared its end; false when it did not.
+    bool KeepBusy()
+    {
+        Talvo::CManager& m = *mBoard->mLevelManager;
+        if (!mBoard->mLevelEnd && m.GetDistance() <= 0.93f && Stones(m) >= kBusyStones - 40)
+            return false;
+        StartBoard();
+        ++mRefills;
+        return true;
+    }
+
+    Talvo::Board&      Field() { return *mBoard; }
+    int                Refills() const { return mRefills; }
+    const std::string& Error() const { return mError; }
+
+private:
+    /// A fresh play field on the busy level: it joins the widget manager,
+    /// plays its intro and path preview through, and its chains roll a good
+    /// way along both paths. Updates only; the draws come after.
+    bool StartBoard()
+    {
+        if (mBoard != nullptr) {
+            mApp->mWidgetManager->RemoveWidget(mBoard);
+            mApp->SafeDeleteWidget(mBoard);
+            mBoard = nullptr;
+            mApp->ProcessSafeDeleteList();
+        }
+        mBoard = new Talvo::Board(mApp.get());
+        mApp->AddScreen(mBoard);
+        mBusyFrames = -1;
+        Talvo::CManager* m = mBoard->mLevelManager;
+        if (m == nullptr || !m->mLevel->mSecondPath) {
+            mError = "the busy level did not load with two paths";
+            return false;
+        }
+        for (int i = 0; i < 3000 && (m->mIntroRunning || m->mIntroCountdown > 0 || !mBoard->mShowPathDone); ++i)
+            Update();
+        // The bar fills to the brim while the chains roll a good way in; the
+        // feed holds it one stone short of the target, so the level never
+        // enters its end phase.
+        m->mTargetBalls = 1000;
+        m->mDestroyed = m->mTargetBalls - 1;
+        for (int i = 0; i < 3000 && m->GetDistance() < 0.45f; ++i)
+            Update();
+        if (Stones(*m) < kBusyStones - 30 || m->mWaves.size() < 2 || mBoard->mLevelEnd) {
+            mError = "the busy level did not fill with its stones";
+            return false;
+        }
+        mBusyFrames = 0;
+        return true;
     }
 
     /// While the field holds fewer than the busy count: stones added behind
@@ -100,7 +207,10 @@ public:
     /// and a new chain on a path once its last one has left the start.
     void Feed()
     {
-        Talvo::CManager& m = *mLevelManager;
+        Talvo::CManager& m = *mBoard->mLevelManager;
+        if (m.mIntroRunning || m.mIntroCountdown > 0 || !mBoard->mShowPathDone)
+            return;
+        m.mDestroyed = std::min(m.mDestroyed, m.mTargetBalls - 1);
         for (int path = 0; path < 2 && Stones(m) < kBusyStones; ++path) {
             Talvo::CWave* last = nullptr;
             for (Talvo::CWave& chain : m.mWaves)
@@ -116,212 +226,69 @@ public:
         }
     }
 
-    /// The play field's tick: the level update, the launcher and the aim.
-    void Update() override
+    /// A match every 20 frames, a banner every 90, the full bar's sparks
+    /// every 120, a meteor shower every 5 seconds; its meteors destroy stones.
+    void Events()
     {
-        Talvo::CManager& m = *mLevelManager;
-        ++mTicks;
-        Feed();
-        if (m.Update() == -1 || m.GetDistance() > 0.93f || Stones(m) < kBusyStones - 40)
-            mNeedsRefill = true;
-        const float x = 400 + 300 * std::sin(static_cast<float>(mTicks) * 0.01f);
-        m.mMachine->mLastX = m.mMachine->GetPosX();
-        m.mMachine->UpdateF(1);
-        m.mMachine->SetPosXY(x - 56.5f, 522);
-        m.UpdateMagnet();
-        MarkDirty();
-    }
-
-    /// The play field's frame update of what exists, and the busy level's
-    /// events: a match every 20 frames, a banner every 90, the full bar's
-    /// sparks every 120, a meteor shower every 5 seconds. Its meteors
-    /// destroy stones; the field is set up again, outside the timing, once
-    /// it holds 40 fewer than the busy count.
-    void UpdateF(float dt) override
-    {
-        Talvo::CManager& m = *mLevelManager;
-        ++mFrames;
-        if (mFrames % 20 == 0 && !m.mWaves.empty()) {
+        Talvo::Board& board = *mBoard;
+        Talvo::CManager& m = *board.mLevelManager;
+        if (mBusyFrames < 0 || board.mLevelEnd)
+            return;
+        const int frame = mBusyFrames++;
+        if (frame % 20 == 0 && !m.mWaves.empty()) {
             const std::vector<Talvo::TPoint<double>> stones = m.GetBallPositions();
-            const Talvo::TPoint<double>& at = stones[static_cast<std::size_t>(mFrames * 7) % stones.size()];
-            EmitBallExlosion(static_cast<int>(at.mX), static_cast<int>(at.mY), 58 + mFrames % 6);
-            m.mCombo += 1;
-            m.ExplosionOccured(3, 58 + mFrames % 6, at);
-        }
-        if (mFrames % 90 == 0)
-            AddComboInfo(mFrames % 180 == 0 ? COMBO_AVALANCHE : CHAIN_GOOD);
-        if (mFrames % 120 == 0) {
-            EmitFullBar();
-            mUpperGuiBar->ShowGlow();
-        }
-        if (!mMeteorsActive && mFrames % 300 == 0)
-            ActivateMeteors();
-        m.mMagnet->UpdateF(dt);
-        // The captions rise and go as the play field's caption update moves them.
-        for (auto it = mCaptions.begin(); it != mCaptions.end();) {
-            if (it->mLife == 0) {
-                it = mCaptions.erase(it);
-                continue;
-            }
-            it->mY += it->mSpeedY * dt;
-            it->mLife -= 1;
-            ++it;
-        }
-        UpdateFlingBonusesF(dt);
-        UpdatePteroRound(dt);
-        mUpperGuiBar->UpdateF(dt);
-        UpdateParticles(dt);
-        UpdateWeather(dt);
-        UpdateMeteors(dt);
-        UpdatePowerUps(dt);
-        ShakeLevel(dt);
-        UpdateSkullOfDoom(dt, 0);
-        UpdateSkullOfDoom(dt, 1);
-        UpdateLayer4Rotate(dt, 4);
-        UpdateLayer4Rotate(dt, 11);
-        UpdateLayer4Rotate(dt, 14);
-    }
-
-    void Draw(Talvo::Graphics* g) override
-    {
-        Talvo::CManager& m = *mLevelManager;
-        Talvo::CLevel& level = *m.mLevel;
-        g->SetLinearBlend(true);
-        g->mImageOffsetX = static_cast<int>(mShakeOffsetX);
-        g->mImageOffsetY = static_cast<int>(mShakeOffsetY);
-        m.DrawLevel(g);
-        DrawSkullOfDoomBootm(g);
-        for (int layer = 0; layer <= 13; ++layer) {
-            level.DrawLayer(g, layer);
-            if (layer == 2) {
-                m.DrawBalls(g);
-                DrawPathParticles(g, false);
-            } else if (layer == 3) {
-                DrawPathParticles(g, true);
+            if (!stones.empty()) {
+                const Talvo::TPoint<double>& at = stones[static_cast<std::size_t>(frame * 7) % stones.size()];
+                board.EmitBallExlosion(static_cast<int>(at.mX), static_cast<int>(at.mY), 58 + frame % 6);
+                m.mCombo += 1;
+                m.ExplosionOccured(3, 58 + frame % 6, at);
             }
         }
-        m.DrawPteranodon(g);
-        DrawSkullOfDoom(g, 0);
-        const int shakeX = g->mImageOffsetX, shakeY = g->mImageOffsetY;
-        g->mImageOffsetX = g->mImageOffsetY = 0;
-        const std::list<Talvo::TObject*>& front = level.mLayers[14];
-        if (!front.empty())
-            front.front()->Draw(g);
-        m.DrawMagnet(g, m.mBallOnMachine != nullptr);
-        m.mMachine->DrawMachine(g);
-        m.mMachine->DrawHead(g);
-        g->mImageOffsetX = shakeX;
-        g->mImageOffsetY = shakeY;
-        for (auto it = front.begin(); it != front.end(); ++it)
-            if (it != front.begin())
-                (*it)->Draw(g);
-        g->mImageOffsetX = g->mImageOffsetY = 0;
-        DrawPowerUps(g);
-        DrawMeteors(g);
-        DrawWeather(g);
-        mUpperGuiBar->Draw(g, true);
-        DrawParticles(g);
-        DrawPowerUps(g);
-        DrawFlingAddBonuses(g);
-        DrawPterRound(g);
+        if (frame % 90 == 0)
+            board.AddComboInfo(frame % 180 == 0 ? Talvo::Board::COMBO_AVALANCHE : Talvo::Board::CHAIN_GOOD);
+        if (frame % 120 == 0) {
+            board.EmitFullBar();
+            if (board.mUpperGuiBar != nullptr)
+                board.mUpperGuiBar->ShowGlow();
+        }
+        if (!board.mMeteorsActive && frame % 300 == 0)
+            board.ActivateMeteors();
     }
 
-    bool mNeedsRefill = false;
-    int  mTicks = 0;
-    int  mFrames = 0;
+    std::unique_ptr<BenchGameApp> mApp;
+    Talvo::Board*                 mBoard = nullptr;  // the widget manager's
+    std::string                   mError;
+    float                         mTickDebt = 0;
+    int                           mFrames = 0;
+    int                           mRefills = 0;
+    int                           mBusyFrames = -1;  // frames since the field got busy; -1 before
 };
 
-/// The application with the data folder's groups loaded and the busy
-/// field shown, ready for frames.
-class LevelScene {
-public:
-    explicit LevelScene(bool with3D)
-    {
-        mApp = std::make_unique<TalvoTest::SceneApp>();
-        mApp->Init();
-        if (!mApp->mInitialized || mApp->mDDInterface == nullptr) {
-            mError = "Init failed";
-            return;
-        }
-        if (!with3D)
-            mApp->Set3DAcclerated(false, true);
-        if (mApp->Is3DAccelerated() != with3D) {
-            mError = "the display did not take the asked 3-D mode";
-            return;
-        }
-        mApp->LoadResourceManifest();
-        const std::string levelGroup = "Level" + std::to_string(gBusyLevel + 1);
-        for (const std::string& group : {std::string("Init"), std::string("Game"), levelGroup}) {
-            if (!mApp->mResourceManager->LoadResources(group) ||
-                !Talvo::ExtractResourcesByName(mApp->mResourceManager, group.c_str())) {
-                mError = "group " + group + ": " + mApp->mResourceManager->GetErrorText();
-                return;
-            }
-        }
-        srand(20240611);
-        mField = std::make_unique<BusyField>();
-        mField->LoadParticleTemplates();
-        if (!mField->Start()) {
-            mError = "the busy level did not load with two paths and its stones";
-            return;
-        }
-        mApp->mWidgetManager->AddWidget(mField.get());
-        mApp->mWindow->Show();
-        for (int i = 0; i < 120; ++i)  // textures are made on the first draws; effects reach their steady state
-            Frame();
-    }
-    ~LevelScene()
-    {
-        if (mField != nullptr)
-            mApp->mWidgetManager->RemoveWidget(mField.get());
-        mField.reset();
-        mApp.reset();
-    }
-    LevelScene(const LevelScene&) = delete;
-    LevelScene& operator=(const LevelScene&) = delete;
+/// Wall and process CPU time of a stretch, in milliseconds.
+struct Stamp {
+    std::chrono::steady_clock::time_point mWall = std::chrono::steady_clock::now();
+    double mCpu = CpuMs();
 
-    /// The ticks this frame is due, then the frame update.
-    void Update()
+    static double CpuMs()
     {
-        mTickDebt += kFrameTicks;
-        while (mTickDebt >= 1) {
-            mApp->UpdateFrames();
-            mTickDebt -= 1;
-        }
-        mApp->DoUpdateFramesF(kFrameTicks);
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
     }
-    void Draw() { mApp->DrawDirtyStuff(); }
-    void Frame()
+    double WallSince() const
     {
-        Update();
-        Draw();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mWall).count();
     }
-    /// New chains when the level neared its end; false when it did.
-    bool KeepBusy()
-    {
-        if (!mField->mNeedsRefill)
-            return false;
-        mField->Start();
-        mField->mNeedsRefill = false;
-        return true;
-    }
-
-    BusyField&         Field() { return *mField; }
-    const std::string& Error() const { return mError; }
-
-private:
-    std::unique_ptr<TalvoTest::SceneApp> mApp;
-    std::unique_ptr<BusyField>           mField;
-    std::string                          mError;
-    float                                mTickDebt = 0;
+    double CpuSince() const { return CpuMs() - mCpu; }
 };
 
-void Count(benchmark::State& state, LevelScene& scene, double stones, double particles)
+double Median(std::vector<double> values)
 {
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["stones"] = stones / n;
-    state.counters["particles"] = particles / n;
-    state.counters["meteors"] = static_cast<double>(scene.Field().mMeteors.size());
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
 }
 
 enum class Part { kUpdate, kDraw, kFrame };
@@ -337,6 +304,9 @@ void BM_BusyLevel(benchmark::State& state)
         return;
     }
     double stones = 0, particles = 0;
+    std::vector<double> wall, cpu;
+    wall.reserve(kFrames);
+    cpu.reserve(kFrames);
     for (auto _ : state) {
         if (scene.KeepBusy()) {
             state.PauseTiming();
@@ -348,19 +318,31 @@ void BM_BusyLevel(benchmark::State& state)
             state.PauseTiming();
             scene.Update();
             state.ResumeTiming();
+        }
+        const Stamp start;
+        if (What == Part::kDraw)
             scene.Draw();
-        } else if (What == Part::kUpdate) {
+        else if (What == Part::kUpdate)
             scene.Update();
+        else
+            scene.Frame();
+        wall.push_back(start.WallSince());
+        cpu.push_back(start.CpuSince());
+        if (What == Part::kUpdate) {
             state.PauseTiming();
             scene.Draw();
             state.ResumeTiming();
-        } else {
-            scene.Frame();
         }
-        stones += Stones(*scene.Field().mLevelManager);
-        particles += static_cast<double>(scene.Field().mParticles.size() + scene.Field().mPathParticles.size());
+        Talvo::Board& board = scene.Field();
+        stones += Stones(*board.mLevelManager);
+        particles += static_cast<double>(board.mParticles.size() + board.mPathParticles.size());
     }
-    Count(state, scene, stones, particles);
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["stones"] = stones / n;
+    state.counters["particles"] = particles / n;
+    state.counters["refills"] = scene.Refills();
+    state.counters["wall_med_ms"] = Median(wall);
+    state.counters["cpu_med_ms"] = Median(cpu);
 }
 
 BENCHMARK(BM_BusyLevel<true, Part::kFrame>)->Name("BusyLevel/frame/3D_llvmpipe")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
@@ -386,8 +368,8 @@ int FindBusyLevel()
 
 int main(int argc, char** argv)
 {
-    // The framework writes its settings and caches under HOME: give it a
-    // folder of its own, and the offscreen drivers unless others were chosen.
+    // The game writes its settings, profiles and caches under HOME: give it
+    // a folder of its own, and the offscreen drivers unless others were chosen.
     char pattern[] = "/tmp/levelbench-XXXXXX";
     const char* home = mkdtemp(pattern);
     if (home == nullptr) {

@@ -281,6 +281,38 @@ protected:
     std::string PlayerFolder() const { return Talvo::CProfileManager::ProfileFolder(mApp->m_DataPath, kPlayer); }
     std::string ClassicSave() const { return PlayerFolder() + "/Classic.dat"; }
 
+    /// Classic from the main menu, "Continue", and the hub's button: the
+    /// saved level comes back. Run as one step of the list that holds it.
+    ScriptStep ResumeClassic(std::string name)
+    {
+        auto runner = std::make_shared<ScriptRunner>(std::vector<ScriptStep>{
+            ClickStep(name, [this] { return Menu()->m_ModeButtons[0]; },
+                      [this] { return MenuDialog<Talvo::ChoiceWidget>() != nullptr; }),
+            ClickStep("\"Continue\" leads to the hub",
+                      [this] {
+                          auto* choice = MenuDialog<Talvo::ChoiceWidget>();
+                          return choice != nullptr ? choice->m_Buttons[0] : nullptr;
+                      },
+                      [this] { return Find<Talvo::CampaignHub>() != nullptr && Settled(); }, 300),
+            {"the hub's button starts the level",
+             [this] {
+                 const Talvo::TRect<int>& button = Talvo::CampaignHub::kPlayButton;
+                 ClickAt(button.mX + button.mWidth / 2, button.mY + button.mHeight / 2);
+             },
+             [this] { return PlayingField() != nullptr && Settled(); }, 800},
+        });
+        return {name, {},
+                [runner] {
+                    if (runner->Tick())
+                        return false;
+                    // A step inside that failed says so under its own name.
+                    if (!runner->Passed())
+                        ADD_FAILURE() << runner->Failure();
+                    return runner->Passed();
+                },
+                2000};
+    }
+
     /// The logo, the title with its loading and the click to play, up to
     /// the main menu.
     std::vector<ScriptStep> StartUp()
@@ -447,20 +479,7 @@ TEST_F(PlaythroughDisplayTest, AFirstRunPlaysSavesResumesAndQuitsAndARestartResu
              EXPECT_TRUE(mApp->m_UserProfile.IsSavedInGame(0));
              return true;
          }},
-        ClickStep("Classic again asks to continue", [this] { return Menu()->m_ModeButtons[0]; },
-                  [this] { return MenuDialog<Talvo::ChoiceWidget>() != nullptr; }),
-        ClickStep("\"Continue\" leads to the hub",
-                  [this] {
-                      auto* choice = MenuDialog<Talvo::ChoiceWidget>();
-                      return choice != nullptr ? choice->m_Buttons[0] : nullptr;
-                  },
-                  [this] { return Find<Talvo::CampaignHub>() != nullptr && Settled(); }, 300),
-        {"the hub's button starts the level",
-         [this] {
-             const Talvo::TRect<int>& button = Talvo::CampaignHub::kPlayButton;
-             ClickAt(button.mX + button.mWidth / 2, button.mY + button.mHeight / 2);
-         },
-         [this] { return PlayingField() != nullptr && Settled(); }, 800},
+        ResumeClassic("Classic again asks to continue"),
         {"the saved level is resumed, paused under its overlay", {},
          [this, &atSave] {
              Board* board = Field();
@@ -506,20 +525,7 @@ TEST_F(PlaythroughDisplayTest, AFirstRunPlaysSavesResumesAndQuitsAndARestartResu
         {"the player is known", {},
          [this] { return mApp->m_UserProfile.GetProfileUserName() == kPlayer && Menu()->GetDialog() == nullptr; },
          10},
-        ClickStep("Classic asks to continue", [this] { return Menu()->m_ModeButtons[0]; },
-                  [this] { return MenuDialog<Talvo::ChoiceWidget>() != nullptr; }),
-        ClickStep("\"Continue\" leads to the hub",
-                  [this] {
-                      auto* choice = MenuDialog<Talvo::ChoiceWidget>();
-                      return choice != nullptr ? choice->m_Buttons[0] : nullptr;
-                  },
-                  [this] { return Find<Talvo::CampaignHub>() != nullptr && Settled(); }, 300),
-        {"the hub's button starts the level",
-         [this] {
-             const Talvo::TRect<int>& button = Talvo::CampaignHub::kPlayButton;
-             ClickAt(button.mX + button.mWidth / 2, button.mY + button.mHeight / 2);
-         },
-         [this] { return PlayingField() != nullptr && Settled(); }, 800},
+        ResumeClassic("Classic asks to continue"),
         {"the level quit is resumed as it was", {},
          [this, &atQuit] {
              Board* board = Field();

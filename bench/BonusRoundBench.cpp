@@ -10,6 +10,7 @@
 // (linear blending, then the round's DrawGame); the times are wall time of
 // the frame alone, with the process's CPU time (llvmpipe's threads count)
 // beside them as counters.
+#include "bench/BenchHome.h"
 #include "game/app/GameApp.h"
 #include "game/engine/CLevel.h"
 #include "game/engine/CManager.h"
@@ -437,20 +438,9 @@ void RegisterBenchmarks()
 
 int main(int argc, char** argv)
 {
-    // The game writes its settings, profiles and caches under HOME: give it
-    // a folder of its own, and the offscreen drivers unless others were chosen.
-    char pattern[] = "/tmp/bonusroundbench-XXXXXX";
-    const char* home = mkdtemp(pattern);
-    if (home == nullptr) {
-        std::perror("mkdtemp");
+    const std::string home = UsePrivateHome("bonusroundbench");
+    if (home.empty())
         return 1;
-    }
-    setenv("HOME", home, 1);
-    setenv("XDG_CONFIG_HOME", (std::string(home) + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (std::string(home) + "/.local/share").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (std::string(home) + "/.cache").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     Talvo::SetResourceFolder(std::string(KRAVELLA_DATA_DIR) + "/");
 
     RegisterBenchmarks();

@@ -4,6 +4,7 @@
 // Mesa's llvmpipe under the offscreen driver; without, the software path
 // draws the surface and the present uploads it. CPU time is the process's,
 // so llvmpipe's worker threads count.
+#include "bench/BenchHome.h"
 #include "talvoappframework/display/D3DInterface.h"
 #include "talvoappframework/graphics/DDImage.h"
 #include "talvoappframework/display/DDInterface.h"
@@ -140,22 +141,11 @@ BENCHMARK(BM_SoftwareDraw)->Name("Frame/software_draw_only")->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    // The framework writes its settings and caches under HOME: give it a
-    // folder of its own, and the offscreen drivers unless others were chosen.
-    char pattern[] = "/tmp/framebench-XXXXXX";
-    const char* home = mkdtemp(pattern);
-    if (home == nullptr) {
-        std::perror("mkdtemp");
+    const std::string home = UsePrivateHome("framebench");
+    if (home.empty())
         return 1;
-    }
-    setenv("HOME", home, 1);
-    setenv("XDG_CONFIG_HOME", (std::string(home) + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (std::string(home) + "/.local/share").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (std::string(home) + "/.cache").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-    gDataFolder = std::string(home) + "/data";
+    gDataFolder = home + "/data";
     std::string error;
     if (!TalvoTest::WriteSceneFiles(gDataFolder, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

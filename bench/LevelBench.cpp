@@ -11,6 +11,7 @@
 // on Mesa's llvmpipe; without, the software path draws.
 // CPU time is the process's, so llvmpipe's worker threads count. Beside
 // the means, each row gives the medians of its timed part per frame.
+#include "bench/BenchHome.h"
 #include "game/app/GameApp.h"
 #include "game/engine/CBall.h"
 #include "game/engine/CLevel.h"
@@ -368,20 +369,9 @@ int FindBusyLevel()
 
 int main(int argc, char** argv)
 {
-    // The game writes its settings, profiles and caches under HOME: give it
-    // a folder of its own, and the offscreen drivers unless others were chosen.
-    char pattern[] = "/tmp/levelbench-XXXXXX";
-    const char* home = mkdtemp(pattern);
-    if (home == nullptr) {
-        std::perror("mkdtemp");
+    const std::string home = UsePrivateHome("levelbench");
+    if (home.empty())
         return 1;
-    }
-    setenv("HOME", home, 1);
-    setenv("XDG_CONFIG_HOME", (std::string(home) + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (std::string(home) + "/.local/share").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (std::string(home) + "/.cache").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     Talvo::SetResourceFolder(std::string(KRAVELLA_DATA_DIR) + "/");
     gBusyLevel = FindBusyLevel();

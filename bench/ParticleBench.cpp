@@ -6,6 +6,7 @@
 // fireball, explosions and dust). With 3-D the renderer draws on Mesa's
 // llvmpipe under the offscreen driver; without, the software path draws.
 // CPU time is the process's, so llvmpipe's worker threads count.
+#include "bench/BenchHome.h"
 #include "game/field/Board.h"
 #include "game/field/CSkullOfDoom.h"
 #include "game/field/Emiter1.h"
@@ -345,22 +346,11 @@ bool WriteParticleFiles(const std::string& folder)
 
 int main(int argc, char** argv)
 {
-    // The framework writes its settings and caches under HOME: give it a
-    // folder of its own, and the offscreen drivers unless others were chosen.
-    char pattern[] = "/tmp/particlebench-XXXXXX";
-    const char* home = mkdtemp(pattern);
-    if (home == nullptr) {
-        std::perror("mkdtemp");
+    const std::string home = UsePrivateHome("particlebench");
+    if (home.empty())
         return 1;
-    }
-    setenv("HOME", home, 1);
-    setenv("XDG_CONFIG_HOME", (std::string(home) + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (std::string(home) + "/.local/share").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (std::string(home) + "/.cache").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-    gDataFolder = std::string(home) + "/data";
+    gDataFolder = home + "/data";
     if (!WriteParticleFiles(gDataFolder)) {
         std::fprintf(stderr, "cannot write the particle files\n");
         return 1;

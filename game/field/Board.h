@@ -340,6 +340,10 @@ public:
     int32_t mPowerCounters[3] = {};
     int32_t mPowerRewards[3] = {};
 
+    /// One frame of `list` under the particles' owner rule, as the board's
+    /// own lists run it: advanced, stepped, and deleted once aged out or off
+    /// the field at a step.
+    static void AgeParticles(std::vector<Particle*>* list, float dt);
     /// The catch's star burst appended to `list` (nothing while paused).
     void AppendCatchBurst(std::vector<Particle*>* list, int x, int y, int s, float gravity, float scale,
                           bool scatter);

@@ -519,26 +519,7 @@ void BonusBoard::UpdatePowerCounter(float dt)
 void BonusBoard::UpdateParticles(float dt)
 {
     Board::UpdateParticles(dt);
-    size_t kept = 0;
-    for (size_t i = 0; i < mTopParticles.size(); ++i) {
-        Particle* p = mTopParticles[i];
-        p->UpdateParticle(dt);
-        if (p->mStepTimer > p->mStepInterval) {
-            p->mStepTimer = 0;
-            p->mCel += 1;
-            if (p->mCel >= Columns(p->mImage))
-                p->mCel = 0;
-            if (p->mAge >= 0) {
-                p->mAge += 1;
-                if (p->mAge >= p->mLife || p->mPosX > 800 || p->mPosX < 0 || p->mPosY > 600 || p->mPosY < 0) {
-                    delete p;
-                    continue;
-                }
-            }
-        }
-        mTopParticles[kept++] = p;
-    }
-    mTopParticles.resize(kept);
+    AgeParticles(&mTopParticles, dt);
 }
 
 void BonusBoard::EmitBonusCatchEffectTop(int x, int y, int stepInterval, float gravity, float scale, bool randomSpeed)

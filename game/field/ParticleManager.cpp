@@ -103,7 +103,7 @@ void Board::UpdateParticles(float dt)
             EmitStrikeParticles(p.mPosX, p.mPosY, false);
         }
     });
-    RunOwnerRule(mPathParticles, dt, [](const Particle&) {});
+    AgeParticles(&mPathParticles, dt);
     RunSystems(mSmokeSystems, dt * 0.01f);
     RunSystems(mBarSystems, dt * 0.01f);
 }
@@ -606,6 +606,11 @@ void Board::EmitWziew(CSkullOfDoom* skull, float dt)
         p->mTint = tint;
         mParticles.push_back(p);
     }
+}
+
+void Board::AgeParticles(std::vector<Particle*>* list, float dt)
+{
+    RunOwnerRule(*list, dt, [](const Particle&) {});
 }
 
 void Board::AppendCatchBurst(std::vector<Particle*>* list, int x, int y, int s, float gravity, float scale,

@@ -2,6 +2,7 @@
 
 #include "talvoappframework/display/DDInterface.h"
 #include "talvoappframework/graphics/MemoryImage.h"
+#include "tests/support/MemoryDisplay.h"
 
 #include <cmath>
 
@@ -22,18 +23,7 @@ uint32_t NextRandom(uint32_t& state)
 
 DrawTestApp::DrawTestApp()
 {
-    mDDInterface = new Talvo::DDInterface(this);
-    // What the display reads from its 32-bit draw surface.
-    mDDInterface->mPixelBits = 32;
-    mDDInterface->mRedMask = 0x00FF0000;
-    mDDInterface->mGreenMask = 0x0000FF00;
-    mDDInterface->mBlueMask = 0x000000FF;
-    mDDInterface->mRedBits = 8;
-    mDDInterface->mGreenBits = 8;
-    mDDInterface->mBlueBits = 8;
-    mDDInterface->mRedShift = 16;
-    mDDInterface->mGreenShift = 8;
-    mDDInterface->mBlueShift = 0;
+    TalvoTest::GiveMemoryDisplay(*this);
 }
 
 std::vector<uint32_t> SolidPixels(int width, int height, uint32_t value)

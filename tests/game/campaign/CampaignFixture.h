@@ -12,6 +12,7 @@
 #include "talvoappframework/platform/PreferencesStore.h"
 #include "talvoappframework/resources/ResourceManager.h"
 #include "talvoappframework/widgets/WidgetManager.h"
+#include "tests/support/MemoryDisplay.h"
 #include "tests/support/ScopedHostFakes.h"
 #include "tests/support/TestGameApp.h"
 
@@ -54,16 +55,7 @@ protected:
     // display's 32-bit pixel format but no window.
     static void GiveMemoryDisplay(Talvo::TalvoAppBase& app)
     {
-        Talvo::DDInterface* display = new Talvo::DDInterface(&app);
-        display->mPixelBits = 32;
-        display->mRedMask = 0x00FF0000;
-        display->mGreenMask = 0x0000FF00;
-        display->mBlueMask = 0x000000FF;
-        display->mRedBits = display->mGreenBits = display->mBlueBits = 8;
-        display->mRedShift = 16;
-        display->mGreenShift = 8;
-        display->mBlueShift = 0;
-        app.mDDInterface = display;
+        TalvoTest::GiveMemoryDisplay(app);
     }
 
     /// The current profile "Tester" in `mode` at `level`, stored.

@@ -7,6 +7,7 @@
 #include "talvoappframework/display/DDInterface.h"
 #include "talvoappframework/resources/ResourceManager.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/MemoryDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +28,7 @@ protected:
         Talvo::SetResourceFolder(std::string(KRAVELLA_DATA_DIR) + "/");
         // Images decode into memory images, which need the display's 32-bit
         // pixel format but no window.
-        auto* display = new Talvo::DDInterface(&mApp);
-        display->mPixelBits = 32;
-        display->mRedMask = 0x00FF0000;
-        display->mGreenMask = 0x0000FF00;
-        display->mBlueMask = 0x000000FF;
-        display->mRedBits = display->mGreenBits = display->mBlueBits = 8;
-        display->mRedShift = 16;
-        display->mGreenShift = 8;
-        display->mBlueShift = 0;
-        mApp.mDDInterface = display;
+        TalvoTest::GiveMemoryDisplay(mApp);
         mApp.LoadResourceManifest();
         for (const char* group : {"Init", "Game"})
             mLoaded = mLoaded && mApp.mResourceManager->LoadResources(group) &&

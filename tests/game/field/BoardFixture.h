@@ -11,6 +11,7 @@
 #include "talvoappframework/resources/ResourceManager.h"
 #include "talvoappframework/widgets/WidgetManager.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/MemoryDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -156,16 +157,7 @@ protected:
     /// 32-bit pixel format but no window.
     void GiveMemoryDisplay()
     {
-        auto* display = new Talvo::DDInterface(&mApp);
-        display->mPixelBits = 32;
-        display->mRedMask = 0x00FF0000;
-        display->mGreenMask = 0x0000FF00;
-        display->mBlueMask = 0x000000FF;
-        display->mRedBits = display->mGreenBits = display->mBlueBits = 8;
-        display->mRedShift = 16;
-        display->mGreenShift = 8;
-        display->mBlueShift = 0;
-        mApp.mDDInterface = display;
+        TalvoTest::GiveMemoryDisplay(mApp);
     }
 
     void WriteLevel(const std::string& name, const std::string& extra)

@@ -28,6 +28,7 @@
 #include "talvoappframework/resources/ResourceManager.h"
 #include "talvoappframework/widgets/KeyCodes.h"
 #include "talvoappframework/widgets/WidgetManager.h"
+#include "tests/support/MemoryDisplay.h"
 #include "tests/support/ScopedHostFakes.h"
 #include "tests/support/TestGameApp.h"
 
@@ -87,16 +88,7 @@ protected:
         mApp = std::make_unique<TalvoTest::TestGameApp>();
         // Images of the data folder decode into memory images, which need
         // the display's 32-bit pixel format but no window.
-        auto* display = new Talvo::DDInterface(mApp.get());
-        display->mPixelBits = 32;
-        display->mRedMask = 0x00FF0000;
-        display->mGreenMask = 0x0000FF00;
-        display->mBlueMask = 0x000000FF;
-        display->mRedBits = display->mGreenBits = display->mBlueBits = 8;
-        display->mRedShift = 16;
-        display->mGreenShift = 8;
-        display->mBlueShift = 0;
-        mApp->mDDInterface = display;
+        TalvoTest::GiveMemoryDisplay(*mApp);
         mApp->LoadResourceManifest();
         Talvo::ResourceManager* resources = mApp->mResourceManager;
         for (const char* group : {"Init", "Game"}) {

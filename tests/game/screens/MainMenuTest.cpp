@@ -27,6 +27,7 @@
 #include "talvoappframework/widgets/KeyCodes.h"
 #include "talvoappframework/widgets/Slider.h"
 #include "talvoappframework/widgets/WidgetManager.h"
+#include "tests/support/MemoryDisplay.h"
 #include "tests/support/ScopedHostFakes.h"
 #include "tests/support/StubImages.h"
 
@@ -74,15 +75,7 @@ public:
     {
         mNoSound = true;
         // Boxes draw into memory images, which need a display's format.
-        mDDInterface = new Talvo::DDInterface(this);
-        mDDInterface->mPixelBits = 32;
-        mDDInterface->mRedMask = 0x00FF0000;
-        mDDInterface->mGreenMask = 0x0000FF00;
-        mDDInterface->mBlueMask = 0x000000FF;
-        mDDInterface->mRedBits = mDDInterface->mGreenBits = mDDInterface->mBlueBits = 8;
-        mDDInterface->mRedShift = 16;
-        mDDInterface->mGreenShift = 8;
-        mDDInterface->mBlueShift = 0;
+        TalvoTest::GiveMemoryDisplay(*this);
         delete mResourceManager;
         mResourceManager = new AnyGroupResources(this);
     }

@@ -96,7 +96,7 @@ void Catalogue::FillInit()
             [row, col](Canvas& c, const ImageSpec& s) { PaintFrameTile(c, s, row, col, true); });
     }
     Add("IMAGE_FRAME_BCG", 64, 64, 1, PaintFrameBcg);
-    Add("IMAGE_FRAME_TITLE", 280, 44, 1, PaintFrameTitle);
+    Add("IMAGE_FRAME_TITLE", 280, 72, 1, PaintFrameTitle);  // tall enough for two title lines
 }
 
 void Catalogue::FillGame()

@@ -4,6 +4,8 @@
 #include "talvoappframework/platform/EmulatedGLContext.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
@@ -47,6 +49,35 @@ void DrawTexturedQuad(const QDRect& dest, float left, float top, float right, fl
     glTexCoord2f(left, bottom);
     glVertex2f(dest.left, dest.bottom);
     glEnd();
+}
+
+// The frame-buffer calls of GL 3.0, looked up once; null members when the
+// context has none.
+struct FramebufferCalls {
+    PFNGLGENFRAMEBUFFERSPROC        gen = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC     remove = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC        bind = nullptr;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC   attach = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC status = nullptr;
+    PFNGLBLITFRAMEBUFFERPROC        blit = nullptr;
+
+    bool Complete() const { return gen && remove && bind && attach && status && blit; }
+};
+
+const FramebufferCalls& GetFramebufferCalls()
+{
+    static const FramebufferCalls calls = [] {
+        FramebufferCalls found;
+        found.gen = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glGenFramebuffers"));
+        found.remove = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glDeleteFramebuffers"));
+        found.bind = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+        found.attach = reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(SDL_GL_GetProcAddress("glFramebufferTexture2D"));
+        found.status =
+            reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(SDL_GL_GetProcAddress("glCheckFramebufferStatus"));
+        found.blit = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBlitFramebuffer"));
+        return found;
+    }();
+    return calls;
 }
 
 } // namespace
@@ -329,6 +360,14 @@ void DIRECTDRAWSURFACE3::GLBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, c
     if (context == nullptr || !context->MakeCurrent())
         return;
 
+    // A frame presented onto the window replaces what is there (see below).
+    const bool present = (mCaps & (DDSCAPS_PRIMARYSURFACE | DDSCAPS_BACKBUFFER)) != 0 && (flags & DDBLT_ALPHADEST) == 0;
+    if (present && (flags & DDBLT_UPSIDEDOWN) == 0 && source->mFrame == nullptr && PresentUnscaled(dest, source, src)) {
+        if ((mCaps & DDSCAPS_PRIMARYSURFACE) != 0)
+            context->SwapBuffers();
+        return;
+    }
+
     float top = src.top;
     float bottom = src.bottom;
     if (source->mFrame != nullptr) {
@@ -359,7 +398,6 @@ void DIRECTDRAWSURFACE3::GLBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, c
     // A frame presented onto the window replaces what is there: blending it
     // by its top byte would mix in whatever the back buffer held last, and
     // the direct-surface lines and fills leave that byte 0.
-    const bool present = (mCaps & (DDSCAPS_PRIMARYSURFACE | DDSCAPS_BACKBUFFER)) != 0 && (flags & DDBLT_ALPHADEST) == 0;
     if (present)
         glDisable(GL_BLEND);
     DrawTexturedQuad(dest, src.left, top, src.right, bottom);
@@ -370,6 +408,50 @@ void DIRECTDRAWSURFACE3::GLBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, c
     // waits for Flip.
     if ((mCaps & DDSCAPS_PRIMARYSURFACE) != 0)
         context->SwapBuffers();
+}
+
+// Presented one to one, every pixel centre falls on a texel centre, where
+// the linear filter gives the texel itself, so the texture may be copied
+// instead of drawn: Mesa's software rasterizer would shade every pixel of
+// the quad on all its threads, while a frame-buffer blit of one size onto
+// the window is a plain row copy. False, leaving the quad to draw it, when
+// the frame would be scaled on its way (a window drawable of another size
+// than the port) or the blit is not to be had.
+bool DIRECTDRAWSURFACE3::PresentUnscaled(const QDRect& dest, DIRECTDRAWSURFACE3* source, const QDRect& src)
+{
+    const int width = src.right - src.left;
+    const int height = src.bottom - src.top;
+    if (width <= 0 || height <= 0 || dest.right - dest.left != width || dest.bottom - dest.top != height)
+        return false;
+    if (src.left < 0 || src.top < 0 || src.right > static_cast<int>(source->mDesc.dwWidth) ||
+        src.bottom > static_cast<int>(source->mDesc.dwHeight))
+        return false;
+    const int portWidth = mPortRect.right - mPortRect.left;
+    const int portHeight = mPortRect.bottom - mPortRect.top;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[0] != 0 || viewport[1] != 0 || viewport[2] != portWidth || viewport[3] != portHeight)
+        return false;
+    const FramebufferCalls& calls = GetFramebufferCalls();
+    if (!calls.Complete())
+        return false;
+    GLint drawing = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
+    if (drawing != 0 || !source->BindTexture())
+        return false;
+
+    GLuint reading = 0;
+    calls.gen(1, &reading);
+    calls.bind(GL_READ_FRAMEBUFFER, reading);
+    calls.attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE_ARB, source->mTexture, 0);
+    const bool complete = calls.status(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // The window's rows run bottom-up, the surface's top-down.
+    if (complete)
+        calls.blit(src.left, src.top, src.right, src.bottom, dest.left, portHeight - dest.top, dest.right,
+                   portHeight - dest.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    calls.bind(GL_READ_FRAMEBUFFER, 0);
+    calls.remove(1, &reading);
+    return complete;
 }
 
 void DIRECTDRAWSURFACE3::MemoryBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, const QDRect& src, uint32_t flags)

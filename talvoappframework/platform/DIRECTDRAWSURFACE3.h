@@ -70,6 +70,7 @@ private:
                   const DDBLTFX* effects);
     void    MemoryBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, const QDRect& src, uint32_t flags);
     void    Fill(const QDRect& dest, uint32_t color);
+    bool    PresentUnscaled(const QDRect& dest, DIRECTDRAWSURFACE3* source, const QDRect& src);
     EmulatedGLContext* TargetContext() const;
 
     std::unique_ptr<Frame>              mFrame;

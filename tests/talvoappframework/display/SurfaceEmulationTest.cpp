@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -184,6 +185,48 @@ TEST_F(SurfaceEmulationTest, PresentedFrameIgnoresItsTopByte)
     FillPixels(frame, 0x00204080u);
     primary->Blt(nullptr, frame, nullptr, DDBLT_WAIT, nullptr);
     EXPECT_TRUE(SameColor(0xFF204080u, ReadPixel(5, 5, true)));
+}
+
+// A one-to-one present is copied rather than drawn: every texel must still
+// land on its own pixel, and the state the other blits rely on must be
+// left as it was.
+TEST_F(SurfaceEmulationTest, AnUnscaledPresentShowsEveryPixelAsItIsAndLeavesTheDrawingState)
+{
+    DIRECTDRAWSURFACE3* primary = MakePrimary();
+    DIRECTDRAWSURFACE3* frame = MakePlain(kWidth, kHeight);
+    ASSERT_NE(primary, nullptr);
+    DDSURFACEDESC desc;
+    frame->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr);
+    uint32_t* bits = static_cast<uint32_t*>(desc.lpSurface);
+    uint32_t seed = 12345u;
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        bits[i] = 0xFF000000u | (seed >> 8);
+    }
+    frame->Unlock(nullptr);
+    primary->Blt(nullptr, frame, nullptr, DDBLT_WAIT, nullptr);
+
+    glFinish();
+    glReadBuffer(GL_FRONT);
+    std::vector<uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4];
+            const uint32_t shown = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+            if (shown != (bits[y * kWidth + x] & 0xFFFFFFu))
+                ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+
+    GLint reading = -1;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
+    EXPECT_EQ(reading, 0);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(frame->GetUploadCount(), 1);
+    EXPECT_FALSE(frame->IsChanged());
 }
 
 TEST_F(SurfaceEmulationTest, PixelsLoadOnceAfterUnlocksAndNotAgainUntilChanged)

@@ -175,7 +175,12 @@ void NormalBltFrom(uint32_t* dest, int destStride, bool opaqueDest, const Source
                    const unsigned char* rl, int width, int height, const Color& color)
 {
     const bool white = color == Color::White;
-    if (opaqueDest && white)
+    // The runs are made from the source's words, so the row loop's word by
+    // word choice of skip, copy or blend is the run walk's.
+    if (opaqueDest && white && !gReferenceBlitters)
+        ForEachSourceRow(dest, destStride, src, width, height,
+                         [](uint32_t* d, const uint32_t* s, int n) { PixelRows::OverOpaqueRow(d, s, n); });
+    else if (opaqueDest && white)
         RunLengthBlt(dest, destStride, src, rl, width, height);
     else if (white && !gReferenceBlitters)
         ForEachSourceRow(dest, destStride, src, width, height,

@@ -88,6 +88,27 @@ void MixTexelPair(int32_t* e, uint32_t a, uint32_t b, int32_t w0, int32_t w1)
         e[q] = w0 * static_cast<int32_t>((a >> (8 * q)) & 0xFF) + w1 * static_cast<int32_t>((b >> (8 * q)) & 0xFF);
 }
 
+// QuotientBelow256(a, b) is a / b truncated, for 0 <= a < 65536 and
+// 1 <= b <= 255 with a quotient of at most 255, from the reciprocal
+// estimate refined by one Newton step instead of a division. The product's
+// error stays below 1e-4; a quotient that is not whole lies at least
+// 1/b >= 1/255 below the next integer, so this nudge up truncates to the
+// exact one either way.
+constexpr float kQuotientNudge = 1.0f / 1024;
+
+uint32_t OverOpaquePixel(uint32_t d, uint32_t s)
+{
+    const uint32_t a = s >> 24;
+    if (a == 0)
+        return d;
+    if (a == 255)
+        return s;
+    const uint32_t ia = 256 - a;
+    return 0xFF000000u | ((((ia * (d & 0x00FF0000)) + a * (s & 0x00FF0000)) >> 8) & 0x00FF0000) |
+           ((((ia * (d & 0x0000FF00)) + a * (s & 0x0000FF00)) >> 8) & 0x0000FF00) |
+           ((((ia * (d & 0xFF)) >> 8) + ((a * (s & 0xFF)) >> 8)) & 0xFF);
+}
+
 #if defined(__SSE2__)
 
 /// The operation set of the 128-bit loops: SSE2, which every x86-64
@@ -151,7 +172,13 @@ struct V128 {
         return _mm_unpackhi_epi32(pairs, pairs);
     }
     static T Reverse(T x) { return _mm_shuffle_epi32(x, 0x1B); }
-    static T DivTrunc32(T a, T b) { return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(a), _mm_cvtepi32_ps(b))); }
+    static T QuotientBelow256(T a, T b)
+    {
+        const __m128 y = _mm_cvtepi32_ps(b);
+        __m128 r = _mm_rcp_ps(y);
+        r = _mm_mul_ps(r, _mm_sub_ps(_mm_set1_ps(2.0f), _mm_mul_ps(y, r)));
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(a), r), _mm_set1_ps(kQuotientNudge)));
+    }
     static bool AllZero(T v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xFFFF; }
     static bool AllOnes(T v) { return _mm_movemask_epi8(v) == 0xFFFF; }
     // Four pixels' 32-bit accumulators, one register per pixel, into the
@@ -230,9 +257,13 @@ struct V256 {
         return _mm256_unpackhi_epi32(pairs, pairs);
     }
     static T Reverse(T x) { return _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
-    static T DivTrunc32(T a, T b)
+    static T QuotientBelow256(T a, T b)
     {
-        return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(b)));
+        const __m256 y = _mm256_cvtepi32_ps(b);
+        __m256 r = _mm256_rcp_ps(y);
+        r = _mm256_mul_ps(r, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(y, r)));
+        return _mm256_cvttps_epi32(
+            _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(a), r), _mm256_set1_ps(kQuotientNudge)));
     }
     static bool AllZero(T v) { return _mm256_testz_si256(v, v) != 0; }
     static bool AllOnes(T v) { return _mm256_movemask_epi8(v) == -1; }
@@ -358,6 +389,74 @@ void UprightTailMasked(uint32_t* d, const uint32_t* top, const uint32_t* bottom,
 
 #pragma GCC pop_options
 
+// The 512-bit normal blend, for processors with AVX-512's byte and word
+// operations; the rest stays on 256 bits, where the wider form gains
+// nothing.
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw,avx512dq")
+
+struct V512 {
+    using T = __m512i;
+    static constexpr int kPixels = 16;
+
+    static T Load(const void* p) { return _mm512_loadu_si512(p); }
+    static void Store(void* p, T v) { _mm512_storeu_si512(p, v); }
+    static T Zero() { return _mm512_setzero_si512(); }
+    static T Set32(int v) { return _mm512_set1_epi32(v); }
+    static T Set16(short v) { return _mm512_set1_epi16(v); }
+    static T Lanes(uint16_t b, uint16_t g, uint16_t r, uint16_t a)
+    {
+        return _mm512_set1_epi64(static_cast<long long>((uint64_t{a} << 48) | (uint64_t{r} << 32) |
+                                                        (uint64_t{g} << 16) | b));
+    }
+    static T And(T a, T b) { return _mm512_and_si512(a, b); }
+    static T Or(T a, T b) { return _mm512_or_si512(a, b); }
+    static T Add16(T a, T b) { return _mm512_add_epi16(a, b); }
+    static T Sub16(T a, T b) { return _mm512_sub_epi16(a, b); }
+    static T Add32(T a, T b) { return _mm512_add_epi32(a, b); }
+    static T Sub32(T a, T b) { return _mm512_sub_epi32(a, b); }
+    static T Mullo16(T a, T b) { return _mm512_mullo_epi16(a, b); }
+    static T Srli16(T a, int n) { return _mm512_srli_epi16(a, static_cast<unsigned>(n)); }
+    static T Srli32(T a, int n) { return _mm512_srli_epi32(a, static_cast<unsigned>(n)); }
+    static T Slli32(T a, int n) { return _mm512_slli_epi32(a, static_cast<unsigned>(n)); }
+    static T Unpacklo8(T a, T b) { return _mm512_unpacklo_epi8(a, b); }
+    static T Unpackhi8(T a, T b) { return _mm512_unpackhi_epi8(a, b); }
+    static T Unpacklo16(T a, T b) { return _mm512_unpacklo_epi16(a, b); }
+    static T Unpacklo32(T a, T b) { return _mm512_unpacklo_epi32(a, b); }
+    static T Unpackhi32(T a, T b) { return _mm512_unpackhi_epi32(a, b); }
+    static T Packus16(T a, T b) { return _mm512_packus_epi16(a, b); }
+    static T Packs32(T a, T b) { return _mm512_packs_epi32(a, b); }
+    static T CmpEq32(T a, T b) { return _mm512_movm_epi32(_mm512_cmpeq_epi32_mask(a, b)); }
+    static T Max32(T a, T b) { return _mm512_max_epi32(a, b); }
+    static T QuotientBelow256(T a, T b)
+    {
+        const __m512 y = _mm512_cvtepi32_ps(b);
+        __m512 r = _mm512_rcp14_ps(y);
+        r = _mm512_mul_ps(r, _mm512_sub_ps(_mm512_set1_ps(2.0f), _mm512_mul_ps(y, r)));
+        return _mm512_cvttps_epi32(
+            _mm512_add_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(a), r), _mm512_set1_ps(kQuotientNudge)));
+    }
+    static bool AllZero(T v) { return _mm512_test_epi32_mask(v, v) == 0; }
+    static bool AllOnes(T v) { return _mm512_movepi8_mask(v) == ~__mmask64{0}; }
+};
+
+namespace Wide512 {
+using V = V512;
+#include "talvoappframework/graphics/PixelRowsOver.h"
+} // namespace Wide512
+
+#pragma GCC pop_options
+
+bool HasAvx512()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0 &&
+               __builtin_cpu_supports("avx512dq") != 0;
+    }();
+    return has;
+}
+
 bool HasAvx2()
 {
     // The processor's features are read once; the first draw may come
@@ -482,11 +581,28 @@ template void AddColoured<-1>(uint32_t*, const uint32_t*, int, AddKind, const Ad
 
 void OverRow(uint32_t* d, const uint32_t* s, int n)
 {
+    int widest = 0;
+#if defined(TALVO_PIXEL_ROWS_AVX2)
+    if (HasAvx512())
+        widest = Wide512::OverRowVector(d, s, n);
+#endif
+    d += widest;
+    s += widest;
+    n -= widest;
     const int done = Vectors(
         [&]([[maybe_unused]] int from) { return TALVO_WIDE(OverRowVector(d + from, s + from, n - from)); },
         [&]([[maybe_unused]] int from) { return TALVO_NARROW(OverRowVector(d + from, s + from, n - from)); });
     for (int i = done; i < n; ++i)
         d[i] = OverPixel(d[i], s[i]);
+}
+
+void OverOpaqueRow(uint32_t* d, const uint32_t* s, int n)
+{
+    const int done = Vectors(
+        [&]([[maybe_unused]] int from) { return TALVO_WIDE(OverOpaqueRowVector(d + from, s + from, n - from)); },
+        [&]([[maybe_unused]] int from) { return TALVO_NARROW(OverOpaqueRowVector(d + from, s + from, n - from)); });
+    for (int i = done; i < n; ++i)
+        d[i] = OverOpaquePixel(d[i], s[i]);
 }
 
 void FillOverRow(uint32_t* d, int n, uint32_t color, const uint32_t* naOf, const uint32_t* fOf)

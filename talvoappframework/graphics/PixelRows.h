@@ -59,6 +59,12 @@ void AddColoured(uint32_t* d, const uint32_t* s, int width, AddKind kind, const 
 /// with red and green rounded once, blue twice, as the word formulas do.
 void OverRow(uint32_t* d, const uint32_t* s, int n);
 
+/// n pixels of the normal blend onto an opaque destination: a source alpha
+/// of 0 leaves the pixel, 255 copies the source word, any other a blends
+/// with ia = 256 − a: red and green (ia × d + a × s) >> 8, blue
+/// ((ia × d) >> 8) + ((a × s) >> 8), alpha 255.
+void OverOpaqueRow(uint32_t* d, const uint32_t* s, int n);
+
 /// n pixels of a translucent fill: with na and f looked up by the
 /// destination's alpha, channels ((256 − f) × d + f × c) >> 8, alpha na.
 void FillOverRow(uint32_t* d, int n, uint32_t color, const uint32_t* naOf, const uint32_t* fOf);

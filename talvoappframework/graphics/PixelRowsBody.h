@@ -109,50 +109,45 @@ int AddColouredVector(uint32_t* d, const uint32_t* s, int n, const AddFactors& f
     return i;
 }
 
-inline int OverRowVector(uint32_t* d, const uint32_t* s, int n)
+#include "talvoappframework/graphics/PixelRowsOver.h"
+
+// The normal blend onto an opaque destination, as its run walk does it:
+// a clear source word leaves the destination, an opaque one replaces it,
+// any other blends with f = sa and makes the pixel opaque.
+inline int OverOpaqueRowVector(uint32_t* d, const uint32_t* s, int n)
 {
     using T = typename V::T;
     constexpr int kGroup = V::kPixels;
     const T zero = V::Zero();
     const T full = V::Set32(255);
-    const T one = V::Set32(1);
+    const T opaque = V::Set32(static_cast<int>(0xFF000000u));
     const T lane256 = V::Set16(256);
     // Blue rounds each product down before the sum: its low bytes go.
     const T roundings = V::Lanes(0xFF00, 0xFFFF, 0xFFFF, 0);
-    const auto blend = [&](T d16, T s16, T f4) {
-        const T a = V::And(V::Mullo16(d16, V::Sub16(lane256, f4)), roundings);
-        const T b = V::And(V::Mullo16(s16, f4), roundings);
-        return V::Srli16(V::Add16(a, b), 8);
+    const auto blend = [&](T d16, T s16) {
+        const T a = V::SpreadAlpha(s16);
+        const T kept = V::And(V::Mullo16(d16, V::Sub16(lane256, a)), roundings);
+        const T added = V::And(V::Mullo16(s16, a), roundings);
+        return V::Srli16(V::Add16(kept, added), 8);
     };
     int i = 0;
     for (; i + kGroup <= n; i += kGroup) {
         const T sv = V::Load(s + i);
         const T sa = V::Srli32(sv, 24);
-        if (V::AllZero(sa))
+        const T clear = V::CmpEq32(sa, zero);
+        if (V::AllOnes(clear))
             continue;
-        const T dv = V::Load(d + i);
-        T na = full;
-        T f = full;
-        const T da = V::Srli32(dv, 24);
-        if (V::AllOnes(V::CmpEq32(da, full))) {
-            // An opaque destination: na is 255 and f is sa.
-            f = sa;
-        } else if (!V::AllOnes(V::CmpEq32(sa, full))) {
-            // All values below 2^16: 16-bit products are exact in the
-            // 32-bit lanes, x / 255 is ((x + 1) × 257) >> 16, and a float
-            // quotient of such integers truncates to the integer one.
-            const T x = V::Add32(V::Mullo16(V::Sub32(full, da), sa), one);
-            na = V::Add32(da, V::Srli32(V::Add32(V::Slli32(x, 8), x), 16));
-            // na is 0 only where sa is: any divisor gives f = 0 there.
-            f = V::DivTrunc32(V::Mullo16(sa, full), V::Max32(na, one));
+        const T solid = V::CmpEq32(sa, full);
+        if (V::AllOnes(solid)) {
+            V::Store(d + i, sv);
+            continue;
         }
-        const T f16 = V::Packs32(f, f);
-        const T fPairs = V::Unpacklo16(f16, f16);
-        const T lo = blend(V::Unpacklo8(dv, zero), V::Unpacklo8(sv, zero), V::Unpacklo32(fPairs, fPairs));
-        const T hi = blend(V::Unpackhi8(dv, zero), V::Unpackhi8(sv, zero), V::Unpackhi32(fPairs, fPairs));
-        // A clear source pixel (f = 0, na = Da) comes out as it was; the
-        // alpha lanes were cleared with the roundings.
-        V::Store(d + i, V::Or(V::Packus16(lo, hi), V::Slli32(na, 24)));
+        const T dv = V::Load(d + i);
+        const T blended = V::Or(V::Packus16(blend(V::Unpacklo8(dv, zero), V::Unpacklo8(sv, zero)),
+                                            blend(V::Unpackhi8(dv, zero), V::Unpackhi8(sv, zero))),
+                                opaque);
+        const T kept = V::Or(V::And(clear, dv), V::AndNot(clear, blended));
+        V::Store(d + i, V::Or(V::And(solid, sv), V::AndNot(solid, kept)));
     }
     return i;
 }

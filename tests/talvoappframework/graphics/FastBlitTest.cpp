@@ -169,6 +169,28 @@ TEST_F(FastBlitTest, EveryAlphaPairBlendsAsTheReference)
     }
 }
 
+// Rows of 12 leave the widest loops nothing: 8 pixels go to the next and
+// 4 to the narrowest, so each vector width meets every alpha pair.
+TEST_F(FastBlitTest, EveryAlphaPairBlendsAsTheReferenceInRowsTooShortForTheWidestLoop)
+{
+    constexpr int kWidth = 12;
+    constexpr int kHeight = (65536 + kWidth - 1) / kWidth;
+    std::mt19937 rng(7);
+    std::vector<uint32_t> src(static_cast<size_t>(kWidth) * kHeight);
+    std::vector<uint32_t> dest(src.size());
+    for (size_t i = 0; i < src.size(); ++i) {
+        src[i] = ((i & 0xFFu) << 24) | (rng() & 0x00FFFFFFu);
+        dest[i] = (((i >> 8) & 0xFFu) << 24) | (rng() & 0x00FFFFFFu);
+    }
+    auto source = Image(src, kWidth, kHeight);
+    const TRect<int> all(0, 0, kWidth, kHeight);
+    for (bool hasAlpha : {false, true}) {
+        EXPECT_SAME_PIXELS(dest, kWidth, kHeight, hasAlpha,
+                           [&](MemoryImage& d) { d.Blt(source.get(), 0, 0, all, Color::White, 0); },
+                           hasAlpha ? "over alpha" : "over opaque");
+    }
+}
+
 TEST_F(FastBlitTest, EveryAlphaPairStretchesAsTheReference)
 {
     const std::vector<uint32_t> src = AlphaRamp(true, 4);

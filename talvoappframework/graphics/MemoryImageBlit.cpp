@@ -512,7 +512,7 @@ void StreamedSlowStretch(uint32_t* destBits, int destStride, const uint32_t* des
     std::vector<uint32_t> rowWords;
     std::vector<int> firsts, seconds;
     std::vector<int32_t> weights0, weights1;
-    bool neighbours = false;
+    int neighbours = 0;  // leading taps whose texels are neighbours
     std::vector<uint32_t> packedWeights;
     const bool shrinkX = dw <= sw;
     if (shrinkX) {
@@ -569,17 +569,18 @@ void StreamedSlowStretch(uint32_t* destBits, int destStride, const uint32_t* des
             weights0.push_back(t.w0);
             weights1.push_back(t.w1);
         }
-        // Mostly each tap's texels are neighbours (not at a clamped edge)
-        // and its weights small: the rows then read each pair at once.
+        // Mostly each tap's texels are neighbours and its weights small: the
+        // rows then read each pair at once, up to the first tap that is not
+        // (the last, clamped at the edge, when the source is enlarged).
         const auto small = [](int32_t w) { return w >= -32768 && w <= 32767; };
-        neighbours = true;
-        for (int k = 0; k < dw && neighbours; ++k)
-            neighbours = seconds[static_cast<size_t>(k)] == firsts[static_cast<size_t>(k)] + 1 &&
-                         small(weights0[static_cast<size_t>(k)]) && small(weights1[static_cast<size_t>(k)]);
-        if (neighbours)
-            for (int k = 0; k < dw; ++k)
-                packedWeights.push_back((static_cast<uint32_t>(weights1[static_cast<size_t>(k)]) << 16) |
-                                        (static_cast<uint32_t>(weights0[static_cast<size_t>(k)]) & 0xFFFF));
+        while (neighbours < dw) {
+            const auto k = static_cast<size_t>(neighbours);
+            if (seconds[k] != firsts[k] + 1 || !small(weights0[k]) || !small(weights1[k]))
+                break;
+            packedWeights.push_back((static_cast<uint32_t>(weights1[k]) << 16) |
+                                    (static_cast<uint32_t>(weights0[k]) & 0xFFFF));
+            ++neighbours;
+        }
     }
 
     const auto horizontal = [&](int r, int32_t* out) {
@@ -604,11 +605,11 @@ void StreamedSlowStretch(uint32_t* destBits, int destStride, const uint32_t* des
             // The row's words from the first column sampled to the last.
             for (int c = 0; c < rowSpan; ++c)
                 rowWords[static_cast<size_t>(c)] = pixelAt(rowStart + c, y0 + r);
-            if (neighbours)
-                PixelRows::MixNeighbourTexels(out + 4, rowWords.data(), firsts.data(), packedWeights.data(), dw);
-            else
-                PixelRows::MixTexelPairs(out + 4, rowWords.data(), firsts.data(), seconds.data(), weights0.data(),
-                                         weights1.data(), dw);
+            PixelRows::MixNeighbourTexels(out + 4, rowWords.data(), firsts.data(), packedWeights.data(), neighbours);
+            if (neighbours < dw)
+                PixelRows::MixTexelPairs(out + 4 + 4 * neighbours, rowWords.data(), firsts.data() + neighbours,
+                                         seconds.data() + neighbours, weights0.data() + neighbours,
+                                         weights1.data() + neighbours, dw - neighbours);
         }
     };
 

@@ -435,9 +435,12 @@ bool DIRECTDRAWSURFACE3::PresentUnscaled(const QDRect& dest, DIRECTDRAWSURFACE3*
     const FramebufferCalls& calls = GetFramebufferCalls();
     if (!calls.Complete())
         return false;
+    // A blit cannot write a multisampled window.
     GLint drawing = 0;
+    GLint sampled = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
-    if (drawing != 0 || !source->BindTexture())
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampled);
+    if (drawing != 0 || sampled != 0 || !source->BindTexture())
         return false;
 
     GLuint reading = 0;

@@ -121,15 +121,7 @@ inline int OverOpaqueRowVector(uint32_t* d, const uint32_t* s, int n)
     const T zero = V::Zero();
     const T full = V::Set32(255);
     const T opaque = V::Set32(static_cast<int>(0xFF000000u));
-    const T lane256 = V::Set16(256);
-    // Blue rounds each product down before the sum: its low bytes go.
-    const T roundings = V::Lanes(0xFF00, 0xFFFF, 0xFFFF, 0);
-    const auto blend = [&](T d16, T s16) {
-        const T a = V::SpreadAlpha(s16);
-        const T kept = V::And(V::Mullo16(d16, V::Sub16(lane256, a)), roundings);
-        const T added = V::And(V::Mullo16(s16, a), roundings);
-        return V::Srli16(V::Add16(kept, added), 8);
-    };
+    const auto blend = [](T d16, T s16) { return BlendLanes(d16, s16, V::SpreadAlpha(s16)); };
     int i = 0;
     for (; i + kGroup <= n; i += kGroup) {
         const T sv = V::Load(s + i);

@@ -3,6 +3,18 @@
 // the widest set builds only this one. Included inside a namespace that
 // names V, once per width: no include guard.
 
+// One pixel's channels in 16-bit lanes, weighed by f (each lane 0..256):
+// ((256 − f) × d + f × s) >> 8, red and green rounded once, blue twice (its
+// products lose their low bytes before the sum); the alpha lane comes out 0.
+inline typename V::T BlendLanes(typename V::T d16, typename V::T s16, typename V::T f16)
+{
+    using T = typename V::T;
+    const T roundings = V::Lanes(0xFF00, 0xFFFF, 0xFFFF, 0);
+    const T kept = V::And(V::Mullo16(d16, V::Sub16(V::Set16(256), f16)), roundings);
+    const T added = V::And(V::Mullo16(s16, f16), roundings);
+    return V::Srli16(V::Add16(kept, added), 8);
+}
+
 inline int OverRowVector(uint32_t* d, const uint32_t* s, int n)
 {
     using T = typename V::T;
@@ -10,14 +22,6 @@ inline int OverRowVector(uint32_t* d, const uint32_t* s, int n)
     const T zero = V::Zero();
     const T full = V::Set32(255);
     const T one = V::Set32(1);
-    const T lane256 = V::Set16(256);
-    // Blue rounds each product down before the sum: its low bytes go.
-    const T roundings = V::Lanes(0xFF00, 0xFFFF, 0xFFFF, 0);
-    const auto blend = [&](T d16, T s16, T f4) {
-        const T a = V::And(V::Mullo16(d16, V::Sub16(lane256, f4)), roundings);
-        const T b = V::And(V::Mullo16(s16, f4), roundings);
-        return V::Srli16(V::Add16(a, b), 8);
-    };
     int i = 0;
     for (; i + kGroup <= n; i += kGroup) {
         const T sv = V::Load(s + i);
@@ -42,8 +46,8 @@ inline int OverRowVector(uint32_t* d, const uint32_t* s, int n)
         }
         const T f16 = V::Packs32(f, f);
         const T fPairs = V::Unpacklo16(f16, f16);
-        const T lo = blend(V::Unpacklo8(dv, zero), V::Unpacklo8(sv, zero), V::Unpacklo32(fPairs, fPairs));
-        const T hi = blend(V::Unpackhi8(dv, zero), V::Unpackhi8(sv, zero), V::Unpackhi32(fPairs, fPairs));
+        const T lo = BlendLanes(V::Unpacklo8(dv, zero), V::Unpacklo8(sv, zero), V::Unpacklo32(fPairs, fPairs));
+        const T hi = BlendLanes(V::Unpackhi8(dv, zero), V::Unpackhi8(sv, zero), V::Unpackhi32(fPairs, fPairs));
         // A clear source pixel (f = 0, na = Da) comes out as it was; the
         // alpha lanes were cleared with the roundings.
         V::Store(d + i, V::Or(V::Packus16(lo, hi), V::Slli32(na, 24)));

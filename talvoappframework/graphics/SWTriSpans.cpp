@@ -1,0 +1,158 @@
+#include "talvoappframework/graphics/SWTriSpans.h"
+
+#include "talvoappframework/graphics/SWTriRaster.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+#endif
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace Talvo::SWHelper::Raster {
+
+namespace {
+
+#if defined(__SSE2__)
+struct V128 {
+    using T = __m128i;
+    static constexpr int kPixels = 4;
+
+    static T Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+    static void Store(void* p, T v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+    static T Zero() { return _mm_setzero_si128(); }
+    static T Set32(int v) { return _mm_set1_epi32(v); }
+    static T Set16(short v) { return _mm_set1_epi16(v); }
+    static T Lanes(uint16_t b, uint16_t g, uint16_t r, uint16_t a)
+    {
+        return _mm_set1_epi64x(static_cast<long long>((uint64_t{a} << 48) | (uint64_t{r} << 32) |
+                                                      (uint64_t{g} << 16) | b));
+    }
+    static T And(T a, T b) { return _mm_and_si128(a, b); }
+    static T Or(T a, T b) { return _mm_or_si128(a, b); }
+    static T AndNot(T a, T b) { return _mm_andnot_si128(a, b); }
+    static T Add16(T a, T b) { return _mm_add_epi16(a, b); }
+    static T Sub16(T a, T b) { return _mm_sub_epi16(a, b); }
+    static T Mullo16(T a, T b) { return _mm_mullo_epi16(a, b); }
+    static T Srli16(T a, int n) { return _mm_srli_epi16(a, n); }
+    static T Srli32(T a, int n) { return _mm_srli_epi32(a, n); }
+    static T Unpacklo8(T a, T b) { return _mm_unpacklo_epi8(a, b); }
+    static T Unpackhi8(T a, T b) { return _mm_unpackhi_epi8(a, b); }
+    static T Unpacklo32(T a, T b) { return _mm_unpacklo_epi32(a, b); }
+    static T Unpackhi32(T a, T b) { return _mm_unpackhi_epi32(a, b); }
+    static T Packus16(T a, T b) { return _mm_packus_epi16(a, b); }
+    static T CmpEq32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
+    static T CmpGt32(T a, T b) { return _mm_cmpgt_epi32(a, b); }
+    static T SpreadAlpha(T x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
+    static int Mask32(T m) { return _mm_movemask_ps(_mm_castsi128_ps(m)); }
+};
+
+namespace Wide128 {
+using V = V128;
+#include "talvoappframework/graphics/SWTriSpansBody.h"
+} // namespace Wide128
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TALVO_SWTRI_SPANS_AVX2 1
+// Built for AVX2 whatever the build's own target, run only where the
+// processor reports it.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+struct V256 {
+    using T = __m256i;
+    static constexpr int kPixels = 8;
+
+    static T Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+    static void Store(void* p, T v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+    static T Zero() { return _mm256_setzero_si256(); }
+    static T Set32(int v) { return _mm256_set1_epi32(v); }
+    static T Set16(short v) { return _mm256_set1_epi16(v); }
+    static T Lanes(uint16_t b, uint16_t g, uint16_t r, uint16_t a)
+    {
+        return _mm256_set1_epi64x(static_cast<long long>((uint64_t{a} << 48) | (uint64_t{r} << 32) |
+                                                         (uint64_t{g} << 16) | b));
+    }
+    static T And(T a, T b) { return _mm256_and_si256(a, b); }
+    static T Or(T a, T b) { return _mm256_or_si256(a, b); }
+    static T AndNot(T a, T b) { return _mm256_andnot_si256(a, b); }
+    static T Add16(T a, T b) { return _mm256_add_epi16(a, b); }
+    static T Sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
+    static T Mullo16(T a, T b) { return _mm256_mullo_epi16(a, b); }
+    static T Srli16(T a, int n) { return _mm256_srli_epi16(a, n); }
+    static T Srli32(T a, int n) { return _mm256_srli_epi32(a, n); }
+    static T Unpacklo8(T a, T b) { return _mm256_unpacklo_epi8(a, b); }
+    static T Unpackhi8(T a, T b) { return _mm256_unpackhi_epi8(a, b); }
+    static T Unpacklo32(T a, T b) { return _mm256_unpacklo_epi32(a, b); }
+    static T Unpackhi32(T a, T b) { return _mm256_unpackhi_epi32(a, b); }
+    static T Packus16(T a, T b) { return _mm256_packus_epi16(a, b); }
+    static T CmpEq32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
+    static T CmpGt32(T a, T b) { return _mm256_cmpgt_epi32(a, b); }
+    static T SpreadAlpha(T x) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF); }
+    static int Mask32(T m) { return _mm256_movemask_ps(_mm256_castsi256_ps(m)); }
+};
+
+namespace Wide256 {
+using V = V256;
+#include "talvoappframework/graphics/SWTriSpansBody.h"
+} // namespace Wide256
+
+#pragma GCC pop_options
+
+bool HasAvx2()
+{
+    // Read once; the first draw may come before the run-time library's own
+    // set-up has read the processor's features.
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
+// True when every step of n pixels from c keeps c - 0x8000 inside int32.
+bool StaysInRange(uint32_t c, int32_t step, int n)
+{
+    const int64_t first = static_cast<int32_t>(c);
+    const int64_t last = first + int64_t{step} * (n - 1);
+    const int64_t low = int64_t{INT32_MIN} + 0x8000;
+    return std::min(first, last) >= low && std::max(first, last) <= INT32_MAX;
+}
+
+} // namespace
+
+int BilinearSpan(const SWTextureInfo& tex, const SWDiffuse* glob, bool talpha, bool x888, uint32_t* dest, int count,
+                 uint32_t u, uint32_t v, int32_t du, int32_t dv)
+{
+#if defined(__SSE2__)
+    if (count <= 0 || tex.mTexBits == nullptr || tex.mTexSize <= 0 || tex.mTexWidth <= 0 || tex.mTexHeight <= 0)
+        return 0;
+    // Colours past a byte would overflow the 16-bit lanes.
+    const auto byte = [](int32_t c) { return c >= 0 && c <= 255; };
+    if (glob != nullptr && !(byte(glob->mA) && byte(glob->mR) && byte(glob->mG) && byte(glob->mB)))
+        return 0;
+    if (!StaysInRange(u, du, count) || !StaysInRange(v, dv, count))
+        return 0;
+    const uint32_t su = static_cast<uint32_t>(du);
+    const uint32_t sv = static_cast<uint32_t>(dv);
+    int done = 0;
+#if defined(TALVO_SWTRI_SPANS_AVX2)
+    if (HasAvx2())
+        done = Wide256::BilinearRunOf(talpha, x888, tex, glob, dest, count, u, v, su, sv);
+#endif
+    const uint32_t n = static_cast<uint32_t>(done);
+    done += Wide128::BilinearRunOf(talpha, x888, tex, glob, dest + done, count - done, u + n * su, v + n * sv, su, sv);
+    return done;
+#else
+    (void)tex, (void)glob, (void)talpha, (void)x888, (void)dest, (void)count, (void)u, (void)v, (void)du, (void)dv;
+    return 0;
+#endif
+}
+
+} // namespace Talvo::SWHelper::Raster

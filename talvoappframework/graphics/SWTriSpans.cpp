@@ -100,6 +100,52 @@ struct V256 {
 namespace Wide256 {
 using V = V256;
 #include "talvoappframework/graphics/SWTriSpansBody.h"
+
+// The texel reads of eight pixels at once: coordinates clamped in
+// vectors, texels gathered. Needs every texel index to fit an int.
+struct VectorFetch {
+    VectorFetch(const SWTextureInfo& tex, uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
+        : mBits(reinterpret_cast<const int*>(tex.mTexBits)),
+          mWidth(_mm256_set1_epi32(tex.mTexWidth)),
+          mLastX(_mm256_set1_epi32(tex.mTexWidth - 1)),
+          mLastY(_mm256_set1_epi32(tex.mTexHeight - 1)),
+          mStepU(_mm256_set1_epi32(static_cast<int>(du * 8))),
+          mStepV(_mm256_set1_epi32(static_cast<int>(dv * 8)))
+    {
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        mU = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u - 0x8000)),
+                              _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(du))));
+        mV = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v - 0x8000)),
+                              _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(dv))));
+    }
+
+    void Next(__m256i& a00, __m256i& a01, __m256i& a10, __m256i& a11, __m256i& fx, __m256i& fy)
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i one = _mm256_set1_epi32(1);
+        const auto clamp = [zero](__m256i c, __m256i last) { return _mm256_min_epi32(_mm256_max_epi32(c, zero), last); };
+        const __m256i cx = _mm256_srai_epi32(mU, 16);
+        const __m256i cy = _mm256_srai_epi32(mV, 16);
+        const __m256i x0 = clamp(cx, mLastX);
+        const __m256i x1 = clamp(_mm256_add_epi32(cx, one), mLastX);
+        const __m256i r0 = _mm256_mullo_epi32(clamp(cy, mLastY), mWidth);
+        const __m256i r1 = _mm256_mullo_epi32(clamp(_mm256_add_epi32(cy, one), mLastY), mWidth);
+        a00 = _mm256_i32gather_epi32(mBits, _mm256_add_epi32(r0, x0), 4);
+        a01 = _mm256_i32gather_epi32(mBits, _mm256_add_epi32(r0, x1), 4);
+        a10 = _mm256_i32gather_epi32(mBits, _mm256_add_epi32(r1, x0), 4);
+        a11 = _mm256_i32gather_epi32(mBits, _mm256_add_epi32(r1, x1), 4);
+        const __m256i bytes = _mm256_set1_epi32(0xFF);
+        const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(mU, 8), bytes);
+        const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(mV, 8), bytes);
+        fx = _mm256_or_si256(wx, _mm256_slli_epi32(wx, 16));
+        fy = _mm256_or_si256(wy, _mm256_slli_epi32(wy, 16));
+        mU = _mm256_add_epi32(mU, mStepU);
+        mV = _mm256_add_epi32(mV, mStepV);
+    }
+
+    const int* mBits;
+    __m256i    mWidth, mLastX, mLastY, mStepU, mStepV, mU, mV;
+};
 } // namespace Wide256
 
 #pragma GCC pop_options
@@ -143,11 +189,11 @@ int BilinearSpan(const SWTextureInfo& tex, const SWDiffuse* glob, bool talpha, b
     const uint32_t sv = static_cast<uint32_t>(dv);
     int done = 0;
 #if defined(TALVO_SWTRI_SPANS_AVX2)
-    if (HasAvx2())
-        done = Wide256::BilinearRunOf(talpha, x888, tex, glob, dest, count, u, v, su, sv);
+    if (HasAvx2() && int64_t{tex.mTexWidth} * tex.mTexHeight <= INT32_MAX)
+        done = Wide256::BilinearRunOf<Wide256::VectorFetch>(talpha, x888, tex, glob, dest, count, u, v, su, sv);
 #endif
     const uint32_t n = static_cast<uint32_t>(done);
-    done += Wide128::BilinearRunOf(talpha, x888, tex, glob, dest + done, count - done, u + n * su, v + n * sv, su, sv);
+    done += Wide128::BilinearRunOf<Wide128::ScalarFetch>(talpha, x888, tex, glob, dest + done, count - done, u + n * su, v + n * sv, su, sv);
     return done;
 #else
     (void)tex, (void)glob, (void)talpha, (void)x888, (void)dest, (void)count, (void)u, (void)v, (void)du, (void)dv;

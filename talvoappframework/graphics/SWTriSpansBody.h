@@ -54,15 +54,53 @@ inline V::T Select(V::T mask, V::T a, V::T b)
     return V::Or(V::And(mask, a), V::AndNot(mask, b));
 }
 
-template <bool kTAlpha, bool kGlob, bool k888>
+// The four texels around each pixel of a group and its weights (in both
+// halves of each 32-bit lane), read one pixel at a time. The caller keeps
+// u and v away from the ends of the 32-bit range, so the shifted
+// coordinates need no wider type.
+struct ScalarFetch {
+    const SWTextureInfo& mTex;
+    uint32_t mU, mV, mDu, mDv;
+
+    void Next(V::T& a00, V::T& a01, V::T& a10, V::T& a11, V::T& fx, V::T& fy)
+    {
+        constexpr int kGroup = V::kPixels;
+        alignas(32) uint32_t t00[kGroup], t01[kGroup], t10[kGroup], t11[kGroup], wx[kGroup], wy[kGroup];
+        const int w = mTex.mTexWidth;
+        const int h = mTex.mTexHeight;
+        for (int i = 0; i < kGroup; ++i) {
+            const int32_t su = static_cast<int32_t>(mU) - 0x8000;
+            const int32_t sv = static_cast<int32_t>(mV) - 0x8000;
+            const int32_t cx = su >> 16;
+            const int32_t cy = sv >> 16;
+            const int x0 = std::clamp(cx, 0, w - 1);
+            const int x1 = std::clamp(cx + 1, 0, w - 1);
+            const uint32_t* r0 = mTex.mTexBits + static_cast<int64_t>(std::clamp(cy, 0, h - 1)) * w;
+            const uint32_t* r1 = mTex.mTexBits + static_cast<int64_t>(std::clamp(cy + 1, 0, h - 1)) * w;
+            t00[i] = r0[x0];
+            t01[i] = r0[x1];
+            t10[i] = r1[x0];
+            t11[i] = r1[x1];
+            wx[i] = static_cast<uint32_t>((su >> 8) & 0xFF) * 0x10001u;
+            wy[i] = static_cast<uint32_t>((sv >> 8) & 0xFF) * 0x10001u;
+            mU += mDu;
+            mV += mDv;
+        }
+        a00 = V::Load(t00);
+        a01 = V::Load(t01);
+        a10 = V::Load(t10);
+        a11 = V::Load(t11);
+        fx = V::Load(wx);
+        fy = V::Load(wy);
+    }
+};
+
+template <class Fetch, bool kTAlpha, bool kGlob, bool k888>
 int BilinearRun(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest, int count, uint32_t u, uint32_t v,
                 uint32_t du, uint32_t dv)
 {
     using T = typename V::T;
     constexpr int kGroup = V::kPixels;
-    const int w = tex.mTexWidth;
-    const int h = tex.mTexHeight;
-    const uint32_t* bits = tex.mTexBits;
     const T zero = V::Zero();
     const T alphaLanes = V::Lanes(0, 0, 0, 0xFF);
     const T alphaWords = V::Set32(static_cast<int>(0xFF000000u));
@@ -74,36 +112,12 @@ int BilinearRun(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest,
         factors = V::Lanes(static_cast<uint16_t>(glob->mB), static_cast<uint16_t>(glob->mG),
                            static_cast<uint16_t>(glob->mR), static_cast<uint16_t>(glob->mA));
 
-    alignas(32) uint32_t t00[kGroup], t01[kGroup], t10[kGroup], t11[kGroup], wx[kGroup], wy[kGroup];
     alignas(32) uint32_t colours[kGroup];
+    Fetch fetch{tex, u, v, du, dv};
     int done = 0;
     for (; done + kGroup <= count; done += kGroup) {
-        // The caller keeps u and v away from the ends of the 32-bit range,
-        // so the shifted coordinates need no wider type.
-        for (int i = 0; i < kGroup; ++i) {
-            const int32_t su = static_cast<int32_t>(u) - 0x8000;
-            const int32_t sv = static_cast<int32_t>(v) - 0x8000;
-            const int32_t cx = su >> 16;
-            const int32_t cy = sv >> 16;
-            const int x0 = std::clamp(cx, 0, w - 1);
-            const int x1 = std::clamp(cx + 1, 0, w - 1);
-            const uint32_t* r0 = bits + static_cast<int64_t>(std::clamp(cy, 0, h - 1)) * w;
-            const uint32_t* r1 = bits + static_cast<int64_t>(std::clamp(cy + 1, 0, h - 1)) * w;
-            t00[i] = r0[x0];
-            t01[i] = r0[x1];
-            t10[i] = r1[x0];
-            t11[i] = r1[x1];
-            wx[i] = static_cast<uint32_t>((su >> 8) & 0xFF) * 0x10001u;
-            wy[i] = static_cast<uint32_t>((sv >> 8) & 0xFF) * 0x10001u;
-            u += du;
-            v += dv;
-        }
-        const T a00 = V::Load(t00);
-        const T a01 = V::Load(t01);
-        const T a10 = V::Load(t10);
-        const T a11 = V::Load(t11);
-        const T fx = V::Load(wx);
-        const T fy = V::Load(wy);
+        T a00, a01, a10, a11, fx, fy;
+        fetch.Next(a00, a01, a10, a11, fx, fy);
         T lo = Filter(V::Unpacklo8(a00, zero), V::Unpacklo8(a01, zero), V::Unpacklo8(a10, zero),
                       V::Unpacklo8(a11, zero), V::Unpacklo32(fx, fx), V::Unpacklo32(fy, fy));
         T hi = Filter(V::Unpackhi8(a00, zero), V::Unpackhi8(a01, zero), V::Unpackhi8(a10, zero),
@@ -152,20 +166,21 @@ int BilinearRun(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest,
     return done;
 }
 
-template <bool kTAlpha, bool kGlob>
+template <class Fetch, bool kTAlpha, bool kGlob>
 int BilinearRunTo(bool x888, const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest, int count, uint32_t u,
                   uint32_t v, uint32_t du, uint32_t dv)
 {
-    return x888 ? BilinearRun<kTAlpha, kGlob, true>(tex, glob, dest, count, u, v, du, dv)
-                : BilinearRun<kTAlpha, kGlob, false>(tex, glob, dest, count, u, v, du, dv);
+    return x888 ? BilinearRun<Fetch, kTAlpha, kGlob, true>(tex, glob, dest, count, u, v, du, dv)
+                : BilinearRun<Fetch, kTAlpha, kGlob, false>(tex, glob, dest, count, u, v, du, dv);
 }
 
+template <class Fetch>
 int BilinearRunOf(bool talpha, bool x888, const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest, int count,
                   uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
 {
     if (talpha)
-        return glob != nullptr ? BilinearRunTo<true, true>(x888, tex, glob, dest, count, u, v, du, dv)
-                               : BilinearRunTo<true, false>(x888, tex, glob, dest, count, u, v, du, dv);
-    return glob != nullptr ? BilinearRunTo<false, true>(x888, tex, glob, dest, count, u, v, du, dv)
-                           : BilinearRunTo<false, false>(x888, tex, glob, dest, count, u, v, du, dv);
+        return glob != nullptr ? BilinearRunTo<Fetch, true, true>(x888, tex, glob, dest, count, u, v, du, dv)
+                               : BilinearRunTo<Fetch, true, false>(x888, tex, glob, dest, count, u, v, du, dv);
+    return glob != nullptr ? BilinearRunTo<Fetch, false, true>(x888, tex, glob, dest, count, u, v, du, dv)
+                           : BilinearRunTo<Fetch, false, false>(x888, tex, glob, dest, count, u, v, du, dv);
 }

@@ -15,6 +15,8 @@
 
 namespace Talvo::SWHelper::Raster {
 
+bool gNarrowSpansOnly = false;
+
 namespace {
 
 #if defined(__SSE2__)
@@ -189,7 +191,7 @@ int BilinearSpan(const SWTextureInfo& tex, const SWDiffuse* glob, bool talpha, b
     const uint32_t sv = static_cast<uint32_t>(dv);
     int done = 0;
 #if defined(TALVO_SWTRI_SPANS_AVX2)
-    if (HasAvx2() && int64_t{tex.mTexWidth} * tex.mTexHeight <= INT32_MAX)
+    if (!gNarrowSpansOnly && HasAvx2() && int64_t{tex.mTexWidth} * tex.mTexHeight <= INT32_MAX)
         done = Wide256::BilinearRunOf<Wide256::VectorFetch>(talpha, x888, tex, glob, dest, count, u, v, su, sv);
 #endif
     const uint32_t n = static_cast<uint32_t>(done);

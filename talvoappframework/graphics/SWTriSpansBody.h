@@ -56,8 +56,10 @@ inline V::T Select(V::T mask, V::T a, V::T b)
 
 // The four texels around each pixel of a group and its weights (in both
 // halves of each 32-bit lane), read one pixel at a time. The caller keeps
-// u and v away from the ends of the 32-bit range, so the shifted
-// coordinates need no wider type.
+// u and v away from the ends of the 32-bit range over the span, so the
+// shifted coordinates need no wider type; past the span's end they may
+// wrap, but clamped they still index the texture and their pixels are not
+// drawn.
 struct ScalarFetch {
     const SWTextureInfo& mTex;
     uint32_t mU, mV, mDu, mDv;
@@ -69,8 +71,8 @@ struct ScalarFetch {
         const int w = mTex.mTexWidth;
         const int h = mTex.mTexHeight;
         for (int i = 0; i < kGroup; ++i) {
-            const int32_t su = static_cast<int32_t>(mU) - 0x8000;
-            const int32_t sv = static_cast<int32_t>(mV) - 0x8000;
+            const int32_t su = static_cast<int32_t>(mU - 0x8000u);
+            const int32_t sv = static_cast<int32_t>(mV - 0x8000u);
             const int32_t cx = su >> 16;
             const int32_t cy = sv >> 16;
             const int x0 = std::clamp(cx, 0, w - 1);
@@ -113,9 +115,12 @@ int BilinearRun(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest,
                            static_cast<uint16_t>(glob->mR), static_cast<uint16_t>(glob->mA));
 
     alignas(32) uint32_t colours[kGroup];
+    alignas(32) uint32_t part[kGroup];
     Fetch fetch{tex, u, v, du, dv};
-    int done = 0;
-    for (; done + kGroup <= count; done += kGroup) {
+    // The last group may be partial: its pixels go through a copy, and its
+    // lanes past the span are computed but not drawn.
+    for (int done = 0; done < count; done += kGroup) {
+        const int n = std::min(kGroup, count - done);
         T a00, a01, a10, a11, fx, fy;
         fetch.Next(a00, a01, a10, a11, fx, fy);
         T lo = Filter(V::Unpacklo8(a00, zero), V::Unpacklo8(a01, zero), V::Unpacklo8(a10, zero),
@@ -136,13 +141,28 @@ int BilinearRun(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest,
         const T colour = V::Packus16(lo, hi);
         const T ta = V::Srli32(colour, 24);
         uint32_t* d = dest + done;
-        const T old = V::Load(d);
+        T old;
+        if (n == kGroup) {
+            old = V::Load(d);
+        } else {
+            std::fill(part, part + kGroup, 0u);
+            std::copy(d, d + n, part);
+            old = V::Load(part);
+        }
+        const auto put = [&](T pixels) {
+            if (n == kGroup) {
+                V::Store(d, pixels);
+            } else {
+                V::Store(part, pixels);
+                std::copy(part, part + n, d);
+            }
+        };
         const T whole = V::CmpGt32(ta, words239);
         if constexpr (k888) {
             const T blended = V::Or(
                 V::Packus16(OverIgnoredAlpha(lo, V::Unpacklo8(old, zero)), OverIgnoredAlpha(hi, V::Unpackhi8(old, zero))),
                 alphaWords);
-            V::Store(d, Select(keep, old, Select(whole, V::Or(colour, alphaWords), blended)));
+            put(Select(keep, old, Select(whole, V::Or(colour, alphaWords), blended)));
         } else {
             // Nothing is drawn at alpha 0 here.
             keep = V::Or(keep, V::CmpEq32(ta, zero));
@@ -152,8 +172,8 @@ int BilinearRun(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest,
                 V::Packus16(OverOpaque(lo, V::Unpacklo8(old, zero)), OverOpaque(hi, V::Unpackhi8(old, zero))),
                 alphaWords);
             const T drawn = Select(whole, V::Or(colour, alphaWords), blended);
-            V::Store(d, Select(V::Or(keep, oneByOne), old, drawn));
-            int lanes = V::Mask32(oneByOne);
+            put(Select(V::Or(keep, oneByOne), old, drawn));
+            int lanes = V::Mask32(oneByOne) & ((1 << n) - 1);
             if (lanes != 0) {
                 V::Store(colours, colour);
                 for (int i = 0; lanes != 0; ++i, lanes >>= 1)
@@ -163,7 +183,7 @@ int BilinearRun(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest,
             }
         }
     }
-    return done;
+    return count;
 }
 
 template <class Fetch, bool kTAlpha, bool kGlob>

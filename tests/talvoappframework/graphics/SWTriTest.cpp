@@ -5,6 +5,7 @@
 
 #include "talvoappframework/core/Color.h"
 #include "talvoappframework/graphics/PixelRows.h"
+#include "talvoappframework/graphics/SWTriSpans.h"
 
 #include <gtest/gtest.h>
 
@@ -409,9 +410,19 @@ TEST_F(SWTriTest, LinearBlendIsExactOnTexelCentresAndMixesBetweenThem)
 
 // --- Fast filtered spans ----------------------------------------------------------
 
-struct ReferenceLoops {
-    explicit ReferenceLoops(bool on) { Talvo::gReferenceBlitters = on; }
-    ~ReferenceLoops() { Talvo::gReferenceBlitters = false; }
+// Pass 0 draws through the one-pixel loops, 1 through the widest vectors,
+// 2 through the 128-bit ones.
+struct SpanLoops {
+    explicit SpanLoops(int pass)
+    {
+        Talvo::gReferenceBlitters = pass == 0;
+        Raster::gNarrowSpansOnly = pass == 2;
+    }
+    ~SpanLoops()
+    {
+        Talvo::gReferenceBlitters = false;
+        Raster::gNarrowSpansOnly = false;
+    }
 };
 
 // Alphas around the skip and solid thresholds come up often.
@@ -448,9 +459,10 @@ SWDiffuse RandomGlobal(std::mt19937& rng)
 // sometimes near the ends of the 32-bit range.
 int32_t RandomCoordinate(std::mt19937& rng, int size)
 {
-    switch (rng() % 8) {
+    switch (rng() % 10) {
     case 0: return static_cast<int32_t>(rng());
     case 1: return static_cast<int32_t>(0x7FFF0000u + (rng() & 0x1FFFF));
+    case 2: return static_cast<int32_t>(0x80000000u + (rng() & 0x1FFFF));
     default: {
         std::uniform_int_distribution<int64_t> around(-int64_t{3} * size << 16, int64_t{4} * size << 16);
         return static_cast<int32_t>(around(rng));
@@ -491,18 +503,21 @@ TEST_F(SWTriTest, FastFilteredSpansGiveTheReferencePixels)
         const int format = rng() % 2 == 0 ? 0x8888 : 0x888;
         const int index = DrawTriIndex(true, talpha, false, glob, format, true);
 
-        std::vector<uint32_t> drawn[2] = {dest, dest};
-        for (int pass = 0; pass < 2; ++pass) {
-            const ReferenceLoops loops(pass == 0);
+        std::vector<uint32_t> drawn[3] = {dest, dest, dest};
+        for (int pass = 0; pass < 3; ++pass) {
+            const SpanLoops loops(pass);
             SWVertex copy[3] = {verts[0], verts[1], verts[2]};
             SWTri_GetGeneralFiller(index)(copy, drawn[pass].data(), kWidth * 4, &tex, global);
         }
-        for (size_t i = 0; i < dest.size(); ++i) {
-            if (drawn[0][i] != drawn[1][i]) {
-                ADD_FAILURE() << "round " << round << " format " << std::hex << format << std::dec << " talpha " << talpha << " glob " << glob << " pixel " << i
-                              << " under " << std::hex << dest[i] << ": reference " << drawn[0][i] << ", fast "
-                              << drawn[1][i];
-                return;
+        for (int pass = 1; pass < 3; ++pass) {
+            for (size_t i = 0; i < dest.size(); ++i) {
+                if (drawn[0][i] != drawn[pass][i]) {
+                    ADD_FAILURE() << "round " << round << " pass " << pass << " format " << std::hex << format
+                                  << std::dec << " talpha " << talpha << " glob " << glob << " pixel " << i
+                                  << " under " << std::hex << dest[i] << ": reference " << drawn[0][i] << ", fast "
+                                  << drawn[pass][i];
+                    return;
+                }
             }
         }
     }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 namespace Talvo::SWHelper::Raster {
 
@@ -108,8 +109,10 @@ using V = V256;
 struct VectorFetch {
     VectorFetch(const SWTextureInfo& tex, uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
         : mBits(reinterpret_cast<const int*>(tex.mTexBits)),
+          mPairs(tex.mTexWidth >= 2),
           mWidth(_mm256_set1_epi32(tex.mTexWidth)),
           mLastX(_mm256_set1_epi32(tex.mTexWidth - 1)),
+          mLastPair(_mm256_set1_epi32(tex.mTexWidth - 2)),
           mLastY(_mm256_set1_epi32(tex.mTexHeight - 1)),
           mStepU(_mm256_set1_epi32(static_cast<int>(du * 8))),
           mStepV(_mm256_set1_epi32(static_cast<int>(dv * 8)))
@@ -121,24 +124,58 @@ struct VectorFetch {
                               _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(dv))));
     }
 
+    static __m256i Clamp(__m256i c, __m256i last)
+    {
+        return _mm256_min_epi32(_mm256_max_epi32(c, _mm256_setzero_si256()), last);
+    }
+
+    // Each pixel's two neighbouring texels of a row as one 64-bit read, for
+    // pixels 0..3 and 4..7, sorted into the left and the right texels.
+    void Pairs(__m256i at, __m256i& left, __m256i& right) const
+    {
+        alignas(32) int index[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(index), at);
+        const auto pair = [this](int i) {
+            long long p;
+            std::memcpy(&p, mBits + i, sizeof p);
+            return p;
+        };
+        const __m256i low = _mm256_set_epi64x(pair(index[3]), pair(index[2]), pair(index[1]), pair(index[0]));
+        const __m256i high = _mm256_set_epi64x(pair(index[7]), pair(index[6]), pair(index[5]), pair(index[4]));
+        const __m256i x = _mm256_permute4x64_epi64(_mm256_shuffle_epi32(low, 0xD8), 0xD8);
+        const __m256i y = _mm256_permute4x64_epi64(_mm256_shuffle_epi32(high, 0xD8), 0xD8);
+        left = _mm256_permute2x128_si256(x, y, 0x20);
+        right = _mm256_permute2x128_si256(x, y, 0x31);
+    }
+
     void Next(__m256i& a00, __m256i& a01, __m256i& a10, __m256i& a11, __m256i& fx, __m256i& fy)
     {
-        const __m256i zero = _mm256_setzero_si256();
         const __m256i one = _mm256_set1_epi32(1);
-        const auto clamp = [zero](__m256i c, __m256i last) { return _mm256_min_epi32(_mm256_max_epi32(c, zero), last); };
         const __m256i cx = _mm256_srai_epi32(mU, 16);
         const __m256i cy = _mm256_srai_epi32(mV, 16);
-        const __m256i x0 = clamp(cx, mLastX);
-        const __m256i x1 = clamp(_mm256_add_epi32(cx, one), mLastX);
-        const __m256i r0 = _mm256_mullo_epi32(clamp(cy, mLastY), mWidth);
-        const __m256i r1 = _mm256_mullo_epi32(clamp(_mm256_add_epi32(cy, one), mLastY), mWidth);
-        a00 = _mm256_i32gather_epi32(mBits, _mm256_add_epi32(r0, x0), 4);
-        a01 = _mm256_i32gather_epi32(mBits, _mm256_add_epi32(r0, x1), 4);
-        a10 = _mm256_i32gather_epi32(mBits, _mm256_add_epi32(r1, x0), 4);
-        a11 = _mm256_i32gather_epi32(mBits, _mm256_add_epi32(r1, x1), 4);
+        const __m256i r0 = _mm256_mullo_epi32(Clamp(cy, mLastY), mWidth);
+        const __m256i r1 = _mm256_mullo_epi32(Clamp(_mm256_add_epi32(cy, one), mLastY), mWidth);
         const __m256i bytes = _mm256_set1_epi32(0xFF);
-        const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(mU, 8), bytes);
+        __m256i wx = _mm256_and_si256(_mm256_srli_epi32(mU, 8), bytes);
         const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(mV, 8), bytes);
+        if (mPairs) {
+            // Past an edge both taps read the edge texel; here the pair
+            // beside it is read and the whole weight put on that texel.
+            const __m256i x = Clamp(cx, mLastPair);
+            Pairs(_mm256_add_epi32(r0, x), a00, a01);
+            Pairs(_mm256_add_epi32(r1, x), a10, a11);
+            const __m256i before = _mm256_cmpgt_epi32(_mm256_setzero_si256(), cx);
+            const __m256i after = _mm256_cmpgt_epi32(cx, mLastPair);
+            wx = _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(before, after), wx),
+                                 _mm256_and_si256(after, _mm256_set1_epi32(256)));
+        } else {
+            const __m256i x0 = Clamp(cx, mLastX);
+            const __m256i x1 = Clamp(_mm256_add_epi32(cx, one), mLastX);
+            a00 = _mm256_i32gather_epi32(mBits, _mm256_add_epi32(r0, x0), 4);
+            a01 = _mm256_i32gather_epi32(mBits, _mm256_add_epi32(r0, x1), 4);
+            a10 = _mm256_i32gather_epi32(mBits, _mm256_add_epi32(r1, x0), 4);
+            a11 = _mm256_i32gather_epi32(mBits, _mm256_add_epi32(r1, x1), 4);
+        }
         fx = _mm256_or_si256(wx, _mm256_slli_epi32(wx, 16));
         fy = _mm256_or_si256(wy, _mm256_slli_epi32(wy, 16));
         mU = _mm256_add_epi32(mU, mStepU);
@@ -146,7 +183,8 @@ struct VectorFetch {
     }
 
     const int* mBits;
-    __m256i    mWidth, mLastX, mLastY, mStepU, mStepV, mU, mV;
+    bool       mPairs;
+    __m256i    mWidth, mLastX, mLastPair, mLastY, mStepU, mStepV, mU, mV;
 };
 } // namespace Wide256
 

@@ -1,6 +1,8 @@
 #include "talvoappframework/graphics/SWTri.h"
 
+#include "talvoappframework/graphics/PixelRows.h"
 #include "talvoappframework/graphics/SWTriRaster.h"
+#include "talvoappframework/graphics/SWTriSpans.h"
 
 #include <algorithm>
 #include <array>
@@ -31,7 +33,17 @@ struct GeneralSpan {
         int32_t  colour[4] = {};
         if constexpr (kMod)
             std::copy(start + 2, start + 6, colour);
-        for (int i = 0; i < count; ++i, ++x) {
+        int i = 0;
+        if constexpr (kTex && kBlend && !kMod && (kDest == Dest::k8888 || kDest == Dest::k0888)) {
+            if (!gReferenceBlitters) {
+                i = BilinearSpan(*mTex, kGlob ? mDiffuse : nullptr, kTAlpha, kDest == Dest::k0888,
+                                 reinterpret_cast<uint32_t*>(row) + x, count, u, v, step[0], step[1]);
+                x += i;
+                u += static_cast<uint32_t>(i) * static_cast<uint32_t>(step[0]);
+                v += static_cast<uint32_t>(i) * static_cast<uint32_t>(step[1]);
+            }
+        }
+        for (; i < count; ++i, ++x) {
             uint32_t t = 0xFFFFFFFFu;
             uint32_t ta = 255;
             bool     skip = false;

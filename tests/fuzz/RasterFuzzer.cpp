@@ -8,6 +8,7 @@
 #include "talvoappframework/graphics/MemoryImage.h"
 #include "talvoappframework/graphics/PixelRows.h"
 #include "talvoappframework/core/Transform.h"
+#include "talvoappframework/core/TriVertex.h"
 #include "tests/support/DrawTestApp.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -111,7 +112,7 @@ std::vector<uint32_t> Draw(const uint8_t* data, size_t size)
     int saved = 0;  // PopState on an empty stack is a caller's bug and stops the program
     for (int op = 0; op < 24 && in.remaining_bytes() > 0; ++op) {
         MemoryImage* src = sources[in.ConsumeIntegralInRange<int>(0, 1)].get();
-        const int kind = in.ConsumeIntegralInRange<int>(0, 21);
+        const int kind = in.ConsumeIntegralInRange<int>(0, 22);
         switch (kind) {
         case 0: g.SetColor(AnyColor(in)); break;
         case 1: g.SetDrawMode(in.ConsumeIntegralInRange<int>(0, 2)); break;
@@ -172,6 +173,20 @@ std::vector<uint32_t> Draw(const uint8_t* data, size_t size)
             }
         } break;
         case 20: g.DrawImage(&dest, Coord(in), Coord(in)); break;  // onto itself
+        case 21: {
+            // Textured triangles, filtered or not; the filter stays on for
+            // later transformed draws too.
+            g.SetLinearBlend(in.ConsumeBool());
+            const auto corner = [&] {
+                Talvo::TriVertex v(CoordF(in), CoordF(in), in.ConsumeFloatingPointInRange<float>(-0.5f, 1.5f),
+                                   in.ConsumeFloatingPointInRange<float>(-0.5f, 1.5f));
+                if (in.ConsumeIntegralInRange<int>(0, 3) == 0)
+                    v.color = in.ConsumeIntegral<uint32_t>();
+                return v;
+            };
+            const Talvo::TriVertex triangle[1][3] = {{corner(), corner(), corner()}};
+            g.DrawTrianglesTex(src, triangle, 1);
+        } break;
         default:
             if (saved > 0) {
                 g.PopState();

@@ -4,11 +4,15 @@
 #include "talvoappframework/graphics/SWTri.h"
 
 #include "talvoappframework/core/Color.h"
+#include "talvoappframework/graphics/PixelRows.h"
+#include "talvoappframework/graphics/SWTriSpans.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -402,6 +406,121 @@ TEST_F(SWTriTest, LinearBlendIsExactOnTexelCentresAndMixesBetweenThem)
     EXPECT_EQ(dest[2], 0xFFFFFFFFu);
     EXPECT_EQ(dest[1] & 0xFFFFFF, 0x7F7F7Fu);  // halfway, rounded down
     EXPECT_EQ(dest[6], 0xFFFFFFFFu);          // clamped at the last texel
+}
+
+// --- Fast filtered spans ----------------------------------------------------------
+
+// Pass 0 draws through the one-pixel loops, 1 through the widest vectors,
+// 2 through the 128-bit ones.
+struct SpanLoops {
+    explicit SpanLoops(int pass)
+    {
+        Talvo::gReferenceBlitters = pass == 0;
+        Raster::gNarrowSpansOnly = pass == 2;
+    }
+    ~SpanLoops()
+    {
+        Talvo::gReferenceBlitters = false;
+        Raster::gNarrowSpansOnly = false;
+    }
+};
+
+// Alphas around the skip and solid thresholds come up often.
+uint32_t RandomTexel(std::mt19937& rng)
+{
+    static const uint32_t kAlphas[] = {0, 7, 8, 9, 10, 128, 238, 239, 240, 255};
+    const uint32_t a = rng() % 3 == 0 ? rng() & 0xFF : kAlphas[rng() % std::size(kAlphas)];
+    return (a << 24) | (rng() & 0xFFFFFF);
+}
+
+uint32_t RandomDestPixel(std::mt19937& rng, int mode)
+{
+    const uint32_t c = rng() & 0xFFFFFF;
+    if (mode == 0 || (mode == 1 && rng() % 4 != 0))
+        return 0xFF000000u | c;
+    static const uint32_t kAlphas[] = {0, 1, 128, 254};
+    return ((rng() % 2 == 0 ? rng() & 0xFF : kAlphas[rng() % std::size(kAlphas)]) << 24) | c;
+}
+
+SWDiffuse RandomGlobal(std::mt19937& rng)
+{
+    switch (rng() % 4) {
+    case 0: return DiffuseOf(Color::White);
+    case 1: return SWDiffuse{0, 255, 255, 255};
+    case 2: return SWDiffuse{255, static_cast<int32_t>(rng() & 0xFF), static_cast<int32_t>(rng() & 0xFF),
+                             static_cast<int32_t>(rng() & 0xFF)};
+    default:
+        return SWDiffuse{static_cast<int32_t>(rng() & 0xFF), static_cast<int32_t>(rng() & 0xFF),
+                         static_cast<int32_t>(rng() & 0xFF), static_cast<int32_t>(rng() & 0xFF)};
+    }
+}
+
+// A texture coordinate mostly around the texture, sometimes far past it,
+// sometimes near the ends of the 32-bit range.
+int32_t RandomCoordinate(std::mt19937& rng, int size)
+{
+    switch (rng() % 10) {
+    case 0: return static_cast<int32_t>(rng());
+    case 1: return static_cast<int32_t>(0x7FFF0000u + (rng() & 0x1FFFF));
+    case 2: return static_cast<int32_t>(0x80000000u + (rng() & 0x1FFFF));
+    default: {
+        std::uniform_int_distribution<int64_t> around(-int64_t{3} * size << 16, int64_t{4} * size << 16);
+        return static_cast<int32_t>(around(rng));
+    }
+    }
+}
+
+TEST_F(SWTriTest, FastFilteredSpansGiveTheReferencePixels)
+{
+    constexpr int kWidth = 45;
+    constexpr int kHeight = 23;
+    std::mt19937 rng(20261227);
+    for (int round = 0; round < 1500; ++round) {
+        const int tw = 1 + static_cast<int>(rng() % 19);
+        const int th = 1 + static_cast<int>(rng() % 19);
+        std::vector<uint32_t> texels(static_cast<size_t>(tw) * th);
+        for (uint32_t& t : texels)
+            t = RandomTexel(rng);
+        const SWTextureInfo tex = TextureOf(texels, tw, th);
+        SWDiffuse global = RandomGlobal(rng);
+
+        // Opaque, mostly opaque and freely translucent destinations.
+        const int destMode = static_cast<int>(rng() % 3);
+        std::vector<uint32_t> dest(static_cast<size_t>(kWidth) * kHeight);
+        for (uint32_t& d : dest)
+            d = RandomDestPixel(rng, destMode);
+
+        SWVertex verts[3];
+        for (SWVertex& vert : verts) {
+            vert = SWVertex{};
+            vert.mX = static_cast<int32_t>(rng() % (static_cast<uint32_t>(kWidth - 1) << 16));
+            vert.mY = static_cast<int32_t>(rng() % (static_cast<uint32_t>(kHeight - 1) << 16));
+            vert.mU = RandomCoordinate(rng, tw);
+            vert.mV = RandomCoordinate(rng, th);
+        }
+        const bool talpha = rng() % 2 == 0;
+        const bool glob = rng() % 2 == 0;
+        const int format = rng() % 2 == 0 ? 0x8888 : 0x888;
+        const int index = DrawTriIndex(true, talpha, false, glob, format, true);
+
+        std::vector<uint32_t> drawn[3] = {dest, dest, dest};
+        for (int pass = 0; pass < 3; ++pass) {
+            const SpanLoops loops(pass);
+            SWVertex copy[3] = {verts[0], verts[1], verts[2]};
+            SWTri_GetGeneralFiller(index)(copy, drawn[pass].data(), kWidth * 4, &tex, global);
+        }
+        for (int pass = 1; pass < 3; ++pass) {
+            for (size_t i = 0; i < dest.size(); ++i) {
+                if (drawn[0][i] != drawn[pass][i]) {
+                    ADD_FAILURE() << "round " << round << " pass " << pass << " format " << std::hex << format
+                                  << std::dec << " talpha " << talpha << " glob " << glob << " pixel " << i
+                                  << " under " << std::hex << dest[i] << ": reference " << drawn[0][i] << ", fast "
+                                  << drawn[pass][i];
+                    return;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

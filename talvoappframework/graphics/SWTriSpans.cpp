@@ -1,0 +1,244 @@
+#include "talvoappframework/graphics/SWTriSpans.h"
+
+#include "talvoappframework/graphics/SWTriRaster.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+#endif
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+namespace Talvo::SWHelper::Raster {
+
+bool gNarrowSpansOnly = false;
+
+namespace {
+
+#if defined(__SSE2__)
+struct V128 {
+    using T = __m128i;
+    static constexpr int kPixels = 4;
+
+    static T Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+    static void Store(void* p, T v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+    static T Zero() { return _mm_setzero_si128(); }
+    static T Set32(int v) { return _mm_set1_epi32(v); }
+    static T Set16(short v) { return _mm_set1_epi16(v); }
+    static T Lanes(uint16_t b, uint16_t g, uint16_t r, uint16_t a)
+    {
+        return _mm_set1_epi64x(static_cast<long long>((uint64_t{a} << 48) | (uint64_t{r} << 32) |
+                                                      (uint64_t{g} << 16) | b));
+    }
+    static T And(T a, T b) { return _mm_and_si128(a, b); }
+    static T Or(T a, T b) { return _mm_or_si128(a, b); }
+    static T AndNot(T a, T b) { return _mm_andnot_si128(a, b); }
+    static T Add16(T a, T b) { return _mm_add_epi16(a, b); }
+    static T Sub16(T a, T b) { return _mm_sub_epi16(a, b); }
+    static T Mullo16(T a, T b) { return _mm_mullo_epi16(a, b); }
+    static T Srli16(T a, int n) { return _mm_srli_epi16(a, n); }
+    static T Srli32(T a, int n) { return _mm_srli_epi32(a, n); }
+    static T Unpacklo8(T a, T b) { return _mm_unpacklo_epi8(a, b); }
+    static T Unpackhi8(T a, T b) { return _mm_unpackhi_epi8(a, b); }
+    static T Unpacklo32(T a, T b) { return _mm_unpacklo_epi32(a, b); }
+    static T Unpackhi32(T a, T b) { return _mm_unpackhi_epi32(a, b); }
+    static T Packus16(T a, T b) { return _mm_packus_epi16(a, b); }
+    static T CmpEq32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
+    static T CmpGt32(T a, T b) { return _mm_cmpgt_epi32(a, b); }
+    static T SpreadAlpha(T x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
+    static int Mask32(T m) { return _mm_movemask_ps(_mm_castsi128_ps(m)); }
+};
+
+namespace Wide128 {
+using V = V128;
+#include "talvoappframework/graphics/SWTriSpansBody.h"
+} // namespace Wide128
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TALVO_SWTRI_SPANS_AVX2 1
+// Built for AVX2 whatever the build's own target, run only where the
+// processor reports it.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+struct V256 {
+    using T = __m256i;
+    static constexpr int kPixels = 8;
+
+    static T Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+    static void Store(void* p, T v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+    static T Zero() { return _mm256_setzero_si256(); }
+    static T Set32(int v) { return _mm256_set1_epi32(v); }
+    static T Set16(short v) { return _mm256_set1_epi16(v); }
+    static T Lanes(uint16_t b, uint16_t g, uint16_t r, uint16_t a)
+    {
+        return _mm256_set1_epi64x(static_cast<long long>((uint64_t{a} << 48) | (uint64_t{r} << 32) |
+                                                         (uint64_t{g} << 16) | b));
+    }
+    static T And(T a, T b) { return _mm256_and_si256(a, b); }
+    static T Or(T a, T b) { return _mm256_or_si256(a, b); }
+    static T AndNot(T a, T b) { return _mm256_andnot_si256(a, b); }
+    static T Add16(T a, T b) { return _mm256_add_epi16(a, b); }
+    static T Sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
+    static T Mullo16(T a, T b) { return _mm256_mullo_epi16(a, b); }
+    static T Srli16(T a, int n) { return _mm256_srli_epi16(a, n); }
+    static T Srli32(T a, int n) { return _mm256_srli_epi32(a, n); }
+    static T Unpacklo8(T a, T b) { return _mm256_unpacklo_epi8(a, b); }
+    static T Unpackhi8(T a, T b) { return _mm256_unpackhi_epi8(a, b); }
+    static T Unpacklo32(T a, T b) { return _mm256_unpacklo_epi32(a, b); }
+    static T Unpackhi32(T a, T b) { return _mm256_unpackhi_epi32(a, b); }
+    static T Packus16(T a, T b) { return _mm256_packus_epi16(a, b); }
+    static T CmpEq32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
+    static T CmpGt32(T a, T b) { return _mm256_cmpgt_epi32(a, b); }
+    static T SpreadAlpha(T x) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF); }
+    static int Mask32(T m) { return _mm256_movemask_ps(_mm256_castsi256_ps(m)); }
+};
+
+namespace Wide256 {
+using V = V256;
+#include "talvoappframework/graphics/SWTriSpansBody.h"
+
+// The texel reads of eight pixels at once: coordinates clamped in
+// vectors, texels gathered. Needs every texel index to fit an int.
+struct VectorFetch {
+    VectorFetch(const SWTextureInfo& tex, uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
+        : mBits(reinterpret_cast<const int*>(tex.mTexBits)),
+          mPairs(tex.mTexWidth >= 2),
+          mWidth(_mm256_set1_epi32(tex.mTexWidth)),
+          mLastX(_mm256_set1_epi32(tex.mTexWidth - 1)),
+          mLastPair(_mm256_set1_epi32(tex.mTexWidth - 2)),
+          mLastY(_mm256_set1_epi32(tex.mTexHeight - 1)),
+          mStepU(_mm256_set1_epi32(static_cast<int>(du * 8))),
+          mStepV(_mm256_set1_epi32(static_cast<int>(dv * 8)))
+    {
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        mU = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u - 0x8000)),
+                              _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(du))));
+        mV = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v - 0x8000)),
+                              _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(dv))));
+    }
+
+    static __m256i Clamp(__m256i c, __m256i last)
+    {
+        return _mm256_min_epi32(_mm256_max_epi32(c, _mm256_setzero_si256()), last);
+    }
+
+    // Each pixel's two neighbouring texels of a row as one 64-bit read, for
+    // pixels 0..3 and 4..7, sorted into the left and the right texels.
+    void Pairs(__m256i at, __m256i& left, __m256i& right) const
+    {
+        alignas(32) int index[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(index), at);
+        const auto pair = [this](int i) {
+            long long p;
+            std::memcpy(&p, mBits + i, sizeof p);
+            return p;
+        };
+        const __m256i low = _mm256_set_epi64x(pair(index[3]), pair(index[2]), pair(index[1]), pair(index[0]));
+        const __m256i high = _mm256_set_epi64x(pair(index[7]), pair(index[6]), pair(index[5]), pair(index[4]));
+        const __m256i x = _mm256_permute4x64_epi64(_mm256_shuffle_epi32(low, 0xD8), 0xD8);
+        const __m256i y = _mm256_permute4x64_epi64(_mm256_shuffle_epi32(high, 0xD8), 0xD8);
+        left = _mm256_permute2x128_si256(x, y, 0x20);
+        right = _mm256_permute2x128_si256(x, y, 0x31);
+    }
+
+    void Next(__m256i& a00, __m256i& a01, __m256i& a10, __m256i& a11, __m256i& fx, __m256i& fy)
+    {
+        const __m256i one = _mm256_set1_epi32(1);
+        const __m256i cx = _mm256_srai_epi32(mU, 16);
+        const __m256i cy = _mm256_srai_epi32(mV, 16);
+        const __m256i r0 = _mm256_mullo_epi32(Clamp(cy, mLastY), mWidth);
+        const __m256i r1 = _mm256_mullo_epi32(Clamp(_mm256_add_epi32(cy, one), mLastY), mWidth);
+        const __m256i bytes = _mm256_set1_epi32(0xFF);
+        __m256i wx = _mm256_and_si256(_mm256_srli_epi32(mU, 8), bytes);
+        const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(mV, 8), bytes);
+        if (mPairs) {
+            // Past an edge both taps read the edge texel; here the pair
+            // beside it is read and the whole weight put on that texel.
+            const __m256i x = Clamp(cx, mLastPair);
+            Pairs(_mm256_add_epi32(r0, x), a00, a01);
+            Pairs(_mm256_add_epi32(r1, x), a10, a11);
+            const __m256i before = _mm256_cmpgt_epi32(_mm256_setzero_si256(), cx);
+            const __m256i after = _mm256_cmpgt_epi32(cx, mLastPair);
+            wx = _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(before, after), wx),
+                                 _mm256_and_si256(after, _mm256_set1_epi32(256)));
+        } else {
+            const __m256i x0 = Clamp(cx, mLastX);
+            const __m256i x1 = Clamp(_mm256_add_epi32(cx, one), mLastX);
+            a00 = _mm256_i32gather_epi32(mBits, _mm256_add_epi32(r0, x0), 4);
+            a01 = _mm256_i32gather_epi32(mBits, _mm256_add_epi32(r0, x1), 4);
+            a10 = _mm256_i32gather_epi32(mBits, _mm256_add_epi32(r1, x0), 4);
+            a11 = _mm256_i32gather_epi32(mBits, _mm256_add_epi32(r1, x1), 4);
+        }
+        fx = _mm256_or_si256(wx, _mm256_slli_epi32(wx, 16));
+        fy = _mm256_or_si256(wy, _mm256_slli_epi32(wy, 16));
+        mU = _mm256_add_epi32(mU, mStepU);
+        mV = _mm256_add_epi32(mV, mStepV);
+    }
+
+    const int* mBits;
+    bool       mPairs;
+    __m256i    mWidth, mLastX, mLastPair, mLastY, mStepU, mStepV, mU, mV;
+};
+} // namespace Wide256
+
+#pragma GCC pop_options
+
+bool HasAvx2()
+{
+    // Read once; the first draw may come before the run-time library's own
+    // set-up has read the processor's features.
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
+// True when every step of n pixels from c keeps c - 0x8000 inside int32.
+bool StaysInRange(uint32_t c, int32_t step, int n)
+{
+    const int64_t first = static_cast<int32_t>(c);
+    const int64_t last = first + int64_t{step} * (n - 1);
+    const int64_t low = int64_t{INT32_MIN} + 0x8000;
+    return std::min(first, last) >= low && std::max(first, last) <= INT32_MAX;
+}
+
+} // namespace
+
+int BilinearSpan(const SWTextureInfo& tex, const SWDiffuse* glob, bool talpha, bool x888, uint32_t* dest, int count,
+                 uint32_t u, uint32_t v, int32_t du, int32_t dv)
+{
+#if defined(__SSE2__)
+    if (count <= 0 || tex.mTexBits == nullptr || tex.mTexSize <= 0 || tex.mTexWidth <= 0 || tex.mTexHeight <= 0)
+        return 0;
+    // Colours past a byte would overflow the 16-bit lanes.
+    const auto byte = [](int32_t c) { return c >= 0 && c <= 255; };
+    if (glob != nullptr && !(byte(glob->mA) && byte(glob->mR) && byte(glob->mG) && byte(glob->mB)))
+        return 0;
+    if (!StaysInRange(u, du, count) || !StaysInRange(v, dv, count))
+        return 0;
+    const uint32_t su = static_cast<uint32_t>(du);
+    const uint32_t sv = static_cast<uint32_t>(dv);
+    int done = 0;
+#if defined(TALVO_SWTRI_SPANS_AVX2)
+    if (!gNarrowSpansOnly && HasAvx2() && int64_t{tex.mTexWidth} * tex.mTexHeight <= INT32_MAX)
+        done = Wide256::BilinearRunOf<Wide256::VectorFetch>(talpha, x888, tex, glob, dest, count, u, v, su, sv);
+#endif
+    const uint32_t n = static_cast<uint32_t>(done);
+    done += Wide128::BilinearRunOf<Wide128::ScalarFetch>(talpha, x888, tex, glob, dest + done, count - done, u + n * su, v + n * sv, su, sv);
+    return done;
+#else
+    (void)tex, (void)glob, (void)talpha, (void)x888, (void)dest, (void)count, (void)u, (void)v, (void)du, (void)dv;
+    return 0;
+#endif
+}
+
+} // namespace Talvo::SWHelper::Raster

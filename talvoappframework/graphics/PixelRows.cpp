@@ -88,14 +88,6 @@ void MixTexelPair(int32_t* e, uint32_t a, uint32_t b, int32_t w0, int32_t w1)
         e[q] = w0 * static_cast<int32_t>((a >> (8 * q)) & 0xFF) + w1 * static_cast<int32_t>((b >> (8 * q)) & 0xFF);
 }
 
-// QuotientBelow256(a, b) is a / b truncated, for 0 <= a < 65536 and
-// 1 <= b <= 255 with a quotient of at most 255, from the reciprocal
-// estimate refined by one Newton step instead of a division. The product's
-// error stays below 1e-4; a quotient that is not whole lies at least
-// 1/b >= 1/255 below the next integer, so this nudge up truncates to the
-// exact one either way.
-constexpr float kQuotientNudge = 1.0f / 1024;
-
 uint32_t OverOpaquePixel(uint32_t d, uint32_t s)
 {
     const uint32_t a = s >> 24;
@@ -111,84 +103,7 @@ uint32_t OverOpaquePixel(uint32_t d, uint32_t s)
 
 #if defined(__SSE2__)
 
-/// The operation set of the 128-bit loops: SSE2, which every x86-64
-/// processor has.
-struct V128 {
-    using T = __m128i;
-    static constexpr int kPixels = 4;
-
-    static T Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
-    static void Store(void* p, T v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
-    static T Zero() { return _mm_setzero_si128(); }
-    static T Set32(int v) { return _mm_set1_epi32(v); }
-    static T Set16(short v) { return _mm_set1_epi16(v); }
-    // One pixel's 16-bit lanes: blue, green, red, alpha.
-    static T Lanes(uint16_t b, uint16_t g, uint16_t r, uint16_t a)
-    {
-        return _mm_set1_epi64x(static_cast<long long>((uint64_t{a} << 48) | (uint64_t{r} << 32) |
-                                                      (uint64_t{g} << 16) | b));
-    }
-    static T And(T a, T b) { return _mm_and_si128(a, b); }
-    static T Or(T a, T b) { return _mm_or_si128(a, b); }
-    static T AndNot(T a, T b) { return _mm_andnot_si128(a, b); }
-    static T Add16(T a, T b) { return _mm_add_epi16(a, b); }
-    static T Sub16(T a, T b) { return _mm_sub_epi16(a, b); }
-    static T Add32(T a, T b) { return _mm_add_epi32(a, b); }
-    static T Sub32(T a, T b) { return _mm_sub_epi32(a, b); }
-    static T Mullo16(T a, T b) { return _mm_mullo_epi16(a, b); }
-    static T Mulhi16(T a, T b) { return _mm_mulhi_epu16(a, b); }
-    static T Srli16(T a, int n) { return _mm_srli_epi16(a, n); }
-    static T Srli32(T a, int n) { return _mm_srli_epi32(a, n); }
-    static T Slli32(T a, int n) { return _mm_slli_epi32(a, n); }
-    static T Srai32(T a, int n) { return _mm_srai_epi32(a, n); }
-    static T Unpacklo8(T a, T b) { return _mm_unpacklo_epi8(a, b); }
-    static T Unpackhi8(T a, T b) { return _mm_unpackhi_epi8(a, b); }
-    static T Unpacklo16(T a, T b) { return _mm_unpacklo_epi16(a, b); }
-    static T Unpacklo32(T a, T b) { return _mm_unpacklo_epi32(a, b); }
-    static T Unpackhi32(T a, T b) { return _mm_unpackhi_epi32(a, b); }
-    static T Packus16(T a, T b) { return _mm_packus_epi16(a, b); }
-    static T Packs16(T a, T b) { return _mm_packs_epi16(a, b); }
-    static T Packs32(T a, T b) { return _mm_packs_epi32(a, b); }
-    static T CmpEq16(T a, T b) { return _mm_cmpeq_epi16(a, b); }
-    static T CmpEq32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
-    static T CmpGt32(T a, T b) { return _mm_cmpgt_epi32(a, b); }
-    static T Max32(T a, T b)
-    {
-        const T greater = _mm_cmpgt_epi32(a, b);
-        return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
-    }
-    static T LaneIndex() { return _mm_setr_epi32(0, 1, 2, 3); }
-    static T AddsU8(T a, T b) { return _mm_adds_epu8(a, b); }
-    static T SpreadAlpha(T x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
-    // The low halves of 32-bit lanes 0, 1 (2, 3) each in four 16-bit lanes.
-    static T SpreadLowPairs(T x)
-    {
-        const T pairs = _mm_shufflelo_epi16(x, 0xA0);
-        return _mm_unpacklo_epi32(pairs, pairs);
-    }
-    static T SpreadHighPairs(T x)
-    {
-        const T pairs = _mm_shufflehi_epi16(x, 0xA0);
-        return _mm_unpackhi_epi32(pairs, pairs);
-    }
-    static T Reverse(T x) { return _mm_shuffle_epi32(x, 0x1B); }
-    static T QuotientBelow256(T a, T b)
-    {
-        const __m128 y = _mm_cvtepi32_ps(b);
-        __m128 r = _mm_rcp_ps(y);
-        r = _mm_mul_ps(r, _mm_sub_ps(_mm_set1_ps(2.0f), _mm_mul_ps(y, r)));
-        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(a), r), _mm_set1_ps(kQuotientNudge)));
-    }
-    static bool AllZero(T v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xFFFF; }
-    static bool AllOnes(T v) { return _mm_movemask_epi8(v) == 0xFFFF; }
-    // Four pixels' 32-bit accumulators, one register per pixel, into the
-    // 16-bit lanes of pixels 0, 1 and 2, 3.
-    static void PackEntries(const T* e, T& lo, T& hi)
-    {
-        lo = _mm_packs_epi32(e[0], e[1]);
-        hi = _mm_packs_epi32(e[2], e[3]);
-    }
-};
+#include "talvoappframework/graphics/VectorOps128.h"
 
 namespace Wide128 {
 using V = V128;
@@ -204,77 +119,7 @@ using V = V128;
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
-struct V256 {
-    using T = __m256i;
-    static constexpr int kPixels = 8;
-
-    static T Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
-    static void Store(void* p, T v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
-    static T Zero() { return _mm256_setzero_si256(); }
-    static T Set32(int v) { return _mm256_set1_epi32(v); }
-    static T Set16(short v) { return _mm256_set1_epi16(v); }
-    static T Lanes(uint16_t b, uint16_t g, uint16_t r, uint16_t a)
-    {
-        return _mm256_set1_epi64x(static_cast<long long>((uint64_t{a} << 48) | (uint64_t{r} << 32) |
-                                                         (uint64_t{g} << 16) | b));
-    }
-    static T And(T a, T b) { return _mm256_and_si256(a, b); }
-    static T Or(T a, T b) { return _mm256_or_si256(a, b); }
-    static T AndNot(T a, T b) { return _mm256_andnot_si256(a, b); }
-    static T Add16(T a, T b) { return _mm256_add_epi16(a, b); }
-    static T Sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
-    static T Add32(T a, T b) { return _mm256_add_epi32(a, b); }
-    static T Sub32(T a, T b) { return _mm256_sub_epi32(a, b); }
-    static T Mullo16(T a, T b) { return _mm256_mullo_epi16(a, b); }
-    static T Mulhi16(T a, T b) { return _mm256_mulhi_epu16(a, b); }
-    static T Srli16(T a, int n) { return _mm256_srli_epi16(a, n); }
-    static T Srli32(T a, int n) { return _mm256_srli_epi32(a, n); }
-    static T Slli32(T a, int n) { return _mm256_slli_epi32(a, n); }
-    static T Srai32(T a, int n) { return _mm256_srai_epi32(a, n); }
-    static T Unpacklo8(T a, T b) { return _mm256_unpacklo_epi8(a, b); }
-    static T Unpackhi8(T a, T b) { return _mm256_unpackhi_epi8(a, b); }
-    static T Unpacklo16(T a, T b) { return _mm256_unpacklo_epi16(a, b); }
-    static T Unpacklo32(T a, T b) { return _mm256_unpacklo_epi32(a, b); }
-    static T Unpackhi32(T a, T b) { return _mm256_unpackhi_epi32(a, b); }
-    static T Packus16(T a, T b) { return _mm256_packus_epi16(a, b); }
-    static T Packs16(T a, T b) { return _mm256_packs_epi16(a, b); }
-    static T Packs32(T a, T b) { return _mm256_packs_epi32(a, b); }
-    static T CmpEq16(T a, T b) { return _mm256_cmpeq_epi16(a, b); }
-    static T CmpEq32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
-    static T CmpGt32(T a, T b) { return _mm256_cmpgt_epi32(a, b); }
-    static T Max32(T a, T b) { return _mm256_max_epi32(a, b); }
-    static T LaneIndex() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
-    static T AddsU8(T a, T b) { return _mm256_adds_epu8(a, b); }
-    static T SpreadAlpha(T x) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF); }
-    static T SpreadLowPairs(T x)
-    {
-        const T pairs = _mm256_shufflelo_epi16(x, 0xA0);
-        return _mm256_unpacklo_epi32(pairs, pairs);
-    }
-    static T SpreadHighPairs(T x)
-    {
-        const T pairs = _mm256_shufflehi_epi16(x, 0xA0);
-        return _mm256_unpackhi_epi32(pairs, pairs);
-    }
-    static T Reverse(T x) { return _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
-    static T QuotientBelow256(T a, T b)
-    {
-        const __m256 y = _mm256_cvtepi32_ps(b);
-        __m256 r = _mm256_rcp_ps(y);
-        r = _mm256_mul_ps(r, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(y, r)));
-        return _mm256_cvttps_epi32(
-            _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(a), r), _mm256_set1_ps(kQuotientNudge)));
-    }
-    static bool AllZero(T v) { return _mm256_testz_si256(v, v) != 0; }
-    static bool AllOnes(T v) { return _mm256_movemask_epi8(v) == -1; }
-    // Registers hold pixels 0 1, 2 3, 4 5, 6 7; the unpacked destination
-    // holds 0 1 | 4 5 and 2 3 | 6 7.
-    static void PackEntries(const T* e, T& lo, T& hi)
-    {
-        lo = _mm256_permute4x64_epi64(_mm256_packs_epi32(e[0], e[2]), 0xD8);
-        hi = _mm256_permute4x64_epi64(_mm256_packs_epi32(e[1], e[3]), 0xD8);
-    }
-};
+#include "talvoappframework/graphics/VectorOps256.h"
 
 namespace Wide256 {
 using V = V256;
@@ -394,6 +239,10 @@ void UprightTailMasked(uint32_t* d, const uint32_t* top, const uint32_t* bottom,
 // nothing.
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw,avx512dq")
+// The compiler's own headers start some conversions from an undefined
+// register and then warn that it may be used uninitialised.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 struct V512 {
     using T = __m512i;
@@ -445,6 +294,7 @@ using V = V512;
 #include "talvoappframework/graphics/PixelRowsOver.h"
 } // namespace Wide512
 
+#pragma GCC diagnostic pop
 #pragma GCC pop_options
 
 bool HasAvx512()
@@ -457,16 +307,6 @@ bool HasAvx512()
     return has;
 }
 
-bool HasAvx2()
-{
-    // The processor's features are read once; the first draw may come
-    // before the run-time library's own set-up has read them.
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
 #endif
 
 // Runs the widest vector loop the processor has, then the narrower one on
@@ -491,6 +331,21 @@ int Vectors(Wide wide, Narrow narrow)
 }
 
 } // namespace
+
+bool HasAvx2()
+{
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+    // The processor's features are read once; the first draw may come
+    // before the run-time library's own set-up has read them.
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
 
 bool IsAddClampTable(const unsigned char* table)
 {

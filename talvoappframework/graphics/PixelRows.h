@@ -53,6 +53,9 @@ void AddRow(uint32_t* d, const uint32_t* s, int n, AddKind kind, const AddFactor
 template <int Step>
 void AddColoured(uint32_t* d, const uint32_t* s, int width, AddKind kind, const AddFactors& factors);
 
+/// Whether the processor runs the 256-bit loops (read once).
+bool HasAvx2();
+
 /// n pixels of the normal blend of a straight source over a destination of
 /// any alpha: sa = Sa (0 skips); na = Da + ((255 − Da) × sa) / 255;
 /// f = (sa × 255) / na; channels ((((256 − f) × d) >> 8) + ((f × s) >> 8))

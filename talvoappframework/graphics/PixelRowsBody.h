@@ -121,7 +121,6 @@ inline int OverOpaqueRowVector(uint32_t* d, const uint32_t* s, int n)
     const T zero = V::Zero();
     const T full = V::Set32(255);
     const T opaque = V::Set32(static_cast<int>(0xFF000000u));
-    const auto blend = [](T d16, T s16) { return BlendLanes(d16, s16, V::SpreadAlpha(s16)); };
     int i = 0;
     for (; i + kGroup <= n; i += kGroup) {
         const T sv = V::Load(s + i);
@@ -135,8 +134,10 @@ inline int OverOpaqueRowVector(uint32_t* d, const uint32_t* s, int n)
             continue;
         }
         const T dv = V::Load(d + i);
-        const T blended = V::Or(V::Packus16(blend(V::Unpacklo8(dv, zero), V::Unpacklo8(sv, zero)),
-                                            blend(V::Unpackhi8(dv, zero), V::Unpackhi8(sv, zero))),
+        const T slo = V::Unpacklo8(sv, zero);
+        const T shi = V::Unpackhi8(sv, zero);
+        const T blended = V::Or(V::Packus16(BlendLanes(V::Unpacklo8(dv, zero), slo, V::SpreadAlpha(slo)),
+                                            BlendLanes(V::Unpackhi8(dv, zero), shi, V::SpreadAlpha(shi))),
                                 opaque);
         const T kept = V::Or(V::And(clear, dv), V::AndNot(clear, blended));
         V::Store(d + i, V::Or(V::And(solid, sv), V::AndNot(solid, kept)));

@@ -1,5 +1,6 @@
 #include "talvoappframework/graphics/SWTriSpans.h"
 
+#include "talvoappframework/graphics/PixelRows.h"
 #include "talvoappframework/graphics/SWTriRaster.h"
 
 #if defined(__SSE2__)
@@ -21,38 +22,7 @@ bool gNarrowSpansOnly = false;
 namespace {
 
 #if defined(__SSE2__)
-struct V128 {
-    using T = __m128i;
-    static constexpr int kPixels = 4;
-
-    static T Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
-    static void Store(void* p, T v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
-    static T Zero() { return _mm_setzero_si128(); }
-    static T Set32(int v) { return _mm_set1_epi32(v); }
-    static T Set16(short v) { return _mm_set1_epi16(v); }
-    static T Lanes(uint16_t b, uint16_t g, uint16_t r, uint16_t a)
-    {
-        return _mm_set1_epi64x(static_cast<long long>((uint64_t{a} << 48) | (uint64_t{r} << 32) |
-                                                      (uint64_t{g} << 16) | b));
-    }
-    static T And(T a, T b) { return _mm_and_si128(a, b); }
-    static T Or(T a, T b) { return _mm_or_si128(a, b); }
-    static T AndNot(T a, T b) { return _mm_andnot_si128(a, b); }
-    static T Add16(T a, T b) { return _mm_add_epi16(a, b); }
-    static T Sub16(T a, T b) { return _mm_sub_epi16(a, b); }
-    static T Mullo16(T a, T b) { return _mm_mullo_epi16(a, b); }
-    static T Srli16(T a, int n) { return _mm_srli_epi16(a, n); }
-    static T Srli32(T a, int n) { return _mm_srli_epi32(a, n); }
-    static T Unpacklo8(T a, T b) { return _mm_unpacklo_epi8(a, b); }
-    static T Unpackhi8(T a, T b) { return _mm_unpackhi_epi8(a, b); }
-    static T Unpacklo32(T a, T b) { return _mm_unpacklo_epi32(a, b); }
-    static T Unpackhi32(T a, T b) { return _mm_unpackhi_epi32(a, b); }
-    static T Packus16(T a, T b) { return _mm_packus_epi16(a, b); }
-    static T CmpEq32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
-    static T CmpGt32(T a, T b) { return _mm_cmpgt_epi32(a, b); }
-    static T SpreadAlpha(T x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
-    static int Mask32(T m) { return _mm_movemask_ps(_mm_castsi128_ps(m)); }
-};
+#include "talvoappframework/graphics/VectorOps128.h"
 
 namespace Wide128 {
 using V = V128;
@@ -67,38 +37,7 @@ using V = V128;
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
-struct V256 {
-    using T = __m256i;
-    static constexpr int kPixels = 8;
-
-    static T Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
-    static void Store(void* p, T v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
-    static T Zero() { return _mm256_setzero_si256(); }
-    static T Set32(int v) { return _mm256_set1_epi32(v); }
-    static T Set16(short v) { return _mm256_set1_epi16(v); }
-    static T Lanes(uint16_t b, uint16_t g, uint16_t r, uint16_t a)
-    {
-        return _mm256_set1_epi64x(static_cast<long long>((uint64_t{a} << 48) | (uint64_t{r} << 32) |
-                                                         (uint64_t{g} << 16) | b));
-    }
-    static T And(T a, T b) { return _mm256_and_si256(a, b); }
-    static T Or(T a, T b) { return _mm256_or_si256(a, b); }
-    static T AndNot(T a, T b) { return _mm256_andnot_si256(a, b); }
-    static T Add16(T a, T b) { return _mm256_add_epi16(a, b); }
-    static T Sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
-    static T Mullo16(T a, T b) { return _mm256_mullo_epi16(a, b); }
-    static T Srli16(T a, int n) { return _mm256_srli_epi16(a, n); }
-    static T Srli32(T a, int n) { return _mm256_srli_epi32(a, n); }
-    static T Unpacklo8(T a, T b) { return _mm256_unpacklo_epi8(a, b); }
-    static T Unpackhi8(T a, T b) { return _mm256_unpackhi_epi8(a, b); }
-    static T Unpacklo32(T a, T b) { return _mm256_unpacklo_epi32(a, b); }
-    static T Unpackhi32(T a, T b) { return _mm256_unpackhi_epi32(a, b); }
-    static T Packus16(T a, T b) { return _mm256_packus_epi16(a, b); }
-    static T CmpEq32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
-    static T CmpGt32(T a, T b) { return _mm256_cmpgt_epi32(a, b); }
-    static T SpreadAlpha(T x) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF); }
-    static int Mask32(T m) { return _mm256_movemask_ps(_mm256_castsi256_ps(m)); }
-};
+#include "talvoappframework/graphics/VectorOps256.h"
 
 namespace Wide256 {
 using V = V256;
@@ -190,16 +129,6 @@ struct VectorFetch {
 
 #pragma GCC pop_options
 
-bool HasAvx2()
-{
-    // Read once; the first draw may come before the run-time library's own
-    // set-up has read the processor's features.
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
 #endif
 
 // True when every step of n pixels from c keeps c - 0x8000 inside int32.
@@ -229,7 +158,7 @@ int BilinearSpan(const SWTextureInfo& tex, const SWDiffuse* glob, bool talpha, b
     const uint32_t sv = static_cast<uint32_t>(dv);
     int done = 0;
 #if defined(TALVO_SWTRI_SPANS_AVX2)
-    if (!gNarrowSpansOnly && HasAvx2() && int64_t{tex.mTexWidth} * tex.mTexHeight <= INT32_MAX)
+    if (!gNarrowSpansOnly && PixelRows::HasAvx2() && int64_t{tex.mTexWidth} * tex.mTexHeight <= INT32_MAX)
         done = Wide256::BilinearRunOf<Wide256::VectorFetch>(talpha, x888, tex, glob, dest, count, u, v, su, sv);
 #endif
     const uint32_t n = static_cast<uint32_t>(done);

@@ -235,8 +235,8 @@ void UprightTailMasked(uint32_t* d, const uint32_t* top, const uint32_t* bottom,
 #pragma GCC pop_options
 
 // The 512-bit normal blend, for processors with AVX-512's byte and word
-// operations; the rest stays on 256 bits, where the wider form gains
-// nothing.
+// operations: the one loop whose arithmetic, not its memory, bounds it, so
+// the one the wider form pays for; the rest stays on 256 bits.
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw,avx512dq")
 // The compiler's own headers start some conversions from an undefined

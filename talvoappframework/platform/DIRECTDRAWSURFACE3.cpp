@@ -415,8 +415,8 @@ void DIRECTDRAWSURFACE3::GLBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, c
 // instead of drawn: Mesa's software rasterizer would shade every pixel of
 // the quad on all its threads, while a frame-buffer blit of one size onto
 // the window is a plain row copy. False, leaving the quad to draw it, when
-// the frame would be scaled on its way (a window drawable of another size
-// than the port) or the blit is not to be had.
+// the frame would be scaled or moved on its way (a viewport other than the
+// port, as a fitted full-screen picture has) or the blit is not to be had.
 bool DIRECTDRAWSURFACE3::PresentUnscaled(const QDRect& dest, DIRECTDRAWSURFACE3* source, const QDRect& src)
 {
     const int width = src.right - src.left;
@@ -445,6 +445,8 @@ bool DIRECTDRAWSURFACE3::PresentUnscaled(const QDRect& dest, DIRECTDRAWSURFACE3*
 
     GLuint reading = 0;
     calls.gen(1, &reading);
+    if (reading == 0)
+        return false;
     calls.bind(GL_READ_FRAMEBUFFER, reading);
     calls.attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE_ARB, source->mTexture, 0);
     const bool complete = calls.status(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;

@@ -172,17 +172,17 @@ void PerPixelBlt(uint32_t* dest, int destStride, const Source& src, int width, i
 
 template <typename Source>
 void NormalBltFrom(uint32_t* dest, int destStride, bool opaqueDest, const Source& src,
-                   const unsigned char* rl, int width, int height, const Color& color)
+                   const unsigned char* rl, int width, int height, const Color& color, bool fast)
 {
     const bool white = color == Color::White;
     // The runs are made from the source's words, so the row loop's word by
     // word choice of skip, copy or blend is the run walk's.
-    if (opaqueDest && white && !gReferenceBlitters)
+    if (opaqueDest && white && fast)
         ForEachSourceRow(dest, destStride, src, width, height,
                          [](uint32_t* d, const uint32_t* s, int n) { PixelRows::OverOpaqueRow(d, s, n); });
     else if (opaqueDest && white)
         RunLengthBlt(dest, destStride, src, rl, width, height);
-    else if (white && !gReferenceBlitters)
+    else if (white && fast)
         ForEachSourceRow(dest, destStride, src, width, height,
                          [](uint32_t* d, const uint32_t* s, int n) { PixelRows::OverRow(d, s, n); });
     else if (white)
@@ -226,9 +226,9 @@ void AdditiveLoop(uint32_t* dest, int destStride, const Source& src, int width, 
 
 template <typename Source>
 void AdditiveBltFrom(uint32_t* dest, int destStride, const Source& src, int width, int height,
-                     const Color& color, bool sourceAlpha, const unsigned char* t)
+                     const Color& color, bool sourceAlpha, const unsigned char* t, bool fast)
 {
-    if (!gReferenceBlitters && PixelRows::IsAddClampTable(t)) {
+    if (fast && PixelRows::IsAddClampTable(t)) {
         // The table is plain saturation: packed saturating adds give its
         // entries.
         const bool white = color == Color::White;
@@ -263,6 +263,27 @@ void AdditiveBltFrom(uint32_t* dest, int destStride, const Source& src, int widt
 
 } // namespace
 
+namespace {
+
+// Whether the fast loops may draw from srcArea of src onto destArea of
+// dest. Onto itself, where the two areas meet, the reference loops read
+// words they have just written (and the runs describe the words as they
+// were before); the fast loops, which read a group or a row before writing
+// it, choose by each word or keep sampled rows, would not give the same
+// pixels.
+bool FastLoopsFit(const MemoryImage* dest, const MemoryImage* src, const TRect<int>& destArea,
+                  const TRect<int>& srcArea)
+{
+    if (gReferenceBlitters)
+        return false;
+    if (src != dest)
+        return true;
+    return destArea.mX >= srcArea.mX + srcArea.mWidth || srcArea.mX >= destArea.mX + destArea.mWidth ||
+           destArea.mY >= srcArea.mY + srcArea.mHeight || srcArea.mY >= destArea.mY + destArea.mHeight;
+}
+
+} // namespace
+
 void MemoryImage::Blt(Image* image, int x, int y, const TRect<int>& srcRect, const Color& theColor, int drawMode)
 {
     image->mDrawn = true;
@@ -289,16 +310,17 @@ void MemoryImage::NormalBlt(Image* image, int x, int y, const TRect<int>& srcRec
     const bool runLengths = opaqueDest && color == Color::White;
     const int w = srcRect.mWidth;
     const int h = srcRect.mHeight;
+    const bool fast = FastLoopsFit(this, src, TRect<int>(x, y, srcRect.mWidth, srcRect.mHeight), srcRect);
     const ptrdiff_t first = static_cast<ptrdiff_t>(srcRect.mY) * src->mWidth + srcRect.mX;
     if (src->mColorTable != nullptr) {
         const unsigned char* rl = runLengths ? src->GetRLAlphaData() + first : nullptr;
         const PaletteSource s{src->mColorIndices + first, src->mColorTable, src->mWidth};
-        NormalBltFrom(dest, mWidth, opaqueDest, s, rl, w, h, color);
+        NormalBltFrom(dest, mWidth, opaqueDest, s, rl, w, h, color, fast);
     } else {
         const uint32_t* bits = src->GetBits();
         const unsigned char* rl = runLengths ? src->GetRLAlphaData() + first : nullptr;
         const DirectSource s{bits + first, src->mWidth};
-        NormalBltFrom(dest, mWidth, opaqueDest, s, rl, w, h, color);
+        NormalBltFrom(dest, mWidth, opaqueDest, s, rl, w, h, color, fast);
     }
     BitsChanged();
 }
@@ -329,12 +351,13 @@ void MemoryImage::AdditiveBlt(Image* image, int x, int y, const TRect<int>& srcR
             return;
         }
     }
+    const bool fast = FastLoopsFit(this, src, TRect<int>(x, y, srcRect.mWidth, srcRect.mHeight), srcRect);
     if (src->mColorTable != nullptr) {
         const PaletteSource s{src->mColorIndices + first, src->mColorTable, src->mWidth};
-        AdditiveBltFrom(dest, mWidth, s, srcRect.mWidth, srcRect.mHeight, color, sourceAlpha, t);
+        AdditiveBltFrom(dest, mWidth, s, srcRect.mWidth, srcRect.mHeight, color, sourceAlpha, t, fast);
     } else {
         const DirectSource s{src->GetBits() + first, src->mWidth};
-        AdditiveBltFrom(dest, mWidth, s, srcRect.mWidth, srcRect.mHeight, color, sourceAlpha, t);
+        AdditiveBltFrom(dest, mWidth, s, srcRect.mWidth, srcRect.mHeight, color, sourceAlpha, t, fast);
     }
     BitsChanged();
 }
@@ -409,7 +432,8 @@ void MemoryImage::FastStretchBlt(Image* image, const TRect<int>& destRect, const
         const uint16_t* table = Composite().mEntry;
         // The fast form samples a source row once into a buffer, reused
         // while enlarging repeats the row, and blends it as a plain blit.
-        std::vector<uint32_t> sampled(gReferenceBlitters ? 0 : static_cast<size_t>(destRect.mWidth));
+        const bool fast = FastLoopsFit(this, src, destRect, TRect<int>(0, 0, src->mWidth, src->mHeight));
+        std::vector<uint32_t> sampled(fast ? static_cast<size_t>(destRect.mWidth) : 0);
         int sampledRow = -1;
         for (int j = 0; j < destRect.mHeight; ++j) {
             int r = static_cast<int>(srcRect.mY + j * stepY);
@@ -723,7 +747,7 @@ void MemoryImage::SlowStretchBlt(Image* image, const TRect<int>& destRect, const
         return table != nullptr ? table[indices[i]] : bits[i];
     };
 
-    if (!gReferenceBlitters) {
+    if (FastLoopsFit(this, src, destRect, TRect<int>(x0, y0, cw, ch))) {
         uint32_t* destBits = GetBits();
         StreamedSlowStretch(destBits, mWidth, destBits + static_cast<ptrdiff_t>(mWidth) * mHeight, destRect.mX,
                             destRect.mY, dw, dh, sx, sy, sw, sh, x0, y0, cw, ch, srcW, pixelAt);

@@ -478,6 +478,42 @@ TEST_F(FastBlitTest, AdditiveBlitOntoItselfMatchesTheReference)
     EXPECT_EQ(out[0], out[1]);
 }
 
+// Drawn onto itself where the areas meet, an image's later rows and words
+// are read after the same draw has written them: the fast loops must then
+// give what the reference loops do, whatever the direction of the shift.
+TEST_F(FastBlitTest, DrawsOntoOverlappingPartsOfItselfMatchTheReference)
+{
+    struct Shift {
+        int mX, mY;
+    };
+    const Shift shifts[] = {{2, 0}, {5, 0}, {0, 6}, {3, 2}, {-2, -3}, {-4, 0}, {30, 0}};
+    const TRect<int> from(6, 4, 40, 22);
+    for (const Shift& shift : shifts) {
+        for (int draw = 0; draw < 4; ++draw) {
+            for (bool hasAlpha : {false, true}) {
+                std::vector<uint32_t> out[2];
+                for (int pass = 0; pass < 2; ++pass) {
+                    const ReferenceLoops loops(pass == 0);
+                    auto image = Image(TalvoTest::SpritePixels(56, 34, 8), 56, 34);
+                    image->mHasAlpha = hasAlpha;
+                    image->mHasTrans = hasAlpha;
+                    const int x = from.mX + shift.mX;
+                    const int y = from.mY + shift.mY;
+                    const TRect<int> to(x, y, from.mWidth, from.mHeight);
+                    if (draw < 2)
+                        image->Blt(image.get(), x, y, from, Color::White, draw);
+                    else
+                        image->StretchBlt(image.get(), to, from, to, Color::White, 0, draw == 2);
+                    const uint32_t* bits = image->GetBits();
+                    out[pass].assign(bits, bits + 56 * 34);
+                }
+                EXPECT_EQ(out[0], out[1]) << "draw " << draw << " shift " << shift.mX << "," << shift.mY
+                                          << (hasAlpha ? " over alpha" : " over opaque");
+            }
+        }
+    }
+}
+
 TEST_F(FastBlitTest, AddClampTableCheckKnowsThePlainTable)
 {
     unsigned char bytes[512];

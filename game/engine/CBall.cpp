@@ -2,6 +2,7 @@
 
 #include "game/engine/CManager.h"
 #include "game/engine/SavedRecord.h"
+#include "game/engine/StoneKinds.h"
 #include "game/field/Board.h"
 #include "game/res/Res.h"
 #include "talvoappframework/core/TriVertex.h"
@@ -15,9 +16,7 @@ namespace Talvo {
 
 namespace {
 
-constexpr int   kPusherImage = 51;
 constexpr float kQuarterTurn = 1.57075f;
-constexpr int   kLightningShot = 180;
 
 } // namespace
 
@@ -37,7 +36,7 @@ CBall& CBall::operator=(const CBall& tmpl)
 {
     mImage = tmpl.mImage;
     mImageID = tmpl.mImageID;
-    mBallColor = static_cast<int16_t>(tmpl.mImageID == kPusherImage ? -1 : tmpl.mImageID);
+    mBallColor = static_cast<int16_t>(tmpl.mImageID == StoneKind::kPusher ? -1 : tmpl.mImageID);
     mBallSpeed = tmpl.mBallSpeed;
     mPowerUp = tmpl.mPowerUp;
     mPosInCurve = tmpl.mPosInCurve;
@@ -54,7 +53,7 @@ CBall& CBall::operator=(const CBall& tmpl)
 void CBall::SetBallColor(int c)
 {
     mBallColor = static_cast<int16_t>(c);
-    mImageID = c < 0 ? kPusherImage : c + 58;
+    mImageID = c < 0 ? StoneKind::kPusher : c + 58;
     mImage = GetImageById(mImageID);
 }
 
@@ -198,7 +197,7 @@ void CBall::DrawOnMachine(Graphics* g, float x, float y)
     if (mImage == nullptr)
         return;
     const Color oldColor = g->GetColor();
-    if (mImageID == kLightningShot) {
+    if (mImageID == StoneKind::kLightningShot) {
         DrawGlow(g, x, y);
         const float k = static_cast<float>(rand() % 11) * 0.02f;
         mScale = 0.5f + k;
@@ -216,7 +215,7 @@ void CBall::DrawOnMachine(Graphics* g, float x, float y)
         u0 = static_cast<float>(mFrame) / static_cast<float>(mImage->mNumCols);
         u1 = static_cast<float>(mFrame + 1) / static_cast<float>(mImage->mNumCols);
     }
-    const bool upright = mImageID == 169 || mImageID == 164;
+    const bool upright = mImageID == StoneKind::kSpearShot || mImageID == StoneKind::kFireballShot;
     if (mImageID == 175) {
         g->SetColorizeImages(true);
         g->SetColor(GetObjectColor());
@@ -248,7 +247,7 @@ void CBall::UpdateOnMachine()
     mPosX += mSpeedX;
     mFrameTimer += 1;
     mRotate += mRotateSpeed;
-    if (mImageID == kLightningShot)
+    if (mImageID == StoneKind::kLightningShot)
         mRotate += mRotateSpeed;
     if (mRotate < -360 || mRotate >= 360)
         mRotate = static_cast<float>(static_cast<long long>(mRotate) % 360);

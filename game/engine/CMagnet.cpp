@@ -5,6 +5,7 @@
 #include "game/engine/CMachine.h"
 #include "game/engine/CManager.h"
 #include "game/engine/SCurve.h"
+#include "game/engine/StoneKinds.h"
 #include "game/res/Res.h"
 #include "talvoappframework/core/Transform.h"
 #include "talvoappframework/core/TriVertex.h"
@@ -18,16 +19,7 @@ namespace Talvo {
 
 namespace {
 
-constexpr int kFireballShot = 164;
-constexpr int kSpearCart = 169;
-constexpr int kLightningShot = 180;
-constexpr int kCloudCart = 175;
-constexpr int kCrushStone = 55;
-constexpr int kCrackedStone = 56;
-constexpr int kBombStone = 57;
 constexpr int kToStart = 10;
-constexpr int kPusherImage = 51;
-constexpr int kMultiColour = 53;
 constexpr int kNormal = 0;
 constexpr int kAdditive = 1;
 constexpr float kBeamScale = 0.75f;
@@ -87,10 +79,10 @@ void CMagnet::SetPower(int kind)
 {
     int mode = kNoPower;
     switch (kind) {
-    case kSpearCart: mode = kSpear; break;
-    case kFireballShot: mode = kFireball; break;
-    case kLightningShot: mode = kLightning; break;
-    case kCloudCart: mode = kColourCloud; break;
+    case StoneKind::kSpearShot: mode = kSpear; break;
+    case StoneKind::kFireballShot: mode = kFireball; break;
+    case StoneKind::kLightningShot: mode = kLightning; break;
+    case StoneKind::kCloudShot: mode = kColourCloud; break;
     default: break;
     }
     if (mode == mPowerMode)
@@ -236,12 +228,12 @@ void CMagnet::DrawArrowUp(Graphics* g, TPoint<double>* start, TPoint<double>* en
         const int by = Truncate(y1);
         g->SetColor(Color(255, 255, 255, 64));
         Stretch(g, IMAGE_AIM_WHITE, bx, by, w, h);
-        if (mPowerMode == kNoPower && kind == kMultiColour) {
+        if (mPowerMode == kNoPower && kind == StoneKind::kMultiColour) {
             g->SetColor(Color(255, 255, 255, 128));
             Stretch(g, IMAGE_AIM_MULTI, bx, by, w, h);
         } else {
             g->SetColor(Color(255, 255, 255, 255));
-            const bool white = mPowerMode != kNoPower || kind == kPusherImage || kind == -1;
+            const bool white = mPowerMode != kNoPower || kind == StoneKind::kPusher || kind == -1;
             Stretch(g, white ? IMAGE_AIM_WHITE : GetImageById(kind + 19), bx, by, w, h);
         }
 
@@ -284,12 +276,12 @@ void CMagnet::DrawArrowUp(Graphics* g, TPoint<double>* start, TPoint<double>* en
                 DrawArrowCel(g, IMAGE_ARROW_UP_GREY, left, top, side, mAnimFrame, false);
                 break;
             default:
-                if (kind == -1 || kind == kPusherImage) {
+                if (kind == -1 || kind == StoneKind::kPusher) {
                     g->SetColor(Color(255, 255, 255, mAlpha));
                     DrawArrowCel(g, IMAGE_ARROW_UP_BLUE, left, top, side, mAnimFrame, false);
                     g->SetDrawMode(kAdditive);
                     DrawArrowCel(g, IMAGE_ARROW_UP_BLUE_GLOW, left, top, side, mAnimFrame, false);
-                } else if (kind == kMultiColour) {
+                } else if (kind == StoneKind::kMultiColour) {
                     g->SetColor(Color(255, 255, 255, 255));
                     DrawArrowCel(g, GetImageById(65 + rainbow), left, top, side, mAnimFrame, false);
                     g->SetDrawMode(kAdditive);
@@ -381,14 +373,14 @@ void CManager::DrawMagnet(Graphics* g, bool up)
         if (mBallOnMachine == nullptr)
             return;
         int kind = mBallOnMachine->mImageID;
-        if (kind != kMultiColour && (mBallOnMachine->mPowerUp || aim.mFocusKind == kPusherImage))
+        if (kind != StoneKind::kMultiColour && (mBallOnMachine->mPowerUp || aim.mFocusKind == StoneKind::kPusher))
             kind = -1;
         aim.DrawArrowUp(g, &aim.mBeamStart, &aim.mBeamEnd, kind);
         return;
     }
     int kind = aim.mFocusKind;
-    if (kind == kPusherImage || kind == kMultiColour || kind == kCrushStone || kind == kCrackedStone ||
-        kind == kBombStone)
+    if (kind == StoneKind::kPusher || kind == StoneKind::kMultiColour || kind == StoneKind::kCrush ||
+        kind == StoneKind::kCracked || kind == StoneKind::kBomb)
         kind = -1;
     aim.DrawArrowDown(g, &aim.mBeamStart, &aim.mBeamEnd, kind);
 }
@@ -405,7 +397,7 @@ void CManager::UpdateMagnet()
     if (held != nullptr && held->mPowerUp && aim.mPowerMode == CMagnet::kSpear)
         reach = 17;
     // A spear in flight keeps marking what it passes.
-    const bool clearFocus = !(held != nullptr && held->mImageID == kSpearCart && held->GetCanMove());
+    const bool clearFocus = !(held != nullptr && held->mImageID == StoneKind::kSpearShot && held->GetCanMove());
 
     float  focusY = 0;
     bool   found = false;
@@ -441,7 +433,7 @@ void CManager::UpdateMagnet()
             }
         }
     }
-    if (focusKind == kCrushStone || focusKind == kCrackedStone || focusKind == kBombStone)
+    if (focusKind == StoneKind::kCrush || focusKind == StoneKind::kCracked || focusKind == StoneKind::kBomb)
         focusKind = -1;
 
     if (found && focusY != 0) {
@@ -453,10 +445,10 @@ void CManager::UpdateMagnet()
             mMachine->DisableMachine();
         aim.SetNrFocusBall(counted);
         const bool plain = focus->mBallColor != -1;
-        if (held == nullptr && plain && focus->mCrushHits == 0 && focus->mImageID != kBombStone &&
-            focus->mImageID != kCrackedStone)
+        if (held == nullptr && plain && focus->mCrushHits == 0 && focus->mImageID != StoneKind::kBomb &&
+            focus->mImageID != StoneKind::kCracked)
             focus->mFocused = true;
-        if (clearFocus && held != nullptr && held->mImageID == kSpearCart && plain)
+        if (clearFocus && held != nullptr && held->mImageID == StoneKind::kSpearShot && plain)
             focus->mFocused = true;
     } else {
         if (mMachine->mHolding)

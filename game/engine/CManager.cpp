@@ -7,6 +7,7 @@
 #include "game/engine/CMagnet.h"
 #include "game/engine/CPteranodon.h"
 #include "game/engine/SavedRecord.h"
+#include "game/engine/StoneKinds.h"
 #include "game/field/Board.h"
 #include "game/res/Res.h"
 #include "talvoappframework/core/TriVertex.h"
@@ -29,7 +30,6 @@ float g_BallPulse = 0;
 namespace {
 
 constexpr int kWarningId = 337;
-constexpr int kFireballShot = 164;
 constexpr int kBonusMusic = 16;
 
 std::string Numbered(const char* format, int n)
@@ -355,8 +355,8 @@ int CManager::LoadManager(std::ifstream* in)
         if (mBallOnMachine == nullptr)
             mBallOnMachine = new CBall();
         mBallOnMachine->LoadBallFromFile(in);
-        if (mBallOnMachine->mImageID == kFireballShot)
-            mBallOnMachine->mImage = GetImageById(kFireballShot);
+        if (mBallOnMachine->mImageID == StoneKind::kFireballShot)
+            mBallOnMachine->mImage = GetImageById(StoneKind::kFireballShot);
         if (mMachine != nullptr)
             mMachine->mBallArriving = false;
     }

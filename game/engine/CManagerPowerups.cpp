@@ -8,6 +8,7 @@
 #include "game/engine/CMachine.h"
 #include "game/engine/CPteranodon.h"
 #include "game/engine/CWave.h"
+#include "game/engine/StoneKinds.h"
 #include "game/field/Board.h"
 #include "game/res/Res.h"
 #include "talvoappframework/sound/DSoundInstance.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr double kStartZone = CBall::kPitch;            // bursts spare the first pitch
 constexpr double kStrikeStartZone = 2 * CBall::kPitch;  // lightning spares two
 constexpr int    kPusher = -1;
-constexpr int    kBomb = 57;
-constexpr int    kSpearShot = 169;
 constexpr int    kSpearScore = 20;
 constexpr int    kMaxSpearThrows = 14;
 constexpr int    kFireballReach = 128;
@@ -218,7 +217,7 @@ void CManager::UsePowerCloud()
     PlayTaggedSound(SOUND_USE_PAINT, kTagUsePaint);
     for (CWave& chain : mWaves) {
         for (CBall& b : chain.mBallsList) {
-            if (b.mPosInCurve <= kStartZone || b.mBallColor == kBomb || b.mBallColor == kPusher
+            if (b.mPosInCurve <= kStartZone || b.mBallColor == StoneKind::kBomb || b.mBallColor == kPusher
                 || DistanceTo(b, c) > kCloudReach)
                 continue;
             b.mBallColor = static_cast<int16_t>(colour);

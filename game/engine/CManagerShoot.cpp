@@ -7,6 +7,7 @@
 #include "game/engine/CBall.h"
 #include "game/engine/CLevel.h"
 #include "game/engine/CMachine.h"
+#include "game/engine/StoneKinds.h"
 #include "game/field/Board.h"
 #include "game/res/Res.h"
 #include "talvoappframework/sound/DSoundInstance.h"
@@ -22,10 +23,6 @@ namespace Talvo {
 namespace {
 
 constexpr double kPitch = CBall::kPitch;
-constexpr int    kBomb = 57;
-constexpr int    kSpear = 169;
-constexpr int    kFireball = 164;
-constexpr int    kColourCloud = 175;
 constexpr int    kOffScreenTag = 340;
 constexpr int    kPusherCrushTag = 360;
 constexpr int    kMergeDistance = 37;  // pixels between a head and a pusher that merge
@@ -69,7 +66,7 @@ bool CManager::SetBallOnMachine()
         CWave::BallIt s = w->mBallsList.begin();
         while (s != w->mBallsList.end() && !s->mFocused)
             ++s;
-        if (s == w->mBallsList.end() || s->mBallColor == -1 || s->mCrushHits != 0 || s->mImageID == kBomb)
+        if (s == w->mBallsList.end() || s->mBallColor == -1 || s->mCrushHits != 0 || s->mImageID == StoneKind::kBomb)
             continue;
         if (s->GetPosY() <= 0)
             return false;
@@ -103,7 +100,7 @@ void CManager::UserMove(bool shot)
     mCombo = 0;
     if (mMoveScored)
         mChain += 1;
-    else if (!shot && !(mBallOnMachine != nullptr && mBallOnMachine->mImageID == kSpear))
+    else if (!shot && !(mBallOnMachine != nullptr && mBallOnMachine->mImageID == StoneKind::kSpearShot))
         mChain = 1;
     mMoveScored = false;
 }
@@ -146,7 +143,7 @@ void CManager::UpdateBallOnMachine(float dt)
         if (!ball->mPowerUp) {
             const bool bonus = gGameApp != nullptr && gGameApp->m_UserProfile.GetBonusLvl();
             usedUp = bonus;
-        } else if (ball->mImageID == kSpear) {
+        } else if (ball->mImageID == StoneKind::kSpearShot) {
             mSpearShots -= 1;
             mSpearThrows += 1;
             mSpearTimerOn = true;
@@ -169,7 +166,7 @@ void CManager::UpdateBallOnMachine(float dt)
         return;
     }
 
-    if (ball->mPowerUp && ball->mImageID == kSpear) {
+    if (ball->mPowerUp && ball->mImageID == StoneKind::kSpearShot) {
         ball->SetPosY(ball->GetPosY() - mSpearSpeed * dt);
         CWave::BallIt stone;
         WaveIt chain;
@@ -185,9 +182,9 @@ void CManager::UpdateBallOnMachine(float dt)
     } else {
         ball->SetPosY(ball->GetPosY() - ball->GetSpeedY() * dt);
         if (ball->mPowerUp && mFocusY > ball->GetPosY() + 16) {
-            if (ball->mImageID == kFireball)
+            if (ball->mImageID == StoneKind::kFireballShot)
                 UsePowerFireball();
-            else if (ball->mImageID == kColourCloud)
+            else if (ball->mImageID == StoneKind::kCloudShot)
                 UsePowerCloud();
         }
     }
@@ -224,7 +221,7 @@ int CManager::CheckCollisions()
     int best = 1000;
     WaveIt hitChain = mWaves.end();
     CWave::BallIt hit;
-    if (!(shot->mPowerUp && shot->mImageID == kSpear)) {
+    if (!(shot->mPowerUp && shot->mImageID == StoneKind::kSpearShot)) {
         for (WaveIt w = mWaves.begin(); w != mWaves.end(); ++w) {
             for (CWave::BallIt b = w->mBallsList.begin(); b != w->mBallsList.end(); ++b) {
                 const int d = GetLength(b->GetPosX(), b->GetPosY(), cx, cy);
@@ -242,11 +239,11 @@ int CManager::CheckCollisions()
         return -1;
 
     shot->mFitToFront = false;
-    if (shot->mImageID == kFireball) {
+    if (shot->mImageID == StoneKind::kFireballShot) {
         UsePowerFireball();
         return 1;
     }
-    if (shot->mImageID == kColourCloud) {
+    if (shot->mImageID == StoneKind::kCloudShot) {
         UsePowerCloud();
         return 1;
     }

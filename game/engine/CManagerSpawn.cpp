@@ -5,6 +5,7 @@
 #include "game/engine/CBall.h"
 #include "game/engine/CLevel.h"
 #include "game/engine/CMachine.h"
+#include "game/engine/StoneKinds.h"
 #include "game/field/Board.h"
 #include "game/res/Res.h"
 #include "talvoappframework/core/TalvoAssert.h"
@@ -22,12 +23,6 @@ namespace Talvo {
 namespace {
 
 constexpr int kPusherColour = -1;
-constexpr int kCrushStone = 55;
-constexpr int kCrackedStone = 56;
-constexpr int kBombStone = 57;
-constexpr int kFireball = 164;
-constexpr int kSpearCart = 169;
-constexpr int kLightningShot = 180;
 constexpr int kComboClearBonus = 6;
 constexpr int kComboLevelComplete = 8;
 /// Two stone pitches from the path's start: a head still this close is
@@ -36,7 +31,8 @@ constexpr double kCleanupEntry = 232.7273;
 
 bool IsSpecial(int colour)
 {
-    return colour == kPusherColour || colour == kCrushStone || colour == kCrackedStone || colour == kBombStone;
+    return colour == kPusherColour || colour == StoneKind::kCrush || colour == StoneKind::kCracked ||
+           colour == StoneKind::kBomb;
 }
 
 /// One length of run still to place: how many runs, of how many stones.
@@ -114,7 +110,7 @@ void CManager::AddWave(int /*length*/, int colours, bool firstPath)
         stone.mImageID = kind;
         stone.mImage = GetImageById(kind);
         stone.mBallColor = static_cast<int16_t>(kind);
-        stone.mCrushHits = kind == kCrushStone ? 2 : 0;
+        stone.mCrushHits = kind == StoneKind::kCrush ? 2 : 0;
         return stone;
     };
 
@@ -137,11 +133,11 @@ void CManager::AddWave(int /*length*/, int colours, bool firstPath)
         lastWasBomb = false;
         --runs[entry].mCount;
         if (level.mProbCrushBall > 0 && rand() % 100 < level.mProbCrushBall) {
-            place(special(kCrushStone));
-            previous = kCrushStone;
+            place(special(StoneKind::kCrush));
+            previous = StoneKind::kCrush;
         } else if (level.mProbBombBall > 0 && bombs < 2 && rand() % 100 < level.mProbBombBall) {
-            place(special(kBombStone));
-            previous = kBombStone;
+            place(special(StoneKind::kBomb));
+            previous = StoneKind::kBomb;
             lastWasBomb = true;
             ++bombs;
         }
@@ -151,7 +147,7 @@ void CManager::AddWave(int /*length*/, int colours, bool firstPath)
 
     // Bombs come in pairs.
     if (bombs == 1) {
-        CBall bomb = special(kBombStone);
+        CBall bomb = special(StoneKind::kBomb);
         if (!lastWasBomb) {
             place(bomb);
         } else {
@@ -361,14 +357,14 @@ void CManager::AddBonusPowerUps()
         mMachineQueue.insert(at, stone);
     };
     for (int i = 0; i < fireballs; ++i)
-        mMachineQueue.push_back(shot(kFireball, 1.5f, -12, -23, 0, 4));
+        mMachineQueue.push_back(shot(StoneKind::kFireballShot, 1.5f, -12, -23, 0, 4));
     for (int i = 0; i < spears; ++i) {
-        insertAnywhere(shot(kSpearCart, 1, -5, -6, 7, 5));
+        insertAnywhere(shot(StoneKind::kSpearShot, 1, -5, -6, 7, 5));
         mSpearShots = 7;
         mSpearThrows = 0;
     }
     for (int i = 0; i < lightnings; ++i) {
-        CBall* stone = shot(kLightningShot, 0.5f, 0, 6, 7, 1);
+        CBall* stone = shot(StoneKind::kLightningShot, 0.5f, 0, 6, 7, 1);
         stone->mFrameCount = 10;
         insertAnywhere(stone);
     }

@@ -8,6 +8,7 @@
 #include "game/engine/CManager.h"
 #include "game/engine/SCurve.h"
 #include "game/engine/SavedRecord.h"
+#include "game/engine/StoneKinds.h"
 #include "game/field/Board.h"
 #include "game/res/Res.h"
 #include "talvoappframework/core/TalvoAssert.h"
@@ -31,10 +32,6 @@ constexpr int    kRollTag = 342;
 constexpr int    kCollideTag = 338;
 constexpr int    kMatchTag = 356;
 constexpr int    kPusherCrushTag = 360;
-constexpr int    kCrush = 55;
-constexpr int    kCrushCracked = 56;
-constexpr int    kBomb = 57;
-constexpr int    kMultiColour = 53;
 constexpr int    kCrushBallPowerup = 167;  // IMAGE_POWERUP_CRUSH_BALL
 // A glide step shorter than this ends the glide in the same tick.
 constexpr double kGlideEnd = 16.0 / 21.0;
@@ -971,7 +968,7 @@ void CWave::NewCheckBallsHit()
 
 void CWave::CountRun(BallIt it, int& back, int& forth)
 {
-    back = it->mBallColor == kBomb ? 1 : 0;
+    back = it->mBallColor == StoneKind::kBomb ? 1 : 0;
     for (BallIt cur = it; cur != mBallsList.begin() && cur->mCFront;) {
         BallIt ahead = std::prev(cur);
         if (!Match(*ahead, *it))
@@ -1049,7 +1046,7 @@ CWave::BallIt CWave::CheckIfCombo(BallIt it)
         Board* board = mManager->mBoard;
         if (board != nullptr)
             board->EmitPowerUp(X(*it), Y(*it));
-        if (it->mBallColor == kBomb) {
+        if (it->mBallColor == StoneKind::kBomb) {
             --back;
             if (board != nullptr)
                 board->EmitPowerUp(X(*it), Y(*it), kCrushBallPowerup);
@@ -1079,7 +1076,7 @@ int CWave::CheckIfCombo()
     if (back + forth > 1) {
         if (Board* board = mManager->mBoard)
             board->EmitPowerUp(X(*e), Y(*e));
-        if (e->mBallColor == kBomb)
+        if (e->mBallColor == StoneKind::kBomb)
             --back;  // the bomb counted itself
         RemoveRun(e, back, forth, e->mImageID);
         mWaveState = kBallOut;
@@ -1102,14 +1099,14 @@ int CWave::CheckIfCombo()
 CWave::BallIt CWave::EraseBall(BallIt it)
 {
     mManager->mSettled = true;
-    const bool bomb = it->mBallColor == kBomb;
+    const bool bomb = it->mBallColor == StoneKind::kBomb;
     BallIt next = RemoveStone(it);
     if (bomb) {
         BallIt other = std::find_if(mBallsList.begin(), mBallsList.end(),
-                                    [](const CBall& b) { return b.mBallColor == kBomb; });
+                                    [](const CBall& b) { return b.mBallColor == StoneKind::kBomb; });
         if (other != mBallsList.end()) {
             if (Board* board = mManager->mBoard)
-                board->EmitBallExlosion(X(*other), Y(*other), kBomb);
+                board->EmitBallExlosion(X(*other), Y(*other), StoneKind::kBomb);
             const bool wasNext = other == next;
             BallIt after = RemoveStone(other);
             if (wasNext)
@@ -1123,9 +1120,9 @@ void CWave::Knock(BallIt crush)
 {
     crush->mCrushHits -= 1;
     if (crush->mCrushHits > 0) {
-        crush->mImageID = kCrushCracked;
-        crush->mImage = GetImageById(kCrushCracked);
-        crush->mBallColor = kCrush;
+        crush->mImageID = StoneKind::kCracked;
+        crush->mImage = GetImageById(StoneKind::kCracked);
+        crush->mBallColor = StoneKind::kCrush;
     }
 }
 
@@ -1136,7 +1133,7 @@ CWave::BallIt CWave::CheckCrushBall(BallIt it)
     Board* board = mManager->mBoard;
     if (it != mBallsList.begin()) {
         BallIt ahead = std::prev(it);
-        if (ahead->mBallColor == kCrush && ahead->mCrushHits > 0 && ahead->mCBack) {
+        if (ahead->mBallColor == StoneKind::kCrush && ahead->mCrushHits > 0 && ahead->mCBack) {
             Knock(ahead);
             if (ahead->mCrushHits <= 0) {
                 if (board != nullptr)
@@ -1145,7 +1142,7 @@ CWave::BallIt CWave::CheckCrushBall(BallIt it)
             }
         }
     }
-    if (std::next(it) != mBallsList.end() && it->mBallColor == kCrush && it->mCrushHits > 0 && it->mCFront) {
+    if (std::next(it) != mBallsList.end() && it->mBallColor == StoneKind::kCrush && it->mCrushHits > 0 && it->mCFront) {
         Knock(it);
         if (it->mCrushHits <= 0) {
             if (board != nullptr)
@@ -1162,7 +1159,7 @@ void CWave::CheckBombCrush()
         return;
     for (BallIt it = mBallsList.begin(); it != mBallsList.end() && std::next(it) != mBallsList.end();) {
         BallIt next = std::next(it);
-        if (it->mBallColor == kBomb && next->mBallColor == kBomb && next->mPosInCurve < kPitch) {
+        if (it->mBallColor == StoneKind::kBomb && next->mBallColor == StoneKind::kBomb && next->mPosInCurve < kPitch) {
             RemoveStone(it);
             it = RemoveStone(next);
         } else {
@@ -1170,7 +1167,8 @@ void CWave::CheckBombCrush()
         }
     }
     const bool anyColour = std::any_of(mBallsList.begin(), mBallsList.end(), [](const CBall& b) {
-        return b.mBallColor != kCrush && b.mBallColor != kCrushCracked && b.mBallColor != kBomb && b.mBallColor != -1;
+        return b.mBallColor != StoneKind::kCrush && b.mBallColor != StoneKind::kCracked &&
+               b.mBallColor != StoneKind::kBomb && b.mBallColor != -1;
     });
     if (anyColour)
         return;
@@ -1189,7 +1187,7 @@ void CWave::CheckBombCrush()
 
 void CWave::UsePowerUp(BallIt it)
 {
-    if (it->mImageID != kMultiColour)
+    if (it->mImageID != StoneKind::kMultiColour)
         return;
     Board* board = mManager->mBoard;
     int n = 0;

@@ -9,6 +9,7 @@
 #include "game/engine/CMachine.h"
 #include "game/engine/CMagnet.h"
 #include "game/engine/CManager.h"
+#include "game/engine/StoneKinds.h"
 #include "game/field/CUpperGuiBar.h"
 #include "game/res/Res.h"
 #include "game/screens/GameOptionWidget.h"
@@ -25,10 +26,6 @@ namespace Talvo {
 namespace {
 
 constexpr int kNoCursor = 11;
-constexpr int kLightningShot = 180;
-constexpr int kSpearShot = 169;
-constexpr int kCloudShot = 175;
-constexpr int kFireballShot = 164;
 constexpr int kGlareParticle = 136;
 constexpr int kStrategy = 1;
 
@@ -109,7 +106,7 @@ void Board::Update()
                 return;
             m->UserMove(true);
             m->mSettled = false;
-            if (held->mPowerUp && held->mImageID == kLightningShot) {
+            if (held->mPowerUp && held->mImageID == StoneKind::kLightningShot) {
                 const float x = held->GetPosX();
                 const float y = held->GetPosY();
                 EmitLightning(static_cast<int>(x) - 10, static_cast<int>(y) + 30, 5);
@@ -136,7 +133,7 @@ void Board::Update()
                 held->EnableMove();
                 launcher->mBallArriving = false;
                 launcher->mBallSeated = false;
-                if (held->mPowerUp && held->mImageID == kSpearShot)
+                if (held->mPowerUp && held->mImageID == StoneKind::kSpearShot)
                     PlayTaggedSound(SOUND_USE_SPEAR, 375);
                 else
                     PlayTaggedSound(SOUND_BALL_SHOOT, 341);
@@ -226,9 +223,9 @@ void Board::UpdateF(float dt)
             CMachine* launcher = m->mMachine;
             if (held->GetCanMove()) {
                 const int r = rand() % 33 - 16;
-                if (held->mImageID == kCloudShot)
+                if (held->mImageID == StoneKind::kCloudShot)
                     EmitCloudParticles(x + 16 + r, y + 16, 182, 4, 4);
-                else if (held->mImageID == kSpearShot)
+                else if (held->mImageID == StoneKind::kSpearShot)
                     EmitSpearParticles(x + 16 + r, y + 16, 3, 10);
                 m->UpdateBallOnMachine(dt);
             } else if (launcher != nullptr) {
@@ -236,9 +233,9 @@ void Board::UpdateF(float dt)
                 if (launcher->mFiring)
                     restY += static_cast<float>(launcher->mCrouchFrame / 2);
                 held->SetPosXY(launcher->GetPosX() + 42.5f, restY);
-                if (held->mImageID == kCloudShot) {
+                if (held->mImageID == StoneKind::kCloudShot) {
                     EmitCloudParticles(launcher->GetPosX() + 56.5f, launcher->GetPosY(), 182, 2, 2);
-                } else if (held->mImageID == kFireballShot) {
+                } else if (held->mImageID == StoneKind::kFireballShot) {
                     const int h = IMAGE_POWERUP_FIREBALL != nullptr ? IMAGE_POWERUP_FIREBALL->GetHeight() : 0;
                     EmitFireParticles(static_cast<int>(held->GetPosX()) + h / 2, static_cast<int>(held->GetPosY()) + 30,
                                       3, 1);

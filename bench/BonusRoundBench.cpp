@@ -444,15 +444,9 @@ int main(int argc, char** argv)
     Talvo::SetResourceFolder(std::string(KRAVELLA_DATA_DIR) + "/");
 
     RegisterBenchmarks();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const bool ran = RunBenchmarks(argc, argv);
     gScene.reset();
 
-    Talvo::SetResourceFolder("");
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
-    return 0;
+    LeavePrivateHome(home);
+    return ran ? 0 : 1;
 }

@@ -153,14 +153,8 @@ int main(int argc, char** argv)
     }
     Talvo::SetResourceFolder(gDataFolder);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const bool ran = RunBenchmarks(argc, argv);
 
-    Talvo::SetResourceFolder("");
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
-    return 0;
+    LeavePrivateHome(home);
+    return ran ? 0 : 1;
 }

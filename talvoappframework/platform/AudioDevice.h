@@ -25,4 +25,11 @@ public:
 /// sounds end when they would have been heard.
 std::unique_ptr<AudioDevice> OpenAudioOutput(int rate, AudioRenderProc render, void* user);
 
+/// Opens an output in place of the host's.
+using AudioOutputOpener = std::unique_ptr<AudioDevice> (*)(int rate, AudioRenderProc render, void* user);
+/// Every later OpenAudioOutput goes to `opener`; null gives the host's again.
+/// Tests set one whose outputs they pull by hand, so that no sound waits on
+/// real time.
+void SetAudioOutputOpener(AudioOutputOpener opener);
+
 } // namespace Talvo

@@ -4,6 +4,7 @@
 #include "talvoappframework/sound/bass/bass.h"
 
 #include "talvoappframework/sound/bass/BassOutput.h"
+#include "talvoappframework/sound/bass/BassOutputSeam.h"
 
 using Talvo::BassOutput;
 
@@ -18,6 +19,13 @@ BASS_BOOL Result(bool ok)
 } // namespace
 
 extern "C" {
+
+__attribute__((visibility("default"))) TalvoBass_SetOutputOpener_t TalvoBass_SetOutputOpener;
+
+void TalvoBass_SetOutputOpener(Talvo::AudioOutputOpener opener)
+{
+    Talvo::SetAudioOutputOpener(opener);
+}
 
 BASS_DWORD BASS_GetVersion(void)
 {

@@ -1,49 +1,55 @@
 #include "talvoappframework/sound/BassLoader.h"
 #include "talvoappframework/sound/BassMusicInterface.h"
 
-#include "tests/support/TempHome.h"
 #include "tests/support/SoundFixtures.h"
+#include "tests/support/TempHome.h"
+#include "tests/talvoappframework/sound/ManualAudioOutput.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <thread>
+#include <string>
+#include <vector>
 
 namespace {
 
-using namespace std::chrono_literals;
 using Talvo::BassMusicInterface;
 using Talvo::gBass;
 
-/// Waits up to `limit` for the condition.
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return condition();
-}
+constexpr int kBlock = 1024;  // frames of one device buffer
 
+/// The library mixes into an output the test pulls, one device buffer at a
+/// time: time passes only when the test says so.
 class BassLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         mDir = TalvoTest::MakeTempDir("tracks");
         ASSERT_TRUE(TalvoTest::WriteOgg(mDir + "/short.ogg", TalvoTest::Tone(8820, 2, 44100, 440), 2, 44100));
+        Talvo::LoadBassDLL();  // the music interface finds it loaded
+        mOutput.InstallInMusicLibrary();
     }
-    std::string mDir;
+    void TearDown() override { Talvo::FreeBassDLL(); }  // when no music interface did
+
+    /// The next `frames` frames (whole device buffers) of the library's mix.
+    std::vector<int16_t> Pull(int frames)
+    {
+        std::vector<int16_t> out;
+        for (int done = 0; done < frames; done += kBlock) {
+            const std::vector<int16_t> block = mOutput.Pull(kBlock);
+            EXPECT_EQ(block.size(), size_t(kBlock) * 2) << "the library opened no output";
+            out.insert(out.end(), block.begin(), block.end());
+        }
+        return out;
+    }
+
+    TalvoTest::ManualAudioOutput mOutput;
+    std::string                  mDir;
 };
 
 TEST_F(BassLibraryTest, NonLoopingTrackEndsAndLoopingOneGoesOn)
 {
     BassMusicInterface music(nullptr);
+    ASSERT_EQ(mOutput.OpenCount(), 1u);
     music.SetVolume(0.85);
     ASSERT_TRUE(music.LoadMusic(0, mDir + "/short.ogg"));
     ASSERT_TRUE(music.LoadMusic(1, mDir + "/short.ogg"));
@@ -56,8 +62,11 @@ TEST_F(BassLibraryTest, NonLoopingTrackEndsAndLoopingOneGoesOn)
     music.PlayMusic(0, 0, true);
     music.PlayMusic(1, 0, false);
     EXPECT_TRUE(music.IsPlaying(0));
-    // 0.2 s of music: over well before two seconds, also without a device.
-    EXPECT_TRUE(WaitFor([&] { return !music.IsPlaying(0); }, 2000ms));
+    // 0.2 s of music: still playing one buffer before its end, over one after.
+    Pull(8820 - kBlock);
+    EXPECT_TRUE(music.IsPlaying(0));
+    Pull(2 * kBlock);
+    EXPECT_FALSE(music.IsPlaying(0));
     EXPECT_EQ(gBass->BASS_ChannelIsActive(once), 0u);
     EXPECT_TRUE(music.IsPlaying(1));
     EXPECT_LT(gBass->BASS_ChannelGetPosition(looping), 8820u * 4);
@@ -65,10 +74,12 @@ TEST_F(BassLibraryTest, NonLoopingTrackEndsAndLoopingOneGoesOn)
     music.PauseMusic(1);
     EXPECT_EQ(gBass->BASS_ChannelIsActive(looping), 3u);
     const uint64_t paused = gBass->BASS_ChannelGetPosition(looping);
-    std::this_thread::sleep_for(50ms);
+    Pull(4 * kBlock);
     EXPECT_EQ(gBass->BASS_ChannelGetPosition(looping), paused);
     music.ResumeAllMusic();
     EXPECT_TRUE(music.IsPlaying(1));
+    Pull(kBlock);
+    EXPECT_NE(gBass->BASS_ChannelGetPosition(looping), paused);
     music.StopAllMusic();
     EXPECT_FALSE(music.IsPlaying(1));
 
@@ -80,51 +91,51 @@ TEST_F(BassLibraryTest, NonLoopingTrackEndsAndLoopingOneGoesOn)
     EXPECT_EQ(gBass->BASS_ChannelIsActive(once), 0u);
 }
 
-/// Reads the raw 16-bit stereo the disk driver wrote.
-std::vector<int16_t> ReadSamples(const std::string& path)
-{
-    const std::string bytes = TalvoTest::ReadFile(path);
-    std::vector<int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    return samples;
-}
-
 TEST_F(BassLibraryTest, LoopsWithoutAGapAndVolumeIsHeardWithinOneBuffer)
 {
-    const std::string output = mDir + "/out.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
     const std::vector<int16_t> decoded = TalvoTest::DecodeOgg(mDir + "/short.ogg");
     ASSERT_EQ(decoded.size(), 8820u * 2);
 
-    size_t mutedFrom = 0;
-    {
-        BassMusicInterface music(nullptr);
-        music.SetVolume(1.0);
-        ASSERT_TRUE(music.LoadMusic(0, mDir + "/short.ogg"));
-        music.PlayMusic(0, 0, false);
-        std::this_thread::sleep_for(700ms);  // three and a half loops
-        mutedFrom = std::filesystem::file_size(output);
-        music.SetSongVolume(0, 0.0);
-        std::this_thread::sleep_for(300ms);
-    }
-    const std::vector<int16_t> out = ReadSamples(output);
-
-    // Find where the track starts, then expect it over and over, exactly.
-    size_t start = 0;
-    while (start + 64 < out.size() && std::memcmp(&out[start], &decoded[0], 64 * 2) != 0)
-        start += 2;
-    ASSERT_LT(start + 64, out.size()) << "the track never started";
+    BassMusicInterface music(nullptr);
+    music.SetVolume(1.0);
+    ASSERT_TRUE(music.LoadMusic(0, mDir + "/short.ogg"));
+    music.PlayMusic(0, 0, false);
+    const std::vector<int16_t> out = Pull(8820 * 7 / 2);  // three and a half loops
+    // From the first frame the track, over and over, exactly.
     const size_t loops = 3;
-    ASSERT_LT(start + decoded.size() * loops, mutedFrom / 2);
+    ASSERT_GE(out.size(), decoded.size() * loops);
     for (size_t i = 0; i < decoded.size() * loops; ++i)
-        ASSERT_EQ(out[start + i], decoded[i % decoded.size()]) << "sample " << i;
+        ASSERT_EQ(out[i], decoded[i % decoded.size()]) << "sample " << i;
 
-    // Silent from one device buffer (plus the driver's write buffer) after the change.
-    const size_t silentFrom = mutedFrom / 2 + 2 * 4096;
-    ASSERT_LT(silentFrom + 4410, out.size());
-    for (size_t i = silentFrom; i < out.size(); ++i)
-        ASSERT_EQ(out[i], 0) << "sample " << i;
+    // Silent from the next device buffer on.
+    music.SetSongVolume(0, 0.0);
+    const std::vector<int16_t> muted = Pull(4410);
+    for (size_t i = 0; i < muted.size(); ++i)
+        ASSERT_EQ(muted[i], 0) << "sample " << i;
+    EXPECT_TRUE(music.IsPlaying(0));
+}
+
+/// A file that decodes to more than the length it declares (two chained
+/// streams whose second one the first one's length leaves out) plays and
+/// loops at the declared length: its position never passes its length.
+TEST_F(BassLibraryTest, TrackLongerThanItsDeclaredLengthLoopsAtThatLength)
+{
+    ASSERT_TRUE(TalvoTest::WriteOgg(mDir + "/b.ogg", TalvoTest::Tone(4410, 1, 44100, 330), 1, 44100));
+    ASSERT_TRUE(TalvoTest::WriteOgg(mDir + "/a.ogg", TalvoTest::Tone(4410, 1, 44100, 220), 1, 44100));
+    ASSERT_TRUE(TalvoTest::WriteFile(mDir + "/chained.ogg",
+                                     TalvoTest::ReadFile(mDir + "/a.ogg") + TalvoTest::ReadFile(mDir + "/b.ogg")));
+
+    BassMusicInterface music(nullptr);
+    ASSERT_TRUE(music.LoadMusic(0, mDir + "/chained.ogg"));
+    const uint32_t track = music.FindSong(0)->mStreamHandle;
+    const uint64_t length = gBass->BASS_ChannelGetLength(track);
+    ASSERT_GT(length, 0u);
+    music.PlayMusic(0, 0, false);
+    for (int block = 0; block < 16; ++block) {
+        Pull(kBlock);
+        ASSERT_LE(gBass->BASS_ChannelGetPosition(track), length) << "block " << block;
+    }
+    EXPECT_TRUE(music.IsPlaying(0));
 }
 
 } // namespace

@@ -6,11 +6,12 @@
 #include "tests/support/ScopedHostFakes.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/SoundFixtures.h"
+#include "tests/talvoappframework/sound/ManualAudioOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <thread>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -235,20 +236,27 @@ TEST(DSoundManagerNoDevice, HandsOutSilentInstancesThatAreReclaimed)
 
 TEST(DSoundManagerRealOutput, PlaysOnTheHostOutputAndFinishes)
 {
-    // SDL's dummy driver (or the silent stand-in) plays in real time.
+    // The output the manager opens is one this test pulls by hand.
+    TalvoTest::ManualAudioOutput output;
     const std::string dir = TalvoTest::MakeTempDir("real");
     TalvoTest::WriteFile(dir + "/short.wav", WavBuilder().Fmt(1, 2, 44100, 16).Chunk("data", std::string(4 * 441, '\1')).Bytes());
     // The sound code only asks whether it got a window; it never touches it.
     int window = 0;
     DSoundManager manager(reinterpret_cast<OpaqueWindowPtr*>(&window), false);
     EXPECT_TRUE(manager.Initialized());
+    ASSERT_EQ(output.OpenCount(), 1u);
     manager.SetCooperativeWindow(reinterpret_cast<OpaqueWindowPtr*>(&window), true);
     ASSERT_TRUE(manager.LoadSound(0, dir + "/short"));
     SoundInstance* instance = manager.GetSoundInstance(0);
     ASSERT_NE(instance, nullptr);
     instance->Play(false, false);
-    for (int i = 0; i < 200 && instance->IsPlaying(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    // 441 frames of sound, then silence, and the sound is over.
+    const std::vector<int16_t> mix = output.Pull(1024);
+    ASSERT_EQ(mix.size(), 2048u);
+    EXPECT_NE(mix[0], 0);
+    EXPECT_NE(mix[2 * 440 + 1], 0);
+    EXPECT_TRUE(std::all_of(mix.begin() + 2 * 441, mix.end(), [](int16_t v) { return v == 0; }));
     EXPECT_FALSE(instance->IsPlaying());
 }
 

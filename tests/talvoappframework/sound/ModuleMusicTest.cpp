@@ -3,22 +3,20 @@
 
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TempHome.h"
+#include "tests/talvoappframework/sound/ManualAudioOutput.h"
 #include "tests/talvoappframework/sound/ModuleFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <dlfcn.h>
-#include <filesystem>
 #include <ostream>
-#include <thread>
+#include <string>
+#include <vector>
 
 namespace {
 
-using namespace std::chrono_literals;
 using Talvo::BassMusicInterface;
 using Talvo::gBass;
 
@@ -180,27 +178,42 @@ TEST_F(ModuleLibraryTest, ChannelCallsOnAModuleMusic)
     EXPECT_EQ(gBass->BASS_ChannelPlay(music, 0), 0);
 }
 
-/// Waits up to `limit` for the condition.
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return condition();
-}
+constexpr int kBlock = 1024;  // frames of one device buffer
 
+/// The library mixes into an output the test pulls: time passes only when
+/// the test says so.
 class ModulePlayerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         mDir = TalvoTest::MakeTempDir("module-songs");
         ASSERT_TRUE(TalvoTest::WriteFile(mDir + "/song.mod", TalvoTest::MakeMod()));
+        Talvo::LoadBassDLL();  // the music interface finds it loaded
+        mOutput.InstallInMusicLibrary();
     }
-    std::string mDir;
+    void TearDown() override { Talvo::FreeBassDLL(); }  // when no music interface did
+
+    /// The next `frames` frames (whole device buffers) of the library's mix.
+    std::vector<int16_t> Pull(int frames)
+    {
+        std::vector<int16_t> out;
+        for (int done = 0; done < frames; done += kBlock) {
+            const std::vector<int16_t> block = mOutput.Pull(kBlock);
+            EXPECT_EQ(block.size(), size_t(kBlock) * 2) << "the library opened no output";
+            out.insert(out.end(), block.begin(), block.end());
+        }
+        return out;
+    }
+    /// Pulls buffers until the song stops; false when it still plays after `frames`.
+    bool PlaysOutWithin(BassMusicInterface& music, int song, int frames)
+    {
+        for (int done = 0; done < frames && music.IsPlaying(song); done += kBlock)
+            Pull(kBlock);
+        return !music.IsPlaying(song);
+    }
+
+    TalvoTest::ManualAudioOutput mOutput;
+    std::string                  mDir;
 };
 
 TEST_F(ModulePlayerTest, ModuleLoadsPlaysLoopsAndStops)
@@ -219,9 +232,10 @@ TEST_F(ModulePlayerTest, ModuleLoadsPlaysLoopsAndStops)
     EXPECT_EQ(music.FindSong(0)->mStreamHandle, 0u);
 
     // 0.16 s a pass: looping, it is still playing after several.
+    ASSERT_EQ(mOutput.OpenCount(), 1u);
     music.PlayMusic(0, 0, false);
     EXPECT_TRUE(music.IsPlaying(0));
-    std::this_thread::sleep_for(600ms);
+    Pull(44100 * 6 / 10);
     EXPECT_TRUE(music.IsPlaying(0));
     music.PauseMusic(0);
     EXPECT_EQ(gBass->BASS_ChannelIsActive(handle), BASS_ACTIVE_PAUSED);
@@ -230,62 +244,49 @@ TEST_F(ModulePlayerTest, ModuleLoadsPlaysLoopsAndStops)
     music.StopMusic(0);
     EXPECT_FALSE(music.IsPlaying(0));
 
-    // Not looping, it ends by itself; played again, it starts over.
+    // Not looping, it ends by itself after its one pass; played again, it
+    // starts over.
     music.PlayMusic(0, 0, true);
     EXPECT_TRUE(music.IsPlaying(0));
-    EXPECT_TRUE(WaitFor([&] { return !music.IsPlaying(0); }, 2000ms));
+    EXPECT_TRUE(PlaysOutWithin(music, 0, 44100 / 4));
     music.FadeIn(0, -1, 0.01, true);
     EXPECT_TRUE(music.IsPlaying(0));
-    EXPECT_TRUE(WaitFor([&] { return !music.IsPlaying(0); }, 2000ms));
+    Pull(kBlock);
+    EXPECT_TRUE(music.IsPlaying(0));
+    EXPECT_TRUE(PlaysOutWithin(music, 0, 44100 / 4));
 
     music.UnloadMusic(0);
     EXPECT_EQ(gBass->BASS_MusicFree(handle), 0);  // freed by the unload
 }
 
-/// The largest magnitude among raw 16-bit stereo samples [from, to) of the file.
-int Peak(const std::string& bytes, size_t from, size_t to)
+/// The largest magnitude among the samples.
+int Peak(const std::vector<int16_t>& samples)
 {
     int peak = 0;
-    for (size_t i = from; i < to && (i + 1) * 2 <= bytes.size(); ++i) {
-        int16_t sample = 0;
-        std::memcpy(&sample, bytes.data() + i * 2, 2);
+    for (const int16_t sample : samples)
         peak = std::max(peak, std::abs(static_cast<int>(sample)));
-    }
     return peak;
 }
 
 TEST_F(ModulePlayerTest, ModuleSamplesReachTheOutputScaledByAmplification)
 {
-    const std::string output = mDir + "/out.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    BassMusicInterface music(nullptr);
+    music.SetVolume(1.0);
+    ASSERT_TRUE(music.LoadMusic(0, mDir + "/song.mod"));
+    music.PlayMusic(0, 0, false);
+    const int normal = Peak(Pull(44100 * 4 / 10));
+    // Twice the default amplification, and streams muted: a module follows
+    // the global music volume, not the stream one. Each change is heard from
+    // the next device buffer on.
+    music.SetMusicAmplify(0, 1.0);
+    gBass->BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, 0);
+    const int doubled = Peak(Pull(44100 * 4 / 10));
+    music.SetMusicAmplify(0, 0.0);
+    const int muted = Peak(Pull(44100 * 3 / 10));
 
-    size_t louder = 0, muted = 0;
-    {
-        BassMusicInterface music(nullptr);
-        music.SetVolume(1.0);
-        ASSERT_TRUE(music.LoadMusic(0, mDir + "/song.mod"));
-        music.PlayMusic(0, 0, false);
-        std::this_thread::sleep_for(400ms);
-        louder = std::filesystem::file_size(output) / 2;
-        // Twice the default amplification, and streams muted: a module
-        // follows the global music volume, not the stream one.
-        music.SetMusicAmplify(0, 1.0);
-        gBass->BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, 0);
-        std::this_thread::sleep_for(400ms);
-        muted = std::filesystem::file_size(output) / 2;
-        music.SetMusicAmplify(0, 0.0);
-        std::this_thread::sleep_for(300ms);
-    }
-    const std::string bytes = TalvoTest::ReadFile(output);
-    const size_t settle = 2 * 4096;  // one device buffer and the driver's own
-    ASSERT_LT(muted + settle + 4410, bytes.size() / 2);
-
-    const int normal = Peak(bytes, 0, louder);
-    const int doubled = Peak(bytes, louder + settle, muted);
     EXPECT_GT(normal, 3000);
     EXPECT_NEAR(doubled, 2 * normal, normal / 10);
-    EXPECT_EQ(Peak(bytes, muted + settle, bytes.size() / 2), 0);
+    EXPECT_EQ(muted, 0);
 }
 
 } // namespace

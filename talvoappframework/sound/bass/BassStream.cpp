@@ -52,19 +52,31 @@ bool BassStream::Refill()
             mDecoded.resize(static_cast<size_t>(got) / sizeof(int16_t));
             return true;
         }
-        if (got == 0) {
-            // The end: a looping stream goes on with its first frame, no gap.
-            if (!mLooping || mTotalFrames == 0 || ov_pcm_seek(&mFile, 0) != 0)
-                return false;
-            mPullIndex = 0;
-        }
+        if (got == 0 && !Restart())
+            return false;
         // a hole in the data: read on
     }
     return false;
 }
 
+bool BassStream::Restart()
+{
+    // The end: a looping stream goes on with its first frame, no gap.
+    if (!mLooping || mTotalFrames == 0 || ov_pcm_seek(&mFile, 0) != 0)
+        return false;
+    mPullIndex = 0;
+    return true;
+}
+
 bool BassStream::Pull(Frame* frame, uint64_t* index)
 {
+    // The length the file declares ends the track, even where a broken file
+    // decodes to more: a position never passes the length.
+    if (mPullIndex >= mTotalFrames) {
+        if (!Restart())
+            return false;
+        mDecodedPos = mDecoded.size();  // what was read ahead lies past the end
+    }
     const size_t frameSamples = static_cast<size_t>(mChannels);
     if (mDecodedPos + frameSamples > mDecoded.size() && !Refill())
         return false;

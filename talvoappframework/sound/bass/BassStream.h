@@ -41,6 +41,8 @@ private:
     /// The next decoded frame and its index; false at the end of a stream that does not loop.
     bool Pull(Frame* frame, uint64_t* index);
     bool Refill();
+    /// Back to the first frame for a looping stream; false for one that ends.
+    bool Restart();
     void Prime();
     void UpdateStep();
 

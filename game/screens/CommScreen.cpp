@@ -59,24 +59,27 @@ CommScreen::~CommScreen()
 std::vector<std::string> CommScreen::ReadLogoList(const char* fileName)
 {
     std::vector<std::string> paths;
-    PFILE* file = p_fopen(fileName, "rt");
+    PFILE* file = p_fopen(fileName, "rb");
     if (file == nullptr)
         return paths;
-    std::string line;
-    char buffer[256];
-    while (p_fgets(buffer, sizeof buffer, file) != nullptr) {
-        line += buffer;
-        if (line.empty() || (line.back() != '\n' && !p_feof(file)))
-            continue;  // a longer line goes on in the next read
-        const std::string path = Trimmed(line);
-        line.clear();
-        if (!path.empty() && StaysInDataFolder(path))
+    // Read whole, not by lines: a line read stops at a zero byte and would
+    // glue the rest of the list onto the path before it.
+    std::string text;
+    char buffer[4096];
+    for (int got; (got = p_fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, static_cast<size_t>(got));
+    p_fclose(file);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string path = Trimmed(text.substr(start, end - start));
+        start = end + 1;
+        // A zero byte would cut the name short where the file is opened.
+        if (!path.empty() && path.find('\0') == std::string::npos && StaysInDataFolder(path))
             paths.push_back(path);
     }
-    const std::string last = Trimmed(line);
-    if (!last.empty() && StaysInDataFolder(last))
-        paths.push_back(last);
-    p_fclose(file);
     return paths;
 }
 

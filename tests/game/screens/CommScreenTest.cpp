@@ -26,6 +26,7 @@ const LogoListCase kCases[] = {
     {"StepsOutOfTheFolderAreRefused", "../a.png\nsplash/../../b.png\nsplash\\..\\c.png\nsplash/d..png\n",
      {"splash/d..png"}},
     {"LineLongerThanOneRead", std::string(300, 'x') + ".png\n", {std::string(300, 'x') + ".png"}},
+    {"ZeroByteDropsItsLineOnly", std::string("splash/a.png\r\0 x\nsplash/b.png\n", 30), {"splash/b.png"}},
     {"EmptyList", "", {}},
 };
 

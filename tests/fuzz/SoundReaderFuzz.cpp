@@ -12,10 +12,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -48,6 +50,26 @@ void CheckSlot(Talvo::DSoundManager& manager, unsigned int id)
     buffer->Unlock(data, bytes, second, secondBytes);
 }
 
+/// Copies the input over the cache. A copy cut short by a signal (a busy
+/// machine) is tried again, so that only a real failure stops the run.
+void CopyOrAbort(const std::string& from, const std::string& to)
+{
+    const std::filesystem::path folder = std::filesystem::path(to).parent_path();
+    std::error_code error;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        error.clear();
+        std::filesystem::create_directories(folder, error);
+        if (!error)
+            std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+        if (!error)
+            return;
+        if (error != std::errc::interrupted)
+            break;
+    }
+    std::fprintf(stderr, "%s: %s\n", to.c_str(), error.message().c_str());
+    std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -64,8 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string folder = path.substr(0, path.rfind('/') + 1);
     Talvo::SetAppDataFolder(folder);
     const std::string cache = manager.GetCacheName("fuzz");
-    std::filesystem::create_directories(folder + "cached");
-    std::filesystem::copy_file(path, cache, std::filesystem::copy_options::overwrite_existing);
+    CopyOrAbort(path, cache);
     if (manager.LoadSound(1u, "fuzz"))
         std::abort();
     manager.ReleaseSound(1);

@@ -1,9 +1,11 @@
 #include "talvoappframework/graphics/PixelRows.h"
 
+#include "talvoappframework/graphics/VectorSets.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(TALVO_X86_WIDE_LOOPS)
 #include <immintrin.h>
 #endif
 
@@ -112,12 +114,11 @@ using V = V128;
 
 #endif
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(TALVO_X86_WIDE_LOOPS)
 #define TALVO_PIXEL_ROWS_AVX2 1
 // The 256-bit loops, built for AVX2 whatever the build's own target and
 // run only where the processor reports it.
-#pragma GCC push_options
-#pragma GCC target("avx2")
+TALVO_TARGET_BEGIN("avx2")
 
 #include "talvoappframework/graphics/VectorOps256.h"
 
@@ -232,17 +233,18 @@ void UprightTailMasked(uint32_t* d, const uint32_t* top, const uint32_t* bottom,
 }
 } // namespace Wide256
 
-#pragma GCC pop_options
+TALVO_TARGET_END
 
 // The 512-bit normal blend, for processors with AVX-512's byte and word
 // operations: the one loop whose arithmetic, not its memory, bounds it, so
 // the one the wider form pays for; the rest stays on 256 bits.
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw,avx512dq")
+TALVO_TARGET_BEGIN("avx512f,avx512bw,avx512dq")
 // The compiler's own headers start some conversions from an undefined
 // register and then warn that it may be used uninitialised.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 struct V512 {
     using T = __m512i;
@@ -294,18 +296,10 @@ using V = V512;
 #include "talvoappframework/graphics/PixelRowsOver.h"
 } // namespace Wide512
 
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
-#pragma GCC pop_options
-
-bool HasAvx512()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0 &&
-               __builtin_cpu_supports("avx512dq") != 0;
-    }();
-    return has;
-}
+#endif
+TALVO_TARGET_END
 
 #endif
 
@@ -317,13 +311,14 @@ int Vectors(Wide wide, Narrow narrow)
 {
     int done = 0;
 #if defined(TALVO_PIXEL_ROWS_AVX2)
-    if (HasAvx2())
+    if (Uses(VectorSet::Avx2))
         done = wide(0);
 #else
     (void)wide;
 #endif
 #if defined(__SSE2__)
-    done += narrow(done);
+    if (Uses(VectorSet::Sse2))
+        done += narrow(done);
 #else
     (void)narrow;
 #endif
@@ -331,21 +326,6 @@ int Vectors(Wide wide, Narrow narrow)
 }
 
 } // namespace
-
-bool HasAvx2()
-{
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-    // The processor's features are read once; the first draw may come
-    // before the run-time library's own set-up has read them.
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-#else
-    return false;
-#endif
-}
 
 bool IsAddClampTable(const unsigned char* table)
 {
@@ -438,7 +418,7 @@ void OverRow(uint32_t* d, const uint32_t* s, int n)
 {
     int widest = 0;
 #if defined(TALVO_PIXEL_ROWS_AVX2)
-    if (HasAvx512())
+    if (Uses(VectorSet::Avx512))
         widest = Wide512::OverRowVector(d, s, n);
 #endif
     d += widest;
@@ -538,7 +518,7 @@ void TurnedBilinearSpan(uint32_t* d, int n, const uint32_t* bits, ptrdiff_t stri
 {
     int done = 0;
 #if defined(TALVO_PIXEL_ROWS_AVX2)
-    if (HasAvx2() && stride > 0 && static_cast<int64_t>(stride) * height <= INT32_MAX)
+    if (Uses(VectorSet::Avx2) && stride > 0 && static_cast<int64_t>(stride) * height <= INT32_MAX)
         done = Wide256::TurnedSpanGathered(d, n, bits, static_cast<int>(stride), sx, sy, dx, dy);
 #endif
     // Positions step as 32-bit words, as the per-pixel loop steps them.
@@ -570,7 +550,7 @@ void UprightBilinearRow(uint32_t* d, const uint32_t* top, const uint32_t* bottom
                         uint32_t w01, uint32_t w11)
 {
 #if defined(TALVO_PIXEL_ROWS_AVX2)
-    if (HasAvx2()) {
+    if (Uses(VectorSet::Avx2)) {
         const int done = Wide256::UprightBilinearVector(d, top, bottom, n, w00, w10, w01, w11);
         if (done < n)
             Wide256::UprightTailMasked(d + done, top + done, bottom + done, n - done, w00, w10, w01, w11);
@@ -596,7 +576,8 @@ void MixTexelPairs(int32_t* out, const uint32_t* row, const int* first, const in
     int k = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    for (; k < n; ++k) {
+    const bool narrow = Uses(VectorSet::Sse2);
+    for (; narrow && k < n; ++k) {
         // One multiply-add of 16-bit pairs per entry, for weights that fit.
         if (w0[k] < -32768 || w0[k] > 32767 || w1[k] < -32768 || w1[k] > 32767) {
             MixTexelPair(out + 4 * k, row[first[k]], row[second[k]], w0[k], w1[k]);
@@ -619,7 +600,7 @@ void MixNeighbourTexels(int32_t* out, const uint32_t* row, const int* first, con
 {
     int k = 0;
 #if defined(TALVO_PIXEL_ROWS_AVX2)
-    if (HasAvx2())
+    if (Uses(VectorSet::Avx2))
         k = Wide256::MixNeighboursWide(out, row, first, weights, n);
 #endif
     for (; k < n; ++k) {

@@ -1,7 +1,7 @@
 // Packed and vector forms of the software blitters' inner loops, on rows of
 // 0xAARRGGBB words. Each gives bit for bit what the plain per-pixel loop
 // beside its caller gives; those loops stay as the reference, run instead
-// when gReferenceBlitters is set.
+// when gReferenceBlitters is set. Which vector sets run is VectorSets.h's.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -52,9 +52,6 @@ void AddRow(uint32_t* d, const uint32_t* s, int n, AddKind kind, const AddFactor
 /// source's additive runs does, those runs being made from the same words.
 template <int Step>
 void AddColoured(uint32_t* d, const uint32_t* s, int width, AddKind kind, const AddFactors& factors);
-
-/// Whether the processor runs the 256-bit loops (read once).
-bool HasAvx2();
 
 /// n pixels of the normal blend of a straight source over a destination of
 /// any alpha: sa = Sa (0 skips); na = Da + ((255 − Da) × sa) / 255;

@@ -1,12 +1,12 @@
 #include "talvoappframework/graphics/SWTriSpans.h"
 
-#include "talvoappframework/graphics/PixelRows.h"
 #include "talvoappframework/graphics/SWTriRaster.h"
+#include "talvoappframework/graphics/VectorSets.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(TALVO_X86_WIDE_LOOPS)
 #include <immintrin.h>
 #endif
 
@@ -16,8 +16,6 @@
 #include <cstring>
 
 namespace Talvo::SWHelper::Raster {
-
-bool gNarrowSpansOnly = false;
 
 namespace {
 
@@ -30,12 +28,11 @@ using V = V128;
 } // namespace Wide128
 #endif
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(TALVO_X86_WIDE_LOOPS)
 #define TALVO_SWTRI_SPANS_AVX2 1
 // Built for AVX2 whatever the build's own target, run only where the
 // processor reports it.
-#pragma GCC push_options
-#pragma GCC target("avx2")
+TALVO_TARGET_BEGIN("avx2")
 
 #include "talvoappframework/graphics/VectorOps256.h"
 
@@ -127,7 +124,7 @@ struct VectorFetch {
 };
 } // namespace Wide256
 
-#pragma GCC pop_options
+TALVO_TARGET_END
 
 #endif
 
@@ -146,7 +143,9 @@ int BilinearSpan(const SWTextureInfo& tex, const SWDiffuse* glob, bool talpha, b
                  uint32_t u, uint32_t v, int32_t du, int32_t dv)
 {
 #if defined(__SSE2__)
-    if (count <= 0 || tex.mTexBits == nullptr || tex.mTexSize <= 0 || tex.mTexWidth <= 0 || tex.mTexHeight <= 0)
+    using PixelRows::Uses;
+    using PixelRows::VectorSet;
+    if (!Uses(VectorSet::Sse2) || count <= 0 || tex.mTexBits == nullptr || tex.mTexSize <= 0 || tex.mTexWidth <= 0 || tex.mTexHeight <= 0)
         return 0;
     // Colours past a byte would overflow the 16-bit lanes.
     const auto byte = [](int32_t c) { return c >= 0 && c <= 255; };
@@ -158,7 +157,7 @@ int BilinearSpan(const SWTextureInfo& tex, const SWDiffuse* glob, bool talpha, b
     const uint32_t sv = static_cast<uint32_t>(dv);
     int done = 0;
 #if defined(TALVO_SWTRI_SPANS_AVX2)
-    if (!gNarrowSpansOnly && PixelRows::HasAvx2() && int64_t{tex.mTexWidth} * tex.mTexHeight <= INT32_MAX)
+    if (Uses(VectorSet::Avx2) && int64_t{tex.mTexWidth} * tex.mTexHeight <= INT32_MAX)
         done = Wide256::BilinearRunOf<Wide256::VectorFetch>(talpha, x888, tex, glob, dest, count, u, v, su, sv);
 #endif
     const uint32_t n = static_cast<uint32_t>(done);

@@ -14,10 +14,6 @@ namespace Talvo::SWHelper::Raster {
 /// *glob when it is given, onto pixels with alpha or, when x888, pixels
 /// whose alpha is ignored. Returns how many pixels it did (0 where the
 /// span does not suit it); the caller draws the rest one at a time.
-/// Set by the tests to run the 128-bit loops where wider ones exist, so
-/// that both can be compared with the one-pixel form; never in the game.
-extern bool gNarrowSpansOnly;
-
 int BilinearSpan(const SWTextureInfo& tex, const SWDiffuse* glob, bool talpha, bool x888, uint32_t* dest, int count,
                  uint32_t u, uint32_t v, int32_t du, int32_t dv);
 

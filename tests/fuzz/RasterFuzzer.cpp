@@ -1,12 +1,14 @@
 // Random draws through Graphics into a destination with a guard band: the
 // clip rectangle lies inside the image, and every pixel outside it, and
 // the check word after the last pixel, must survive whatever is drawn.
-// Every input is drawn twice, through the fast blit loops and through the
-// plain reference loops, and the two results must agree pixel for pixel.
+// Every input is drawn through the plain reference loops and then through the
+// fast blit loops once per vector set the processor runs, and every result
+// must agree with the reference pixel for pixel.
 #include "talvoappframework/core/Color.h"
 #include "talvoappframework/graphics/Graphics.h"
 #include "talvoappframework/graphics/MemoryImage.h"
 #include "talvoappframework/graphics/PixelRows.h"
+#include "talvoappframework/graphics/VectorSets.h"
 #include "talvoappframework/core/Transform.h"
 #include "talvoappframework/core/TriVertex.h"
 #include "tests/support/DrawTestApp.h"
@@ -208,13 +210,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Talvo::gReferenceBlitters = true;
     const std::vector<uint32_t> reference = Draw(data, size);
     Talvo::gReferenceBlitters = false;
-    const std::vector<uint32_t> fast = Draw(data, size);
-    for (size_t i = 0; i < reference.size(); ++i) {
-        if (reference[i] != fast[i]) {
-            std::fprintf(stderr, "raster fuzzer: pixel %zu is %08x by the reference loops, %08x by the fast ones\n",
-                         i, reference[i], fast[i]);
-            std::abort();
+    using namespace Talvo::PixelRows;
+    for (const VectorSet set : kVectorSets) {
+        if (!CanRun(set))
+            continue;
+        LimitVectorSet(set);
+        const std::vector<uint32_t> fast = Draw(data, size);
+        for (size_t i = 0; i < reference.size(); ++i) {
+            if (reference[i] != fast[i]) {
+                std::fprintf(stderr,
+                             "raster fuzzer: pixel %zu is %08x by the reference loops, %08x by the %s ones\n", i,
+                             reference[i], fast[i], GetVectorSetName(set));
+                std::abort();
+            }
         }
     }
+    LimitVectorSet(VectorSet::Avx512);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "talvoappframework/graphics/PixelRows.h"
 #include "talvoappframework/platform/DIRECTDRAW2.h"
 #include "tests/support/DrawTestApp.h"
+#include "tests/talvoappframework/graphics/VectorSetTest.h"
 
 #include <gtest/gtest.h>
 
@@ -144,12 +145,14 @@ const std::vector<SourceChange>& SourceChanges()
     return changes;
 }
 
-class FastBlitTest : public ::testing::Test {
+// Each test runs once per vector set (VectorSetTest), the fast pass limited
+// to that set.
+class FastBlitTest : public TalvoTest::VectorSetTest {
 protected:
     TalvoTest::DrawTestApp mApp;
 };
 
-TEST_F(FastBlitTest, EveryAlphaPairBlendsAsTheReference)
+TEST_P(FastBlitTest, EveryAlphaPairBlendsAsTheReference)
 {
     const std::vector<uint32_t> src = AlphaRamp(true, 1);
     const std::vector<uint32_t> dest = AlphaRamp(false, 2);
@@ -171,7 +174,7 @@ TEST_F(FastBlitTest, EveryAlphaPairBlendsAsTheReference)
 
 // Rows of 12 leave the widest loops nothing: 8 pixels go to the next and
 // 4 to the narrowest, so each vector width meets every alpha pair.
-TEST_F(FastBlitTest, EveryAlphaPairBlendsAsTheReferenceInRowsTooShortForTheWidestLoop)
+TEST_P(FastBlitTest, EveryAlphaPairBlendsAsTheReferenceInRowsTooShortForTheWidestLoop)
 {
     constexpr int kWidth = 12;
     constexpr int kHeight = (65536 + kWidth - 1) / kWidth;
@@ -191,7 +194,7 @@ TEST_F(FastBlitTest, EveryAlphaPairBlendsAsTheReferenceInRowsTooShortForTheWides
     }
 }
 
-TEST_F(FastBlitTest, EveryAlphaPairStretchesAsTheReference)
+TEST_P(FastBlitTest, EveryAlphaPairStretchesAsTheReference)
 {
     const std::vector<uint32_t> src = AlphaRamp(true, 4);
     const std::vector<uint32_t> dest = AlphaRamp(false, 5);
@@ -208,7 +211,7 @@ TEST_F(FastBlitTest, EveryAlphaPairStretchesAsTheReference)
     }
 }
 
-TEST_F(FastBlitTest, FillsOfEveryAlphaOverEveryAlphaMatchTheReference)
+TEST_P(FastBlitTest, FillsOfEveryAlphaOverEveryAlphaMatchTheReference)
 {
     const std::vector<uint32_t> dest = AlphaRamp(false, 3);
     for (int alpha = 0; alpha < 256; ++alpha) {
@@ -219,7 +222,7 @@ TEST_F(FastBlitTest, FillsOfEveryAlphaOverEveryAlphaMatchTheReference)
     }
 }
 
-TEST_F(FastBlitTest, RandomDrawsMatchTheReference)
+TEST_P(FastBlitTest, RandomDrawsMatchTheReference)
 {
     std::mt19937 rng(20260101);
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -292,6 +295,9 @@ class FastSurfaceBlitTest : public FastBlitTest {
 protected:
     void SetUp() override
     {
+        FastBlitTest::SetUp();
+        if (IsSkipped())
+            return;
         mApp.mDDInterface->mDirectDraw = new Talvo::DIRECTDRAW2(nullptr);  // owned by the display
         for (std::vector<int>* table : {&mApp.mDDInterface->mRedAddClamp, &mApp.mDDInterface->mGreenAddClamp,
                                         &mApp.mDDInterface->mBlueAddClamp}) {
@@ -340,7 +346,7 @@ std::vector<uint32_t> OpaqueNoise(int width, int height, uint32_t seed)
 
 // The additive blits, plain and mirrored, over random sources with black
 // runs, colours and rectangles.
-TEST_F(FastSurfaceBlitTest, AdditiveBlitsMatchTheReference)
+TEST_P(FastSurfaceBlitTest, AdditiveBlitsMatchTheReference)
 {
     std::mt19937 rng(77);
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -373,7 +379,7 @@ TEST_F(FastSurfaceBlitTest, AdditiveBlitsMatchTheReference)
 
 // A palette source's words are kept looked up for the rotated blit; its
 // next draw after a change shows the change.
-TEST_F(FastSurfaceBlitTest, RotatedBlitsDrawTheSourceAsItIsNow)
+TEST_P(FastSurfaceBlitTest, RotatedBlitsDrawTheSourceAsItIsNow)
 {
     const std::vector<uint32_t> destPixels = OpaqueNoise(64, 48, 12);
     for (const SourceChange& change : SourceChanges()) {
@@ -399,7 +405,7 @@ TEST_F(FastSurfaceBlitTest, RotatedBlitsDrawTheSourceAsItIsNow)
 
 // Unturned draws at fractional positions (the sprites of a moving scene)
 // step one texel per pixel; turned ones gather their texels first.
-TEST_F(FastSurfaceBlitTest, FractionalAndTurnedBlitsMatchTheReference)
+TEST_P(FastSurfaceBlitTest, FractionalAndTurnedBlitsMatchTheReference)
 {
     std::mt19937 rng(91);
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -448,7 +454,7 @@ std::vector<uint32_t> DrawChangeDraw(bool reference, bool palette, const SourceC
     return std::vector<uint32_t>(bits, bits + 64 * 40);
 }
 
-TEST_F(FastBlitTest, AdditiveBlitsDrawTheSourceAsItIsNow)
+TEST_P(FastBlitTest, AdditiveBlitsDrawTheSourceAsItIsNow)
 {
     // White over a source with alpha: the form that adds a premultiplied copy.
     const auto add = [](MemoryImage& dest, MemoryImage& src) {
@@ -463,7 +469,7 @@ TEST_F(FastBlitTest, AdditiveBlitsDrawTheSourceAsItIsNow)
     }
 }
 
-TEST_F(FastBlitTest, AdditiveBlitOntoItselfMatchesTheReference)
+TEST_P(FastBlitTest, AdditiveBlitOntoItselfMatchesTheReference)
 {
     // Rows below the first read pixels the same blit has already added to.
     std::vector<uint32_t> out[2];
@@ -481,7 +487,7 @@ TEST_F(FastBlitTest, AdditiveBlitOntoItselfMatchesTheReference)
 // Drawn onto itself where the areas meet, an image's later rows and words
 // are read after the same draw has written them: the fast loops must then
 // give what the reference loops do, whatever the direction of the shift.
-TEST_F(FastBlitTest, DrawsOntoOverlappingPartsOfItselfMatchTheReference)
+TEST_P(FastBlitTest, DrawsOntoOverlappingPartsOfItselfMatchTheReference)
 {
     struct Shift {
         int mX, mY;
@@ -514,7 +520,7 @@ TEST_F(FastBlitTest, DrawsOntoOverlappingPartsOfItselfMatchTheReference)
     }
 }
 
-TEST_F(FastBlitTest, AddClampTableCheckKnowsThePlainTable)
+TEST(PixelRowsTest, AddClampTableCheckKnowsThePlainTable)
 {
     unsigned char bytes[512];
     for (int i = 0; i < 512; ++i)
@@ -523,5 +529,8 @@ TEST_F(FastBlitTest, AddClampTableCheckKnowsThePlainTable)
     bytes[300] = 7;
     EXPECT_FALSE(Talvo::PixelRows::IsAddClampTable(bytes));
 }
+
+TALVO_INSTANTIATE_VECTOR_SETS(FastBlitTest);
+TALVO_INSTANTIATE_VECTOR_SETS(FastSurfaceBlitTest);
 
 } // namespace

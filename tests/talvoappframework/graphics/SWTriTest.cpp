@@ -6,6 +6,7 @@
 #include "talvoappframework/core/Color.h"
 #include "talvoappframework/graphics/PixelRows.h"
 #include "talvoappframework/graphics/SWTriSpans.h"
+#include "tests/talvoappframework/graphics/VectorSetTest.h"
 
 #include <gtest/gtest.h>
 
@@ -410,19 +411,13 @@ TEST_F(SWTriTest, LinearBlendIsExactOnTexelCentresAndMixesBetweenThem)
 
 // --- Fast filtered spans ----------------------------------------------------------
 
-// Pass 0 draws through the one-pixel loops, 1 through the widest vectors,
-// 2 through the 128-bit ones.
-struct SpanLoops {
-    explicit SpanLoops(int pass)
-    {
-        Talvo::gReferenceBlitters = pass == 0;
-        Raster::gNarrowSpansOnly = pass == 2;
-    }
-    ~SpanLoops()
-    {
-        Talvo::gReferenceBlitters = false;
-        Raster::gNarrowSpansOnly = false;
-    }
+// Runs once per vector set: pass 0 draws through the one-pixel loops, pass 1
+// through the spans limited to the set.
+class SWTriSpanTest : public TalvoTest::VectorSetTest {};
+
+struct ReferenceLoops {
+    explicit ReferenceLoops(bool on) { Talvo::gReferenceBlitters = on; }
+    ~ReferenceLoops() { Talvo::gReferenceBlitters = false; }
 };
 
 // Alphas around the skip and solid thresholds come up often.
@@ -470,7 +465,7 @@ int32_t RandomCoordinate(std::mt19937& rng, int size)
     }
 }
 
-TEST_F(SWTriTest, FastFilteredSpansGiveTheReferencePixels)
+TEST_P(SWTriSpanTest, FastFilteredSpansGiveTheReferencePixels)
 {
     constexpr int kWidth = 45;
     constexpr int kHeight = 23;
@@ -503,24 +498,23 @@ TEST_F(SWTriTest, FastFilteredSpansGiveTheReferencePixels)
         const int format = rng() % 2 == 0 ? 0x8888 : 0x888;
         const int index = DrawTriIndex(true, talpha, false, glob, format, true);
 
-        std::vector<uint32_t> drawn[3] = {dest, dest, dest};
-        for (int pass = 0; pass < 3; ++pass) {
-            const SpanLoops loops(pass);
+        std::vector<uint32_t> drawn[2] = {dest, dest};
+        for (int pass = 0; pass < 2; ++pass) {
+            const ReferenceLoops loops(pass == 0);
             SWVertex copy[3] = {verts[0], verts[1], verts[2]};
             SWTri_GetGeneralFiller(index)(copy, drawn[pass].data(), kWidth * 4, &tex, global);
         }
-        for (int pass = 1; pass < 3; ++pass) {
-            for (size_t i = 0; i < dest.size(); ++i) {
-                if (drawn[0][i] != drawn[pass][i]) {
-                    ADD_FAILURE() << "round " << round << " pass " << pass << " format " << std::hex << format
-                                  << std::dec << " talpha " << talpha << " glob " << glob << " pixel " << i
-                                  << " under " << std::hex << dest[i] << ": reference " << drawn[0][i] << ", fast "
-                                  << drawn[pass][i];
-                    return;
-                }
+        for (size_t i = 0; i < dest.size(); ++i) {
+            if (drawn[0][i] != drawn[1][i]) {
+                ADD_FAILURE() << "round " << round << " format " << std::hex << format << std::dec << " talpha "
+                              << talpha << " glob " << glob << " pixel " << i << " under " << std::hex << dest[i]
+                              << ": reference " << drawn[0][i] << ", fast " << drawn[1][i];
+                return;
             }
         }
     }
 }
+
+TALVO_INSTANTIATE_VECTOR_SETS(SWTriSpanTest);
 
 } // namespace

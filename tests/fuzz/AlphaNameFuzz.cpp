@@ -15,21 +15,11 @@
 
 namespace {
 
+// The loader's rules: below the image's folder, no drive, one line.
 bool StaysInFolder(const std::string& name)
 {
-    if (name.empty() || name[0] == '/' || name[0] == '\\' || (name.size() >= 2 && name[1] == ':'))
-        return false;
-    if (name.find('\n') != std::string::npos || name.size() > 255)
-        return false;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = name.find_first_of("/\\", start);
-        if (name.substr(start, end == std::string::npos ? std::string::npos : end - start) == "..")
-            return false;
-        if (end == std::string::npos)
-            return true;
-        start = end + 1;
-    }
+    return TalvoFuzz::StaysBelowFolder(name) && !(name.size() >= 2 && name[1] == ':') &&
+           name.find('\n') == std::string::npos && name.size() <= 255;
 }
 
 void WriteImage(const std::string& path, int width, int height, uint32_t pixel)

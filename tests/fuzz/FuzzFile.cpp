@@ -50,6 +50,21 @@ std::string WriteInput(const uint8_t* data, size_t size, const char* fileName)
     return path;
 }
 
+bool StaysBelowFolder(const std::string& name)
+{
+    if (name.empty() || name[0] == '/' || name[0] == '\\')
+        return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = name.find_first_of("/\\", start);
+        if (name.substr(start, end == std::string::npos ? std::string::npos : end - start) == "..")
+            return false;
+        if (end == std::string::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
 uint32_t Checksum(const uint32_t* bits, size_t count)
 {
     uint32_t sum = 0;

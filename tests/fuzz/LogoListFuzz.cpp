@@ -19,24 +19,14 @@ namespace {
 
 bool StaysInFolder(const std::string& path)
 {
-    if (path.empty() || path.front() == '/' || path.front() == '\\')
+    if (!TalvoFuzz::StaysBelowFolder(path))
         return false;
     // A carriage return inside a name is only an odd file name; one at an
     // end, a line feed or a zero byte is a reading fault.
     if (path.find_first_of(std::string("\n\0", 2)) != std::string::npos)
         return false;
     const std::string blanks = " \t\r";
-    if (blanks.find(path.front()) != std::string::npos || blanks.find(path.back()) != std::string::npos)
-        return false;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = path.find_first_of("/\\", start);
-        if (path.substr(start, end == std::string::npos ? std::string::npos : end - start) == "..")
-            return false;
-        if (end == std::string::npos)
-            return true;
-        start = end + 1;
-    }
+    return blanks.find(path.front()) == std::string::npos && blanks.find(path.back()) == std::string::npos;
 }
 
 // One logo the seeds name, so that a kept path also reaches the image reader.

@@ -15,7 +15,7 @@ namespace {
 using Talvo::BassMusicInterface;
 using Talvo::gBass;
 
-constexpr int kBlock = 1024;  // frames of one device buffer
+constexpr int kBlock = TalvoTest::ManualAudioOutput::kBufferFrames;
 
 /// The library mixes into an output the test pulls, one device buffer at a
 /// time: time passes only when the test says so.
@@ -31,16 +31,7 @@ protected:
     void TearDown() override { Talvo::FreeBassDLL(); }  // when no music interface did
 
     /// The next `frames` frames (whole device buffers) of the library's mix.
-    std::vector<int16_t> Pull(int frames)
-    {
-        std::vector<int16_t> out;
-        for (int done = 0; done < frames; done += kBlock) {
-            const std::vector<int16_t> block = mOutput.Pull(kBlock);
-            EXPECT_EQ(block.size(), size_t(kBlock) * 2) << "the library opened no output";
-            out.insert(out.end(), block.begin(), block.end());
-        }
-        return out;
-    }
+    std::vector<int16_t> Pull(int frames) { return mOutput.PullBuffers(frames); }
 
     TalvoTest::ManualAudioOutput mOutput;
     std::string                  mDir;

@@ -87,4 +87,18 @@ std::vector<int16_t> ManualAudioOutput::Pull(int frames)
     return out;
 }
 
+std::vector<int16_t> ManualAudioOutput::PullBuffers(int frames)
+{
+    std::vector<int16_t> out;
+    for (int done = 0; done < frames; done += kBufferFrames) {
+        const std::vector<int16_t> block = Pull(kBufferFrames);
+        if (block.empty()) {
+            ADD_FAILURE() << "no output is open";
+            break;
+        }
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    return out;
+}
+
 } // namespace TalvoTest

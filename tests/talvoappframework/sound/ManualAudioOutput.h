@@ -22,9 +22,15 @@ public:
 
     /// The outputs open now.
     size_t OpenCount() const;
+    /// Frames of one device buffer.
+    static constexpr int kBufferFrames = 1024;
+
     /// The next `frames` frames of 16-bit stereo of the output opened last;
     /// empty when none is open.
     std::vector<int16_t> Pull(int frames);
+    /// At least `frames` frames, pulled one device buffer at a time as the
+    /// host would; a test failure when no output is open.
+    std::vector<int16_t> PullBuffers(int frames);
 };
 
 } // namespace TalvoTest

@@ -178,7 +178,7 @@ TEST_F(ModuleLibraryTest, ChannelCallsOnAModuleMusic)
     EXPECT_EQ(gBass->BASS_ChannelPlay(music, 0), 0);
 }
 
-constexpr int kBlock = 1024;  // frames of one device buffer
+constexpr int kBlock = TalvoTest::ManualAudioOutput::kBufferFrames;
 
 /// The library mixes into an output the test pulls: time passes only when
 /// the test says so.
@@ -194,16 +194,7 @@ protected:
     void TearDown() override { Talvo::FreeBassDLL(); }  // when no music interface did
 
     /// The next `frames` frames (whole device buffers) of the library's mix.
-    std::vector<int16_t> Pull(int frames)
-    {
-        std::vector<int16_t> out;
-        for (int done = 0; done < frames; done += kBlock) {
-            const std::vector<int16_t> block = mOutput.Pull(kBlock);
-            EXPECT_EQ(block.size(), size_t(kBlock) * 2) << "the library opened no output";
-            out.insert(out.end(), block.begin(), block.end());
-        }
-        return out;
-    }
+    std::vector<int16_t> Pull(int frames) { return mOutput.PullBuffers(frames); }
     /// Pulls buffers until the song stops; false when it still plays after `frames`.
     bool PlaysOutWithin(BassMusicInterface& music, int song, int frames)
     {

@@ -50,6 +50,7 @@ void CheckSlot(Talvo::DSoundManager& manager, unsigned int id)
     buffer->Unlock(data, bytes, second, secondBytes);
 }
 
+#ifdef FUZZ_SOUND_CACHE
 /// Copies the input over the cache. A copy cut short by a signal (a busy
 /// machine) is tried again, so that only a real failure stops the run.
 void CopyOrAbort(const std::string& from, const std::string& to)
@@ -69,6 +70,7 @@ void CopyOrAbort(const std::string& from, const std::string& to)
     std::fprintf(stderr, "%s: %s\n", to.c_str(), error.message().c_str());
     std::abort();
 }
+#endif
 
 } // namespace
 

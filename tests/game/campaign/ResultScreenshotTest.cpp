@@ -80,10 +80,10 @@ TEST(ResultScreenshotTest, TheLevelCompleteScreenDrawsItsTrophiesAndButton)
     const std::vector<uint32_t> frame = Result(
         "level_complete", player, [](Talvo::Board* board) { return new Talvo::CStatWidget(board); }, 60,
         [](Talvo::Widget* screen) {
-            // The mouse rests on the bag of jewels.
+            // The mouse rests on the cup, not yet earned.
             auto* stats = static_cast<Talvo::CStatWidget*>(screen);
-            const Talvo::CTrophy* bag = stats->mTrophies[1];
-            stats->MouseMove(static_cast<int>(bag->m_Pos.mX) + 10, static_cast<int>(bag->m_Pos.mY) + 10);
+            const Talvo::CTrophy* cup = stats->mTrophies[0];
+            stats->MouseMove(static_cast<int>(cup->m_Pos.mX) + 20, static_cast<int>(cup->m_Pos.mY) + 20);
         });
     EXPECT_GT(TalvoTest::Colours(frame), 100u);
 }

@@ -44,6 +44,7 @@ constexpr int kLineHeight = 30;
 constexpr int kFirstLineGap = 60;   // from the title band to the first line's baseline
 constexpr int kTrophyCell = 70;     // the trophies' row, one cell each
 constexpr int kTrophyRowGap = 170;  // from the window's lower edge to the row's top
+constexpr int kTrophyRowHeight = 80;  // the trophies stand on the row's foot
 constexpr int kButtonGap = 75;      // from the window's lower edge to the button's top
 
 // The grade of the campaign's cup that reaching `next` with a difficulty earns.
@@ -187,7 +188,8 @@ void CStatWidget::MakeTrophies()
         const TPoint<double> size = trophy->GetSize();
         const int rowX = 400 - kTrophies * kTrophyCell / 2;
         const int rowY = mWindow->mY + mWindow->mHeight - kTrophyRowGap;
-        trophy->m_Pos = TPoint<double>(rowX + id * kTrophyCell + (kTrophyCell - size.mX) / 2, rowY + 80 - size.mY);
+        trophy->m_Pos =
+            TPoint<double>(rowX + id * kTrophyCell + (kTrophyCell - size.mX) / 2, rowY + kTrophyRowHeight - size.mY);
         mTrophies.push_back(trophy);
         profile.m_TrophyShown[id][grade] = 1;  // the award plays once
     }

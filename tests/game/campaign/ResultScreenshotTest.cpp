@@ -88,6 +88,15 @@ TEST(ResultScreenshotTest, TheLevelCompleteScreenDrawsItsTrophiesAndButton)
     EXPECT_GT(TalvoTest::Colours(frame), 100u);
 }
 
+TEST(ResultScreenshotTest, ANewlyEarnedTrophyPlaysItsAwardInTheWindow)
+{
+    Talvo::CUserProfile player = Player(0);
+    player.m_DiamondsGathered = 450;  // the bag's grade 2, not yet presented
+    const std::vector<uint32_t> frame = Result(
+        "level_complete_award", player, [](Talvo::Board* board) { return new Talvo::CStatWidget(board); }, 60);
+    EXPECT_GT(TalvoTest::Colours(frame), 100u);
+}
+
 TEST(ResultScreenshotTest, TheSurvivalEndDrawsOverTheEndedLevel)
 {
     const std::vector<uint32_t> frame = Result(

@@ -107,6 +107,12 @@ TPoint<double> CTrophy::GetSize() const
     return TPoint<double>(image->mWidth, image->mHeight);
 }
 
+bool CTrophy::Contains(double x, double y) const
+{
+    const TPoint<double> size = GetSize();
+    return x >= m_Pos.mX && x < m_Pos.mX + size.mX && y >= m_Pos.mY && y < m_Pos.mY + size.mY;
+}
+
 std::string CTrophy::GetName(int id)
 {
     return ValidId(id) ? kTexts[id].name : kUnknown;

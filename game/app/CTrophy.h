@@ -28,6 +28,8 @@ public:
     bool GetShown() const { return m_Shown; }
     /// The shown grade's image size: grade 2 or 3 its own, else grade 1's.
     TPoint<double> GetSize() const;
+    /// Whether (x, y) lies on the shown grade's image at m_Pos.
+    bool Contains(double x, double y) const;
 
     static std::string GetName(int id);
     std::string        GetName() const { return GetName(m_Id); }

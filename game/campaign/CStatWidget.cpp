@@ -2,13 +2,17 @@
 
 #include "game/app/CTrophy.h"
 #include "game/app/GameApp.h"
+#include "game/app/TaggedSound.h"
 #include "game/campaign/CEndGameWidget.h"
 #include "game/campaign/CampaignHub.h"
 #include "game/campaign/PlayFieldStart.h"
+#include "game/controls/CFrameButton.h"
+#include "game/controls/MenuBox.h"
 #include "game/engine/CLevel.h"
 #include "game/engine/CManager.h"
 #include "game/field/BonusBoard.h"
 #include "game/res/Res.h"
+#include "game/screens/Decoration.h"
 #include "game/screens/FadeWidget.h"
 #include "game/screens/HiScoreScreen.h"
 #include "game/screens/MainMenu.h"
@@ -19,6 +23,7 @@
 #include "talvoappframework/platform/DesktopApi.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -32,6 +37,15 @@ constexpr int kSurvival = 2;
 constexpr int kSkillMaster = 3;
 constexpr int kLevelsForFirstCup = 30;
 constexpr int kBonusEvery = 5;
+// The statistics window, in the dialogs' frame tiles.
+constexpr unsigned int kWindowTilesX = 7;
+constexpr unsigned int kWindowTilesY = 5;
+constexpr int kLineHeight = 30;
+constexpr int kFirstLineGap = 60;   // from the title band to the first line's baseline
+constexpr int kTrophyCell = 70;     // the trophies' row, one cell each
+constexpr int kTrophyRowGap = 170;  // from the window's lower edge to the row's top
+constexpr int kTrophyRowHeight = 80;  // the trophies stand on the row's foot
+constexpr int kButtonGap = 75;      // from the window's lower edge to the button's top
 
 // The grade of the campaign's cup that reaching `next` with a difficulty earns.
 int CupGrade(int next, int difficulty)
@@ -50,7 +64,12 @@ void AddCapped(int32_t& counter, long long amount)
 
 } // namespace
 
-const TRect<int> CStatWidget::kContinueButton(300, 500, 200, 50);
+std::string CStatWidget::PlayTimeText(uint32_t milliseconds)
+{
+    const unsigned seconds = milliseconds / 1000;
+    return "Time: " + std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") +
+           std::to_string(seconds % 60);
+}
 
 CStatWidget::CStatWidget(Board* board)
     : mBoard(board)
@@ -71,16 +90,31 @@ CStatWidget::CStatWidget(Board* board)
 
     profile.SavedInGame(mMode, false);
     profile.RemoveSaveFiles(static_cast<unsigned>(mMode), gGameApp->m_DataPath);
+    mWindow = new MenuBox(kWindowTilesX, kWindowTilesY, true, Headline(), "");
     MakeTrophies();
     if (!mBonusRound)
         gGameApp->UpdateHiScore(&profile);
     gGameApp->m_ProfileManager.UpdateProfile(profile, true, false);
+
+    m_ContinueButton = new CFrameButton(BUTTON_CONTINUE, this, TPoint<double>(0, 0), "Continue", 4);
+    m_ContinueButton->Resize(400 - m_ContinueButton->mWidth / 2, mWindow->mY + mWindow->mHeight - kButtonGap,
+                             m_ContinueButton->mWidth, m_ContinueButton->mHeight);
+    AddWidget(m_ContinueButton);
+
+    mDecoration = new CLevel();
+    if (!LoadDecoration(mDecoration, kDecorationFile)) {
+        delete mDecoration;
+        mDecoration = nullptr;
+    }
 }
 
 CStatWidget::~CStatWidget()
 {
+    RemoveAllWidgets(true, false);
     for (CTrophy* trophy : mTrophies)
         delete trophy;
+    delete mDecoration;
+    delete mWindow;
 }
 
 void CStatWidget::SettleBonusRound()
@@ -117,7 +151,8 @@ void CStatWidget::SettleLevel()
 
     if (mMode == kSurvival) {
         const CManager* manager = mBoard->GetLevelManager();
-        profile.SetRound(mLevel, manager != nullptr ? manager->mSurvivalRound : 0);
+        mRounds = manager != nullptr ? std::max(0, manager->mSurvivalRound) : 0;
+        profile.SetRound(mLevel, mRounds);
         mNext = NEXT_MAIN_MENU;
         return;
     }
@@ -148,8 +183,14 @@ void CStatWidget::MakeTrophies()
     for (int id = 0; id < kTrophies; ++id) {
         const int grade = std::clamp(profile.GetTrophy(id), 0, 3);
         const bool shown = profile.m_TrophyShown[id][grade] != 0;
-        const TPoint<double> at(80.0 + 84.0 * id, 380.0);
-        mTrophies.push_back(new CTrophy(id, grade, shown, at));
+        auto* trophy = new CTrophy(id, grade, shown, TPoint<double>(0, 0));
+        // Centred in its cell, standing on the row's foot.
+        const TPoint<double> size = trophy->GetSize();
+        const int rowX = 400 - kTrophies * kTrophyCell / 2;
+        const int rowY = mWindow->mY + mWindow->mHeight - kTrophyRowGap;
+        trophy->m_Pos =
+            TPoint<double>(rowX + id * kTrophyCell + (kTrophyCell - size.mX) / 2, rowY + kTrophyRowHeight - size.mY);
+        mTrophies.push_back(trophy);
         profile.m_TrophyShown[id][grade] = 1;  // the award plays once
     }
 }
@@ -186,59 +227,143 @@ Widget* CStatWidget::Continue()
     return next;
 }
 
+void CStatWidget::ButtonDepress(int id)
+{
+    if (id == BUTTON_CONTINUE)
+        Continue();
+}
+
+void CStatWidget::AnnounceAwards()
+{
+    // A grade newly earned rings once, as its award starts; an unearned
+    // trophy's first showing has no award to ring for.
+    for (CTrophy* trophy : mTrophies) {
+        if (trophy->m_Announced || trophy->GetShown() || trophy->m_Level < 1)
+            continue;
+        PlayTaggedSound(SOUND_NEW_TROPHY, kAwardSoundTag);
+        trophy->m_Announced = true;
+    }
+}
+
 void CStatWidget::UpdateF(float step)
 {
+    Widget::UpdateF(step);
+    AnnounceAwards();
     // The level-complete screen plays the awards at half the frame step.
     for (CTrophy* trophy : mTrophies)
         trophy->UpdateF(step * 0.5f);
+    if (mDecoration != nullptr)
+        UpdateDecoration(mDecoration, step);
+    MarkDirty();
+}
+
+void CStatWidget::SetHighlight(int index)
+{
+    if (index == mHighlighted)
+        return;
+    mHighlighted = index;
+    for (int id = 0; id < static_cast<int>(mTrophies.size()); ++id)
+        mTrophies[id]->m_Highlight = id == index;
+    MarkDirty();
+}
+
+void CStatWidget::MouseMove(int x, int y)
+{
+    Widget::MouseMove(x, y);
+    // The images' clear margins overlap in the row: the trophy whose middle
+    // is nearest wins.
+    int under = -1;
+    double nearest = 0;
+    for (int id = 0; id < static_cast<int>(mTrophies.size()); ++id) {
+        const CTrophy& trophy = *mTrophies[id];
+        if (!trophy.Contains(x, y))
+            continue;
+        const double distance = std::abs(x - (trophy.m_Pos.mX + trophy.GetSize().mX / 2));
+        if (under < 0 || distance < nearest) {
+            under = id;
+            nearest = distance;
+        }
+    }
+    SetHighlight(under);
+}
+
+void CStatWidget::MouseLeave()
+{
+    Widget::MouseLeave();
+    SetHighlight(-1);
+}
+
+std::string CStatWidget::Headline() const
+{
+    if (mBonusRound)
+        return "Bonus Round Complete!";
+    // Survival is never won: its end names the mode and tells how long the
+    // player held out.
+    return mMode == kSurvival ? "SURVIVAL GAME MODE" : "Level Complete!";
+}
+
+std::vector<std::string> CStatWidget::Lines() const
+{
+    if (mBonusRound)
+        return {"Fireballs: " + std::to_string(mRewards[0]), "Spears: " + std::to_string(mRewards[1]),
+                "Lightnings: " + std::to_string(mRewards[2])};
+    int gems = 0;
+    for (int n : mStats.mGems)
+        gems += std::max(0, n);
+    std::vector<std::string> lines;
+    if (mMode == kSurvival)
+        lines.push_back("Rounds: " + std::to_string(mRounds));
+    for (const std::string& line :
+         {"Score: " + std::to_string(mStats.mScore), PlayTimeText(mPlayTime),
+          "Best combo: " + std::to_string(mStats.mMaxCombo), "Best chain: " + std::to_string(mStats.mMaxChain),
+          "Gems: " + std::to_string(gems)})
+        lines.push_back(line);
+    return lines;
 }
 
 void CStatWidget::Draw(Graphics* g)
 {
+    // Bottom up: the dimmed level, the decoration, the window with the
+    // statistics, the trophies; the button is a child and comes last.
+    g->SetColorizeImages(false);
+    g->SetDrawMode(0);
     g->SetColor(Color(0, 0, 0, 160));
     g->FillRect(0, 0, mWidth, mHeight);
-    g->SetColor(Color(255, 255, 255));
-    g->SetFont(FONT_DEFAULT);
-    const unsigned seconds = mPlayTime / 1000;
-    std::vector<std::string> lines;
-    if (mBonusRound) {
-        lines = {"Bonus Round Complete!", "Fireballs: " + std::to_string(mRewards[0]),
-                 "Spears: " + std::to_string(mRewards[1]), "Lightnings: " + std::to_string(mRewards[2])};
-    } else {
-        int gems = 0;
-        for (int n : mStats.mGems)
-            gems += n;
-        lines = {"Level Complete!",
-                 "Score: " + std::to_string(mStats.mScore),
-                 "Time: " + std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") +
-                     std::to_string(seconds % 60),
-                 "Best combo: " + std::to_string(mStats.mMaxCombo),
-                 "Best chain: " + std::to_string(mStats.mMaxChain),
-                 "Gems: " + std::to_string(gems)};
+    if (mDecoration != nullptr) {
+        for (int layer = 0; layer < CLevel::kLayerCount; ++layer)
+            mDecoration->DrawLayer(g, layer);
+        g->SetColorizeImages(false);
+        g->SetDrawMode(0);
     }
-    int y = 120;
-    for (const std::string& line : lines) {
-        g->DrawString(line, 400 - (FONT_DEFAULT != nullptr ? FONT_DEFAULT->StringWidth(line) / 2 : 0), y);
-        y += 32;
+    {
+        Graphics window(*g);
+        window.Translate(mWindow->mX, mWindow->mY);
+        window.mClipRect = TRect<int>(static_cast<int>(window.mTransX), static_cast<int>(window.mTransY),
+                                      mWindow->mWidth, mWindow->mHeight)
+                               .Intersection(g->mClipRect);
+        mWindow->DrawMenuBox(&window);
+    }
+    g->SetColor(Color::White);
+    if (FONT_DEFAULT != nullptr) {
+        g->SetFont(FONT_DEFAULT);
+        int y = mWindow->mY + mWindow->m_nTitleHeight + kFirstLineGap;
+        for (const std::string& line : Lines()) {
+            WriteCenteredLine(g, y, line);
+            y += kLineHeight;
+        }
     }
     for (CTrophy* trophy : mTrophies)
         trophy->Draw(g);
-    g->SetColor(Color(90, 60, 30));
-    g->FillRect(kContinueButton);
-    g->SetColor(Color(255, 255, 255));
-    g->DrawString("Continue", kContinueButton.mX + 60, kContinueButton.mY + 32);
-}
-
-void CStatWidget::MouseDown(int x, int y, int /*clickCount*/)
-{
-    if (kContinueButton.Contains(x, y))
-        Continue();
+    g->SetColorizeImages(false);
+    g->SetColor(Color::White);
 }
 
 void CStatWidget::KeyDown(KeyCode key)
 {
     if (key == KEYCODE_RETURN)
         Continue();
+    else
+        Widget::KeyDown(key);
 }
 
 } // namespace Talvo

@@ -1,7 +1,9 @@
 #include "game/campaign/CStatWidgetLoose.h"
 
 #include "game/app/GameApp.h"
+#include "game/campaign/CStatWidget.h"
 #include "game/campaign/PlayFieldStart.h"
+#include "game/controls/CFrameButton.h"
 #include "game/field/Board.h"
 #include "game/res/Res.h"
 #include "game/screens/MainMenu.h"
@@ -11,19 +13,39 @@
 
 namespace Talvo {
 
-const TRect<int> CStatWidgetLoose::kReplayButton(200, 360, 180, 50);
-const TRect<int> CStatWidgetLoose::kMenuButton(420, 360, 180, 50);
+namespace {
+
+constexpr unsigned int kTilesX = 6;
+constexpr unsigned int kTilesY = 3;
+constexpr int kButtonGap = 16;      // between the two buttons
+constexpr int kButtonBottom = 30;   // from the box's lower edge
+
+} // namespace
 
 CStatWidgetLoose::CStatWidgetLoose(Board* board)
-    : mBoard(board)
+    : MenuBox(kTilesX, kTilesY, true, "Level Lost", ""), mBoard(board)
 {
-    Resize(0, 0, 800, 600);
     mPlayTime = timeGetTime() - board->mStartTime;
     CUserProfile& profile = gGameApp->m_UserProfile;
     const int mode = profile.GetGameMode();
     profile.SavedInGame(mode, false);
     profile.RemoveSaveFiles(static_cast<unsigned>(mode), gGameApp->m_DataPath);
     gGameApp->m_ProfileManager.UpdateProfile(profile, true, false);
+
+    m_ReplayButton = new CFrameButton(BUTTON_REPLAY, this, TPoint<double>(0, 0), "Replay", 5);
+    m_MenuButton = new CFrameButton(BUTTON_MAIN_MENU, this, TPoint<double>(0, 0), "Main Menu", 5);
+    const int buttonY = mHeight - m_ReplayButton->mHeight - kButtonBottom;
+    m_ReplayButton->Resize(mWidth / 2 - m_ReplayButton->mWidth - kButtonGap / 2, buttonY, m_ReplayButton->mWidth,
+                           m_ReplayButton->mHeight);
+    m_MenuButton->Resize(mWidth / 2 + kButtonGap / 2, buttonY, m_MenuButton->mWidth, m_MenuButton->mHeight);
+    AddWidget(m_ReplayButton);
+    AddWidget(m_MenuButton);
+    SetState(STATE_ZOOM_IN);
+}
+
+CStatWidgetLoose::~CStatWidgetLoose()
+{
+    RemoveAllWidgets(true, false);
 }
 
 Board* CStatWidgetLoose::Replay()
@@ -42,37 +64,30 @@ void CStatWidgetLoose::ToMainMenu()
     gGameApp->m_Zwieracz->RunTrasition(mBoard, new Talvo::MainMenu(false));
 }
 
-void CStatWidgetLoose::Draw(Graphics* g)
+void CStatWidgetLoose::ButtonDepress(int id)
 {
-    g->SetColor(Color(0, 0, 0, 160));
-    g->FillRect(0, 0, mWidth, mHeight);
-    g->SetColor(Color(255, 255, 255));
-    g->SetFont(FONT_DEFAULT);
-    const unsigned seconds = mPlayTime / 1000;
-    g->DrawString("Level Lost", 360, 240);
-    g->DrawString("Time: " + std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") +
-                      std::to_string(seconds % 60),
-                  360, 280);
-    g->SetColor(Color(90, 60, 30));
-    g->FillRect(kReplayButton);
-    g->FillRect(kMenuButton);
-    g->SetColor(Color(255, 255, 255));
-    g->DrawString("Replay", kReplayButton.mX + 55, kReplayButton.mY + 32);
-    g->DrawString("Main Menu", kMenuButton.mX + 40, kMenuButton.mY + 32);
+    if (id == BUTTON_REPLAY)
+        Replay();
+    else if (id == BUTTON_MAIN_MENU)
+        ToMainMenu();
 }
 
-void CStatWidgetLoose::MouseDown(int x, int y, int /*clickCount*/)
+void CStatWidgetLoose::DrawMenuBox(Graphics* g)
 {
-    if (kReplayButton.Contains(x, y))
-        Replay();
-    else if (kMenuButton.Contains(x, y))
-        ToMainMenu();
+    MenuBox::DrawMenuBox(g);
+    if (FONT_DEFAULT == nullptr)
+        return;
+    g->SetFont(FONT_DEFAULT);
+    g->SetColor(Color::White);
+    WriteCenteredLine(g, m_nTitleHeight + 60, CStatWidget::PlayTimeText(mPlayTime));
 }
 
 void CStatWidgetLoose::KeyDown(KeyCode key)
 {
     if (key == KEYCODE_RETURN)
         Replay();
+    else
+        MenuBox::KeyDown(key);
 }
 
 } // namespace Talvo

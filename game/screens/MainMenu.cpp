@@ -9,6 +9,7 @@
 #include "game/engine/TObject.h"
 #include "game/res/Res.h"
 #include "game/screens/ChoiceWidget.h"
+#include "game/screens/Decoration.h"
 #include "game/screens/HiScoreScreen.h"
 #include "game/screens/HowToPlayScreen.h"
 #include "game/screens/NoticeWidget.h"
@@ -164,14 +165,13 @@ MainMenu::~MainMenu()
 
 void MainMenu::LoadDemo()
 {
-    // The decoration is no part of play: without its files the menu shows
-    // the picture alone instead of stopping the game.
+    // Without its files the menu shows the picture alone.
     if (!FileOpens(kDecorationFile))
         return;
     m_Demo = new CManager(gGameApp);
     m_Demo->mBoard = nullptr;
     CLevel* level = m_Demo->mLevel;
-    if (level->LoadParametersForLvl(kDecorationFile) != 0 || level->mPathFile.empty() ||
+    if (!LoadDecoration(level, kDecorationFile) || level->mPathFile.empty() ||
         !FileOpens(level->mPathFile) || level->LoadPath1FromGimp() < 0 || level->GetActiveBalls() <= 0) {
         delete m_Demo;
         m_Demo = nullptr;
@@ -210,9 +210,7 @@ void MainMenu::UpdateF(float ticks)
     Widget::UpdateF(ticks);
     if (m_Demo == nullptr)
         return;
-    for (std::list<TObject*>& layer : m_Demo->mLevel->mLayers)
-        for (TObject* sprite : layer)
-            sprite->UpdateF(ticks);
+    UpdateDecoration(m_Demo->mLevel, ticks);
 }
 
 bool MainMenu::IsModeUnlocked(int mode) const

@@ -4,6 +4,7 @@
 // the real progress map, the host fakes with the fake clock, and one stored
 // profile "Tester".
 #include "game/app/GameApp.h"
+#include "game/controls/CFrameButton.h"
 #include "game/field/Board.h"
 #include "game/res/Res.h"
 #include "PakLib/ResourceFolder.h"
@@ -94,6 +95,22 @@ protected:
             transition->Update();
     }
     bool Shown(Talvo::Widget* screen) const { return mApp->mWidgetManager->HasWidget(screen); }
+
+    /// Presses and releases the mouse on the middle of `widget` through the
+    /// widget manager, as a player's click arrives.
+    void Click(Talvo::Widget* widget)
+    {
+        int x = widget->mWidth / 2;
+        int y = widget->mHeight / 2;
+        for (Talvo::WidgetContainer* w = widget; w != nullptr; w = w->mParent) {
+            x += w->mX;
+            y += w->mY;
+        }
+        Talvo::WidgetManager* manager = mApp->mWidgetManager;
+        manager->MouseMove(x, y);
+        manager->MouseDown(x, y, 1);
+        manager->MouseUp(x, y, 1);
+    }
 
     TalvoTest::ScopedHostFakes               mFakes;
     std::unique_ptr<TalvoTest::TestGameApp>  mApp;

@@ -217,7 +217,9 @@ TEST_F(CampaignFlowTest, LevelFiveOfClassicPlayedFromTheHubLeadsThroughTheBonusR
     EXPECT_EQ(stored.m_StrategyUnlocked, 1);
     EXPECT_TRUE(std::filesystem::exists(HiScoreFile()));
 
-    // "Continue" leads to the bonus round on its own map, played to its end.
+    // "Continue" leads to the bonus round on its own map, played to its end;
+    // its draws start from a known seed whatever the result screen drew.
+    srand(7);
     ASSERT_NE(stats->Continue(), nullptr);
     BonusBoard* round = nullptr;
     for (int i = 0; i < 200 && round == nullptr; ++i) {
@@ -286,7 +288,8 @@ TEST_F(CampaignFlowTest, ALostLevelOffersReplayWhoseBoardJoinsWithTheRetryAdjust
     EXPECT_EQ(stored.m_SavedInGame[0], 0);
     EXPECT_EQ(stored.m_GameScore[0], 0);
 
-    lost->MouseDown(CStatWidgetLoose::kReplayButton.mX + 5, CStatWidgetLoose::kReplayButton.mY + 5, 1);
+    lost->UpdateF(40);  // the box has zoomed in
+    Click(lost->m_ReplayButton);
     Board* replay = nullptr;
     for (int i = 0; i < 200 && replay == nullptr; ++i) {
         Tick(1);

@@ -13,6 +13,7 @@
 #include "game/res/Res.h"
 #include "game/screens/FadeWidget.h"
 #include "game/screens/HiScoreScreen.h"
+#include "game/screens/MainMenu.h"
 #include "game/screens/Zwieracz.h"
 #include "tests/game/campaign/CampaignFixture.h"
 #include "PakLib/ResourceFolder.h"
@@ -22,8 +23,10 @@
 #include "talvoappframework/platform/DesktopApi.h"
 #include "talvoappframework/platform/PreferencesStore.h"
 #include "talvoappframework/resources/ResourceManager.h"
+#include "talvoappframework/widgets/ModalFlags.h"
 #include "talvoappframework/widgets/WidgetManager.h"
 #include "tests/support/RecordingCanvas.h"
+#include "tests/support/RecordingSoundManager.h"
 #include "tests/support/ScopedHostFakes.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestGameApp.h"
@@ -32,7 +35,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -189,7 +195,8 @@ TEST_F(CampaignTest, LosingOffersReplayWithTheRetryAdjustmentOrThePendingBonusRo
     EXPECT_EQ(stored.m_GameScore[0], 0);
     EXPECT_EQ(p.m_SessionRecord, 0);
 
-    box->MouseDown(CStatWidgetLoose::kReplayButton.mX + 5, CStatWidgetLoose::kReplayButton.mY + 5, 1);
+    box->UpdateF(40);  // the box has zoomed in
+    Click(box->m_ReplayButton);
     ASSERT_FALSE(Board::m_sBoards.empty());
     Board* replay = Board::m_sBoards.back();
     EXPECT_NE(replay, lost);
@@ -357,6 +364,199 @@ TEST_F(CampaignTest, AHouseTableWithBadLinesKeepsOnlyItsGoodOnes)
     EXPECT_EQ(table.pieces[1].y, 6);
     EXPECT_FALSE(table.Load(3)) << "a missing table";
     EXPECT_TRUE(table.pieces.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The result screens' own look and behaviour: their buttons, texts, the
+// trophies under the mouse, the award sound and the decoration.
+class ResultScreenTest : public CampaignTest {
+protected:
+    /// An empty resource folder of the test's own, made current; the data's
+    /// groups stay loaded.
+    static std::string ScratchFolder()
+    {
+        const std::string folder = TalvoTest::MakeTempDir("result-screen-data");
+        std::filesystem::create_directories(folder + "/Levels");
+        Talvo::SetResourceFolder(folder);
+        return folder;
+    }
+};
+
+TEST_F(ResultScreenTest, TheLostBoxLeadsToTheMainMenuThroughItsButton)
+{
+    Player(0, 3);
+    Board* lost = Field(0, 0);
+    CStatWidgetLoose* box = Result<CStatWidgetLoose>(lost);
+    box->UpdateF(40);  // the box has zoomed in
+    Click(box->m_MenuButton);
+    Finish(mApp->m_Zwieracz, 80);
+    EXPECT_FALSE(Shown(lost));
+    bool menu = false;
+    for (Talvo::Widget* screen : mApp->mWidgetManager->mWidgets)
+        menu = menu || dynamic_cast<Talvo::MainMenu*>(screen) != nullptr;
+    EXPECT_TRUE(menu);
+}
+
+TEST_F(ResultScreenTest, TheCompleteScreenContinuesThroughItsButton)
+{
+    Player(0, 1);
+    Board* level = Field(100, 0);
+    CStatWidget* stats = Result<CStatWidget>(level);
+    ASSERT_EQ(stats->mNext, CStatWidget::NEXT_HUB);
+    Click(stats->m_ContinueButton);
+    EXPECT_TRUE(stats->mLeft);
+    Finish(mApp->m_Zwieracz, 80);
+    EXPECT_FALSE(Shown(level));
+}
+
+TEST_F(ResultScreenTest, TheHeadlineSaysHowTheLevelEnded)
+{
+    struct Case {
+        int         mode;
+        bool        bonus;
+        const char* headline;
+        const char* firstLine;
+    };
+    const Case cases[] = {
+        {0, false, "Level Complete!", "Score: 250"},
+        {1, false, "Level Complete!", "Score: 250"},
+        // Survival is never won: the mode and the rounds held out.
+        {2, false, "SURVIVAL GAME MODE", "Rounds: 3"},
+        {0, true, "Bonus Round Complete!", "Fireballs: 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.headline + std::string(" mode ") + std::to_string(c.mode));
+        CUserProfile& p = Player(c.mode, 2);
+        p.SetBonusLvl(c.bonus);
+        Board* field = c.bonus ? Field<BonusBoard>(250, 0) : Field(250, 0);
+        field->mLevelManager->mSurvivalRound = 3;
+        CStatWidget* stats = Result<CStatWidget>(field);
+        EXPECT_EQ(stats->Headline(), c.headline);
+        ASSERT_FALSE(stats->Lines().empty());
+        EXPECT_EQ(stats->Lines().front(), c.firstLine);
+        for (const std::string& line : stats->Lines())
+            EXPECT_NE(line, "Level Complete!");
+        mApp->mWidgetManager->RemoveWidget(field);
+        mApp->SafeDeleteWidget(field);
+    }
+}
+
+TEST_F(ResultScreenTest, TheTrophyUnderTheMouseAloneIsHighlighted)
+{
+    Player(0, 2);
+    CStatWidget* stats = Result<CStatWidget>(Field(0, 0));
+    ASSERT_EQ(stats->mTrophies.size(), 8u);
+    const auto highlighted = [&] {
+        std::vector<int> ids;
+        for (const Talvo::CTrophy* trophy : stats->mTrophies)
+            if (trophy->m_Highlight)
+                ids.push_back(trophy->m_Id);
+        return ids;
+    };
+    const auto middle = [](const Talvo::CTrophy* trophy) {
+        const Talvo::TPoint<double> size = trophy->GetSize();
+        return Talvo::TPoint<int>(static_cast<int>(trophy->m_Pos.mX + size.mX / 2),
+                                  static_cast<int>(trophy->m_Pos.mY + size.mY / 2));
+    };
+    for (int id : {0, 3, 7}) {
+        stats->MouseMove(middle(stats->mTrophies[id]).mX, middle(stats->mTrophies[id]).mY);
+        EXPECT_EQ(highlighted(), std::vector<int>{id});
+    }
+    // Just above the row's images: nothing.
+    const Talvo::CTrophy* last = stats->mTrophies[7];
+    stats->MouseMove(middle(last).mX, static_cast<int>(last->m_Pos.mY) - 1);
+    EXPECT_TRUE(highlighted().empty());
+    stats->MouseMove(middle(last).mX, static_cast<int>(last->m_Pos.mY));
+    EXPECT_EQ(highlighted(), std::vector<int>{7});
+    stats->MouseLeave();
+    EXPECT_TRUE(highlighted().empty());
+}
+
+TEST_F(ResultScreenTest, ANewlyEarnedGradeRingsOnceAndIsMarkedAnnounced)
+{
+    CUserProfile& p = Player(0, 2);
+    p.m_DiamondsGathered = 447;  // the level's 3 gems make 450: the bag's grade 2
+    p.m_TrophyShown[1][2] = 0;
+    p.m_TrophyShown[7][0] = 0;   // an unearned trophy's first showing has no award
+    CStatWidget* stats = Result<CStatWidget>(Field(0, 0));
+    TalvoTest::RecordingSoundManager* sounds = mApp->Sounds();
+    const int bound = Talvo::SOUND_NEW_TROPHY;
+    Talvo::SOUND_NEW_TROPHY = 40;  // the recording manager binds no sounds: a free slot
+    EXPECT_TRUE(sounds->InstancesOf(Talvo::SOUND_NEW_TROPHY).empty()) << "nothing before the screen runs";
+    for (int frame = 0; frame < 300; ++frame)
+        stats->UpdateF(1.0f);
+    const auto rung = sounds->InstancesOf(Talvo::SOUND_NEW_TROPHY);
+    ASSERT_EQ(rung.size(), 1u);
+    EXPECT_EQ(rung[0]->mTag, CStatWidget::kAwardSoundTag);
+    EXPECT_EQ(rung[0]->mPlays, 1);
+    EXPECT_TRUE(rung[0]->mAutoRelease);
+    EXPECT_FALSE(rung[0]->mLooping);
+    EXPECT_EQ(rung[0]->mPan, 0);
+    for (const Talvo::CTrophy* trophy : stats->mTrophies)
+        EXPECT_EQ(trophy->m_Announced, trophy->m_Id == 1) << trophy->m_Id;
+    EXPECT_TRUE(stats->mTrophies[1]->GetShown()) << "the award has played out";
+
+    // Presented now: the next level's screen shows it without a sound.
+    CStatWidget* next = Result<CStatWidget>(Field(0, 0));
+    for (int frame = 0; frame < 10; ++frame)
+        next->UpdateF(1.0f);
+    EXPECT_EQ(sounds->InstancesOf(Talvo::SOUND_NEW_TROPHY).size(), 1u);
+    Talvo::SOUND_NEW_TROPHY = bound;
+}
+
+TEST_F(ResultScreenTest, TheScreenDrawsTheDimmedLevelThenDecorationWindowTrophiesAndButton)
+{
+    Player(0, 2);
+    CStatWidget* stats = Result<CStatWidget>(Field(0, 0));
+    ASSERT_NE(stats->mDecoration, nullptr) << "the generated data holds the decoration";
+    TalvoTest::RecordingCanvas canvas;
+    Talvo::Graphics g(&canvas);
+    Talvo::ModalFlags flags;
+    mApp->mWidgetManager->InitModalFlags(&flags);
+    stats->DrawAll(&flags, &g);
+    const std::vector<TalvoTest::DrawCall>& calls = canvas.mCalls;
+    const auto first = [&](const std::function<bool(const TalvoTest::DrawCall&)>& is) {
+        for (size_t i = 0; i < calls.size(); ++i)
+            if (is(calls[i]))
+                return static_cast<int>(i);
+        return -1;
+    };
+    const auto drew = [](int id) { return [id](const TalvoTest::DrawCall& c) { return c.mImageId == id; }; };
+    const int dim = first([](const TalvoTest::DrawCall& c) {
+        return c.mOp == "FillRect" && c.mDest.mWidth >= 800 && c.mDest.mHeight >= 600 && c.mColor.mAlpha < 255;
+    });
+    const int decoration = first(drew(Talvo::GetIdByStringId("IMAGE_SPRITE3")));
+    const int window = first(drew(Talvo::GetIdByStringId("IMAGE_FRAME_1_1")));
+    const int trophy = first(drew(Talvo::GetIdByStringId("IMAGE_CUP_A")));
+    const int button = first(drew(Talvo::GetIdByStringId("IMAGE_FRAME_BUTTON_LEFT")));
+    EXPECT_EQ(dim, 0);
+    EXPECT_GT(decoration, dim);
+    EXPECT_GT(window, decoration);
+    EXPECT_GT(trophy, window);
+    EXPECT_GT(button, trophy);
+}
+
+TEST_F(ResultScreenTest, AMissingDecorationIsLeftOutQuietlyAndARefusedOneSaysSo)
+{
+    Player(0, 2);
+    const std::string folder = ScratchFolder();
+    CStatWidget* bare = Result<CStatWidget>(Field(0, 0));
+    EXPECT_EQ(bare->mDecoration, nullptr);
+    EXPECT_TRUE(mFakes.mBox.mShown.empty());
+    TalvoTest::RecordingCanvas canvas;
+    Talvo::Graphics g(&canvas);
+    bare->Draw(&g);  // the screen without it
+
+    // A chain no stone can fill: the level reader refuses the file.
+    ASSERT_TRUE(TalvoTest::WriteFile(folder + "/Levels/StatScreen.txt", "WaveLength=0\nChain=3,4\n"));
+    CStatWidget* refused = Result<CStatWidget>(Field(0, 0));
+    EXPECT_EQ(refused->mDecoration, nullptr);
+    ASSERT_EQ(mFakes.mBox.mShown.size(), 1u);
+    EXPECT_NE(mFakes.mBox.mShown[0].mText.find("StatScreen.txt"), std::string::npos);
+    refused->Draw(&g);
 }
 
 } // namespace

@@ -86,6 +86,9 @@ public:
     explicit LevelScene(bool with3D)
     {
         mApp = std::make_unique<BenchGameApp>();
+        // Without 3-D the game's own choice stands: software drawing over llvmpipe.
+        if (with3D)
+            mApp->mSoftwareOverSoftwareGL = false;
         mApp->Init();
         if (!mApp->mInitialized || mApp->mShutdown || mApp->mDDInterface == nullptr) {
             mError = "Init failed";

@@ -347,6 +347,7 @@ void BM_BusyLevel(benchmark::State& state)
     state.counters["refills"] = scene.Refills();
     state.counters["wall_med_ms"] = Median(wall);
     state.counters["cpu_med_ms"] = Median(cpu);
+    CountMemory(state);
 }
 
 BENCHMARK(BM_BusyLevel<true, Part::kFrame>)->Name("BusyLevel/frame/3D_llvmpipe")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);

@@ -9,7 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 /// Makes /tmp/<name>-XXXXXX, points HOME and the XDG folders into it and
 /// defaults SDL to its offscreen and dummy drivers. Returns the folder, or ""
@@ -30,8 +34,35 @@ inline std::string UsePrivateHome(const std::string& name)
     return pattern;
 }
 
-/// Runs the benchmarks the command line picks; false when it has arguments
-/// the library does not know (it has said which).
+/// The process's resident memory now, in megabytes; 0 when unknown.
+inline double ResidentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident))
+        return 0;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+/// The process's peak resident memory so far, in megabytes.
+inline double PeakResidentMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+/// A run's memory counters: what is resident at its end (which shows any
+/// growth between repetitions) and the peak so far.
+inline void CountMemory(benchmark::State& state)
+{
+    state.counters["rss_mb"] = ResidentMegabytes();
+    state.counters["peak_rss_mb"] = PeakResidentMegabytes();
+}
+
+/// Runs the benchmarks the command line picks, then says the peak resident
+/// memory; false when it has arguments the library does not know (it has
+/// said which).
 inline bool RunBenchmarks(int& argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
@@ -39,6 +70,7 @@ inline bool RunBenchmarks(int& argc, char** argv)
         return false;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::printf("peak resident memory: %.0f MB\n", PeakResidentMegabytes());
     return true;
 }
 

@@ -2,6 +2,7 @@
 // buffers they draw on, pixman's form of them, and the ratio table printed
 // after the runs. Header only: each benchmark is one source file.
 #pragma once
+#include "bench/BenchHome.h"
 #include "tests/support/DrawTestApp.h"
 
 #include <benchmark/benchmark.h>
@@ -167,6 +168,7 @@ inline void RunPairs(int& argc, char** argv, const std::vector<Pair>& pairs, con
         if (ours != reporter.mTimes.end() && theirs != reporter.mTimes.end() && theirs->second > 0)
             std::printf("%-24s %12.2f\n", p.name.c_str(), ours->second / theirs->second);
     }
+    std::printf("\npeak resident memory: %.0f MB\n", PeakResidentMegabytes());
 }
 
 } // namespace TalvoBench

@@ -354,6 +354,7 @@ void DetonationPeak(benchmark::State& state, bool with3D, int level, bool withou
     state.counters["cpu_ms"] = cpu * 1000 / n;
     state.counters["particles"] = particles / n;
     SetSceneCounters(state, *scene);
+    CountMemory(state);
 }
 
 /// Every frame from the detonation to the end of the round: the time is the
@@ -399,6 +400,7 @@ void DetonationToEnd(benchmark::State& state, bool with3D, int level)
     state.counters["mean_draw_ms"] = draw * 1000 / frames;
     state.counters["mean_cpu_ms"] = cpu * 1000 / frames;
     SetSceneCounters(state, *scene);
+    CountMemory(state);
 }
 
 /// Each scene's benchmarks one after the other, so that each is built once.

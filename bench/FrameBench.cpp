@@ -118,6 +118,7 @@ void BM_Frame(benchmark::State& state)
     state.counters["textured_tris/frame"] = static_cast<double>(scene.TexturedTriangles() - triangles) / frames;
     state.counters["presents/frame"] = (scene.Presents() - presents) / frames;
     state.counters["sprites"] = kSprites;
+    CountMemory(state);
 }
 
 // The software frame's drawing alone, to tell it from the present.

@@ -86,6 +86,9 @@ public:
     explicit LevelScene(bool with3D)
     {
         mApp = std::make_unique<BenchGameApp>();
+        // Without 3-D the game's own choice stands: software drawing over llvmpipe.
+        if (with3D)
+            mApp->mSoftwareOverSoftwareGL = false;
         mApp->Init();
         if (!mApp->mInitialized || mApp->mShutdown || mApp->mDDInterface == nullptr) {
             mError = "Init failed";
@@ -344,6 +347,7 @@ void BM_BusyLevel(benchmark::State& state)
     state.counters["refills"] = scene.Refills();
     state.counters["wall_med_ms"] = Median(wall);
     state.counters["cpu_med_ms"] = Median(cpu);
+    CountMemory(state);
 }
 
 BENCHMARK(BM_BusyLevel<true, Part::kFrame>)->Name("BusyLevel/frame/3D_llvmpipe")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);

@@ -296,6 +296,7 @@ void BM_BusyLevel(benchmark::State& state)
     state.counters["particles"] = particles / static_cast<double>(state.iterations());
     state.counters["systems"] =
         static_cast<double>(scene.Field().mSmokeSystems.size() + scene.Field().mBarSystems.size());
+    CountMemory(state);
 }
 
 BENCHMARK(BM_DetonationPeak<true>)->Name("Detonation/peak_frame/3D_llvmpipe")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

@@ -43,6 +43,7 @@ GameApp::GameApp()
     mHeight = 600;
     mDisplayPacedUpdates = true;
     mLoadOnStart = false;  // the title screen starts the loading thread
+    mSoftwareOverSoftwareGL = true;
 
     const std::string userFolder = GetUserAppDataFolder();
     CreateDirectory(userFolder);
@@ -112,6 +113,11 @@ void GameApp::Init()
         Shutdown();
         return;
     }
+    // Where GL itself rasterises on the processor, a busy level takes it
+    // about twice the software path's time: the game then draws in software.
+    mGLRenderer = QueryGLRenderer();
+    if (SoftwareDrawingPreferred())
+        Set3DAcclerated(false, true);
 
     InitResources();
     for (int track = 0; track < kMusicTracks; ++track)

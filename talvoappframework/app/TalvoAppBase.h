@@ -203,6 +203,11 @@ public:
     bool Is3DAccelerated();
     bool Is3DAccelerationRecommended();
     void Set3DAcclerated(bool want3D, bool reinit = true);
+    /// True when the application asked for software drawing over a GL that
+    /// itself rasterises on the processor, and the window's GL does.
+    bool SoftwareDrawingPreferred() const;
+    /// The renderer of the window's GL context, read when 3-D is chosen.
+    virtual std::string QueryGLRenderer();
     void SetAlphaDisabled(bool disabled);
     void RestoreScreenResolution();
     /// A mouse position in window pixels onto the display's picture: in a
@@ -460,6 +465,8 @@ public:
     bool                mWaitForVSync = false;
     bool                mSleepPacedWindow = true;
     bool                m3DSettingChanged = false;
+    bool                mSoftwareOverSoftwareGL = false;  // draw in software where GL is a software rasteriser
+    std::string         mGLRenderer;                      // as QueryGLRenderer last named it
     TRect<int>          mScreenBounds;
     uint32_t            mRetryTick = 0;            // last display re-initialisation after a failed present
     uint32_t            mPeriodicTick = 0;         // last once-a-second screen-saver bookkeeping

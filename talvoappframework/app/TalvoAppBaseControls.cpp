@@ -5,6 +5,7 @@
 #include "talvoappframework/sound/SoundInstance.h"
 #include "talvoappframework/sound/SoundManager.h"
 #include "talvoappframework/widgets/WidgetManager.h"
+#include "talvoappframework/platform/GLRenderer.h"
 #include "talvoappframework/platform/HostCursor.h"
 #include "talvoappframework/platform/HostWindow.h"
 #include "talvoappframework/platform/WindowShell.h"
@@ -171,14 +172,16 @@ void TalvoAppBase::SwitchScreenMode(bool wantWindowed)
 
 void TalvoAppBase::SwitchScreenMode(bool wantWindowed, bool /*is3D*/, bool force)
 {
-    // Hardware 3-D is always asked for, whatever the caller wants.
+    // Hardware 3-D is always asked for, whatever the caller wants, unless
+    // the application chose software drawing over a software GL.
+    const bool want3D = !SoftwareDrawingPreferred();
     if (mForceFullscreen)
         wantWindowed = false;
     if (wantWindowed == mIsWindowed && !force) {
-        Set3DAcclerated(true, true);
+        Set3DAcclerated(want3D, true);
         return;
     }
-    Set3DAcclerated(true, false);  // MakeWindow initialises the display with it
+    Set3DAcclerated(want3D, false);  // MakeWindow initialises the display with it
     mIsWindowed = wantWindowed;
     MakeWindow();
     // Full screen hides the desktop's own bars by itself on this host.
@@ -196,6 +199,16 @@ bool TalvoAppBase::Is3DAccelerated()
 bool TalvoAppBase::Is3DAccelerationRecommended()
 {
     return false;  // the display has no 3-D tester to ask
+}
+
+bool TalvoAppBase::SoftwareDrawingPreferred() const
+{
+    return mSoftwareOverSoftwareGL && IsSoftwareRasterizer(mGLRenderer);
+}
+
+std::string TalvoAppBase::QueryGLRenderer()
+{
+    return CurrentGLRenderer();
 }
 
 void TalvoAppBase::Set3DAcclerated(bool want3D, bool reinit)

@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -34,6 +35,43 @@ void DeletePendingOf(void* context)
         gAnyPending = !gPendingDeletes.empty();
     }
     glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+}
+
+// A GL that rasterises on the processor takes frames far faster than it
+// draws them and keeps every queued frame's commands in memory (a busy level
+// piled up over a gigabyte). After each swap the frame before it must be
+// drawn: one frame may be in flight. Main thread only, as swaps are.
+struct FrameFences {
+    PFNGLFENCESYNCPROC      mFence = nullptr;
+    PFNGLCLIENTWAITSYNCPROC mWait = nullptr;
+    PFNGLDELETESYNCPROC     mDelete = nullptr;
+    bool                    mLooked = false;
+    std::map<void*, GLsync> mLast;  // the last swapped frame's fence, by host context
+};
+FrameFences gFences;
+
+void WaitForFrameBefore(void* context)
+{
+    if (context == nullptr)
+        return;
+    if (!gFences.mLooked) {
+        gFences.mLooked = true;
+        if (SDL_GL_ExtensionSupported("GL_ARB_sync")) {
+            gFences.mFence = reinterpret_cast<PFNGLFENCESYNCPROC>(SDL_GL_GetProcAddress("glFenceSync"));
+            gFences.mWait = reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(SDL_GL_GetProcAddress("glClientWaitSync"));
+            gFences.mDelete = reinterpret_cast<PFNGLDELETESYNCPROC>(SDL_GL_GetProcAddress("glDeleteSync"));
+        }
+    }
+    if (gFences.mFence == nullptr || gFences.mWait == nullptr || gFences.mDelete == nullptr)
+        return;
+    GLsync& last = gFences.mLast[context];
+    if (last != nullptr) {
+        // Bounded, so that a driver that never signals cannot stop the game.
+        constexpr GLuint64 kPatienceNs = 250'000'000;
+        gFences.mWait(last, GL_SYNC_FLUSH_COMMANDS_BIT, kPatienceNs);
+        gFences.mDelete(last);
+    }
+    last = gFences.mFence(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 } // namespace
@@ -88,8 +126,10 @@ bool EmulatedGLContext::MakeCurrent()
 
 void EmulatedGLContext::SwapBuffers()
 {
-    if (mWindow != nullptr)
-        mWindow->SwapBuffers();
+    if (mWindow == nullptr)
+        return;
+    mWindow->SwapBuffers();
+    WaitForFrameBefore(SDL_GL_GetCurrentContext());
 }
 
 EmulatedGLContext* EmulatedGLContext::GetCurrent()
@@ -123,9 +163,12 @@ void EmulatedGLContext::DeleteTexture(unsigned int name, void* owner)
 
 void EmulatedGLContext::ForgetHostContext(void* owner)
 {
-    std::lock_guard<std::mutex> lock(gPendingLock);
-    gPendingDeletes.erase(owner);
-    gAnyPending = !gPendingDeletes.empty();
+    {
+        std::lock_guard<std::mutex> lock(gPendingLock);
+        gPendingDeletes.erase(owner);
+        gAnyPending = !gPendingDeletes.empty();
+    }
+    gFences.mLast.erase(owner);  // the fence goes with its context
 }
 
 void EmulatedGLContext::FitViewport(int drawableWidth, int drawableHeight, int pictureWidth,

@@ -13,6 +13,9 @@
 #include "game/screens/Zwieracz.h"
 #include "PakLib/ResourceFolder.h"
 #include "talvoappframework/core/PathHelpers.h"
+#include "talvoappframework/display/DDInterface.h"
+#include "talvoappframework/graphics/DDImage.h"
+#include "talvoappframework/platform/GLRenderer.h"
 #include "talvoappframework/platform/HostWindow.h"
 #include "talvoappframework/platform/PreferencesStore.h"
 #include "talvoappframework/resources/ResourceManager.h"
@@ -64,13 +67,14 @@ protected:
 
     /// Writes the data folder and a windowed settings file, then makes the
     /// application and runs its Init.
-    void Start(const TalvoTest::GameDataOptions& options, bool without3D = false)
+    void Start(const TalvoTest::GameDataOptions& options, bool without3D = false, const std::string& renderer = "")
     {
         std::string error;
         ASSERT_TRUE(TalvoTest::WriteGameDataFolder(mData, options, &error)) << error;
         Talvo::SetResourceFolder(mData);
         mApp = std::make_unique<GameTestApp>();
         mApp->mWithout3D = without3D;
+        mApp->mRendererName = renderer;
         mApp->mStepClock = &mFakes.mClock;
         ASSERT_TRUE(TalvoTest::WriteFile(mApp->m_DataPath + "/Settings.dat",
                                          TalvoTest::SettingsBytes(85, 85, 0, 0, -1, -1, 0, 0)));
@@ -122,11 +126,14 @@ TEST_F(GameAppDisplayTest, WithoutThreeDTheErrorBoxShowsAndNothingIsLoaded)
     EXPECT_EQ(mApp->mUpdateCount, 0);
 }
 
+// A GL that draws on a graphics card.
+constexpr const char* kHardwareRenderer = "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)";
+
 TEST_F(GameAppDisplayTest, WithThreeDInitLoadsTheGroupTracksLogoAndTuning)
 {
     TalvoTest::GameDataOptions options;
     options.mBalanceParams = kBalanceLine;
-    ASSERT_NO_FATAL_FAILURE(Start(options));
+    ASSERT_NO_FATAL_FAILURE(Start(options, false, kHardwareRenderer));
 
     EXPECT_TRUE(mFakes.mBox.mShown.empty()) << BoxTexts();
     EXPECT_FALSE(mApp->mShutdown);
@@ -149,6 +156,40 @@ TEST_F(GameAppDisplayTest, WithThreeDInitLoadsTheGroupTracksLogoAndTuning)
     EXPECT_EQ(mApp->m_CommScreen->GetLogoCount(), 1u);
     EXPECT_EQ(mApp->mWidgetManager->mFocusWidget, mApp->m_CommScreen);
     EXPECT_FLOAT_EQ(mApp->m_SpeedParams[0][0].factor, 3.5f) << "the tuning tables were read";
+}
+
+TEST_F(GameAppDisplayTest, OverAGLThatRasterisesOnTheProcessorTheGameDrawsInSoftwareInEveryScreenMode)
+{
+    const struct {
+        const char* mRenderer;
+        bool        m3D;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", false},
+        {"softpipe", false},
+        {"Software Rasterizer", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", true},
+        {kHardwareRenderer, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mRenderer);
+        ASSERT_NO_FATAL_FAILURE(Start({}, false, c.mRenderer));
+        EXPECT_TRUE(mFakes.mBox.mShown.empty()) << BoxTexts();
+        EXPECT_FALSE(mApp->mShutdown);
+        EXPECT_EQ(mApp->Is3DAccelerated(), c.m3D);
+        EXPECT_EQ(Talvo::DDImage::Check3D(mApp->mDDInterface->GetScreenImage()), c.m3D);
+        EXPECT_NE(Talvo::IMAGE_CURSOR_IDLE, nullptr) << "the game went on to load";
+        // A change of screen mode asks for 3-D again only where it is the faster.
+        mApp->SwitchScreenMode();
+        EXPECT_EQ(mApp->Is3DAccelerated(), c.m3D);
+        mApp->Shutdown();
+        mApp.reset();
+        mFakes.mBox.mShown.clear();
+    }
+
+    // This machine's own GL is read and its rule applied.
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    EXPECT_FALSE(mApp->mGLRenderer.empty()) << "the window's renderer was read";
+    EXPECT_EQ(mApp->Is3DAccelerated(), !Talvo::IsSoftwareRasterizer(mApp->mGLRenderer)) << mApp->mGLRenderer;
 }
 
 TEST_F(GameAppDisplayTest, LogoHandsOverToTitleWhichLoadsGameWithProgressThenLeadsToTheMenu)

@@ -86,6 +86,11 @@ void GameTestApp::MakeWindow()
         Set3DAcclerated(false, true);
 }
 
+std::string GameTestApp::QueryGLRenderer()
+{
+    return mRendererName.empty() ? GameApp::QueryGLRenderer() : mRendererName;
+}
+
 bool GameTestApp::UpdateAppStep(bool* updated)
 {
     const bool result = GameApp::UpdateAppStep(updated);

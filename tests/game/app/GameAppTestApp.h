@@ -71,8 +71,11 @@ public:
     bool UpdateAppStep(bool* updated) override;
     void UpdateFrames() override;
     void ShutdownHook() override;
+    /// The renderer the window's GL names, unless a test names another.
+    std::string QueryGLRenderer() override;
 
     bool                  mWithout3D = false;
+    std::string           mRendererName;         // "" for the real one
     FakeClock*            mStepClock = nullptr;  // borrowed
     std::function<void()> mOnUpdate;             // inside each fixed tick
     RecordingMusic*       mMusic = nullptr;      // owned by the base as mMusicInterface

@@ -24,6 +24,7 @@
 #include "talvoappframework/core/PathHelpers.h"
 #include "talvoappframework/display/DDInterface.h"
 #include "talvoappframework/fonts/Font.h"
+#include "talvoappframework/graphics/Image.h"
 #include "talvoappframework/platform/PreferencesStore.h"
 #include "talvoappframework/resources/ResourceManager.h"
 #include "talvoappframework/widgets/KeyCodes.h"
@@ -40,6 +41,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -508,6 +510,21 @@ TEST_F(GameStartTest, TheMenuRollsItsDemoChainOverTheDecoration)
     EXPECT_TRUE(renewed);
 }
 
+TEST_F(GameStartTest, EveryDifficultyLabelFitsBetweenItsButtonsEnds)
+{
+    std::unique_ptr<ChoiceWidget> choice(Talvo::MakeDifficultyChoice(true));
+    const int ends = Talvo::IMAGE_FRAME_BUTTON_LEFT->GetWidth() + Talvo::IMAGE_FRAME_BUTTON_RIGHT->GetWidth();
+    int width = -1;
+    for (CFrameButton* button : choice->m_Buttons) {
+        SCOPED_TRACE(button->mLabel);
+        EXPECT_LE(Talvo::FONT_DEFAULT->StringWidth(button->mLabel), button->mWidth - ends);
+        EXPECT_TRUE(width == -1 || width == button->mWidth) << "one width for the stack";
+        width = button->mWidth;
+        EXPECT_GE(button->mX, 0);
+        EXPECT_LE(button->mX + button->mWidth, choice->mWidth);
+    }
+}
+
 class InGameMenuTest : public GameStartTest {
 protected:
     void SetUp() override
@@ -630,3 +647,27 @@ TEST_F(InGameMenuTest, SurvivalHasNoDifficultyAndTheOptionsComeBack)
 }
 
 } // namespace
+
+TEST_F(InGameMenuTest, TheOptionsBoxAnswersOverItsWholeArea)
+{
+    Open();
+    // The options box is larger than the menu it opens from. Each corner
+    // of "Done" (one pixel inside), the lower ones outside the menu's own
+    // frame, closes it.
+    for (const auto& [dx, dy] : {std::pair{1, 1}, std::pair{-2, 1}, std::pair{1, -2}, std::pair{-2, -2}}) {
+        SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
+        Click(mBox->m_OptionsButton);
+        auto* options = dynamic_cast<Talvo::OptionsWidget*>(mBox->GetDialog());
+        ASSERT_NE(options, nullptr);
+        Tick(60);
+        Widget* done = options->m_DoneButton;
+        const Talvo::TPoint<int> at = done->GetAbsPos();
+        ClickAt(dx > 0 ? at.mX + dx : at.mX + done->mWidth + dx, dy > 0 ? at.mY + dy : at.mY + done->mHeight + dy);
+        Tick(1);
+        EXPECT_EQ(mBox->GetDialog(), nullptr);
+    }
+    EXPECT_EQ(mField->mAnswers, 0) << "the menu stays open";
+    Key(Talvo::KEYCODE_ESCAPE);
+    Tick(50);
+    EXPECT_EQ(mField->mAnswers, 1);
+}

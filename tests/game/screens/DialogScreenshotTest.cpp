@@ -104,6 +104,21 @@ TEST(DialogScreenshotTest, HowToPlayShowsEachPowerup)
     EXPECT_GT(Colours(frame), 100u);
 }
 
+TEST(DialogScreenshotTest, TheMenusHelpBoxTellsTheControls)
+{
+    const std::vector<uint32_t> frame = Capture(
+        "main_menu_help",
+        [](CaptureApp* app) {
+            app->m_ProfileManager.LoadProfiles();
+            app->m_UserProfile = app->m_ProfileManager.m_Profiles.front();
+            auto* menu = new Talvo::MainMenu(false);
+            app->AddScreen(menu);
+            menu->ButtonDepress(Talvo::MainMenu::BUTTON_HELP);
+        },
+        80, Anna());
+    EXPECT_GT(Colours(frame), 100u);
+}
+
 TEST(DialogScreenshotTest, TheInGameMenusOptionsBoxIsWhole)
 {
     const std::vector<uint32_t> frame = Capture(

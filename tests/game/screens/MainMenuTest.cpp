@@ -14,6 +14,7 @@
 #include "game/screens/CConfirmCloseGameWidgetINV.h"
 #include "game/screens/ChoiceWidget.h"
 #include "game/screens/HiScoreScreen.h"
+#include "game/screens/HowToPlayScreen.h"
 #include "game/screens/NoticeWidget.h"
 #include "game/screens/OptionsWidget.h"
 #include "game/screens/ProfileWidgets.h"
@@ -495,6 +496,22 @@ TEST_F(MainMenuTest, HelpBoxesClearTheirOwnFlagAndStoreTheProfile)
     }
     const CUserProfile stored = StoredPlayers()[0];
     EXPECT_EQ(stored.m_ShowHowToPlay, 1) << "no box clears another's flag";
+}
+
+TEST_F(MainMenuTest, TheHelpBoxTellsTheControlsAsTheHowToPlayScreenDoes)
+{
+    // Both say what the play field does: a click takes a stone, the next
+    // shoots it, the right button held speeds the chains up.
+    StorePlayers({Player("Anna")});
+    OpenMenu();
+    Click(MenuButton(MainMenu::BUTTON_HELP));
+    auto* help = Dialog<Talvo::NoticeWidget>();
+    ASSERT_NE(help, nullptr);
+    const std::vector<std::string>& controls = Talvo::ControlsHelpLines();
+    ASSERT_GE(help->m_Lines.size(), controls.size());
+    EXPECT_TRUE(std::equal(controls.begin(), controls.end(), help->m_Lines.begin()));
+    for (const std::string& line : help->m_Lines)
+        EXPECT_EQ(line.find("swap"), std::string::npos) << line;
 }
 
 TEST_F(MainMenuTest, YesNoAnswersOnceAndLeavesItsParentWithoutDeletingItself)

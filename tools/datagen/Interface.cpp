@@ -1036,13 +1036,19 @@ void PaintUpperFrame(Canvas& canvas, const ImageSpec& spec, int part)
 void PaintPnacze(Canvas& canvas, const ImageSpec& spec, int k)
 {
     // Hanging creepers over the hi-score hall, each a little different.
+    // The screen hangs them at x 0, 195, 550 and 725; over the table
+    // (x 58 to 702) they end above its header row (y 90), beside it they
+    // may hang the whole height.
     cairo_t* cr = canvas.Cr();
     const double w = spec.mWidth, h = spec.mHeight;
     Random rnd(470 + k);
     const LandPalette& p = kLands[0];
+    constexpr double kHangX[5] = {0, 0, 195, 550, 725};
     for (int vine = 0; vine < 3; ++vine) {
         double x = w * (0.25 + 0.25 * vine) + rnd.Range(-6, 6);
-        const double len = h * rnd.Range(0.55, 1.0);
+        const double screenX = kHangX[k] + x;
+        const bool overTable = screenX > 50 && screenX < 710;
+        const double len = overTable ? rnd.Range(55, 80) : h * rnd.Range(0.55, 1.0);
         cairo_set_line_width(cr, 2.5);
         SetColor(cr, p.mAccentDark);
         cairo_move_to(cr, x, 0);

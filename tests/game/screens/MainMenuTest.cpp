@@ -366,6 +366,44 @@ TEST_F(MainMenuTest, TrophyRoomFadesInHighlightsUnderTheMouseAndGoesBack)
     EXPECT_NE(Screen<MainMenu>(), nullptr);
 }
 
+struct HoverCase {
+    const char* name;
+    int         id, grade;
+    std::string tip, record;
+};
+const HoverCase kHoverCases[] = {
+    {"CupNotYetWonCountsLevels", 0, 0, "Awarded for completing 30 levels in Classic mode!",
+     "Your record: 12 levels   Next award: 18 more levels"},
+    {"CupFirstGrade", 0, 1, "Awarded for completing 30 levels in Classic mode!",
+     "Your record: 30 levels   Next award: complete Classic mode"},
+    {"InventionSecondGrade", 6, 2, "Awarded for completing Strategy mode!",
+     "Your record: Strategy mode completed   Next award: complete it on Skill Master"},
+    {"InventionTopGradeHasNoNext", 6, 3, "Awarded for completing Strategy mode on SkillMaster difficulty!",
+     "Your record: Strategy mode completed on Skill Master"},
+    {"BagCountsGems", 1, 2, "Awarded for gathering 400 diamonds!", "Your record: 450   Next award: 550"},
+};
+
+class TrophyRoomHoverTest : public ::testing::TestWithParam<HoverCase> {};
+
+TEST_P(TrophyRoomHoverTest, TellsTheAwardOnceAndThePlayersRecord)
+{
+    const HoverCase& c = GetParam();
+    CUserProfile anna;
+    anna.m_ClassicLevel = 12;
+    anna.m_StrategyLevel = 3;
+    anna.m_DiamondsGathered = 450;
+    const Talvo::CTrophy trophy(c.id, c.grade, true, Talvo::TPoint<double>(0, 0));
+    const std::vector<std::string> lines = Talvo::TrophyRoom::HoverLines(trophy, anna);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], trophy.GetName());
+    EXPECT_EQ(lines[1], c.tip);
+    EXPECT_EQ(lines[2], c.record);
+    EXPECT_EQ(lines[3], trophy.GetFluff());
+}
+
+INSTANTIATE_TEST_SUITE_P(TrophyRoom, TrophyRoomHoverTest, ::testing::ValuesIn(kHoverCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 TEST_F(MainMenuTest, ExitGoesThroughTheQuitConfirmation)
 {
     StorePlayers({Player("Anna")});

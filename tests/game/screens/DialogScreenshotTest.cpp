@@ -78,6 +78,19 @@ TEST(DialogScreenshotTest, TheHiScoreTableShowsItsTenRows)
     EXPECT_GT(Colours(frame), 100u);
 }
 
+TEST(DialogScreenshotTest, TheClearQuestionOverTheHiScores)
+{
+    const std::vector<uint32_t> frame = Capture(
+        "hiscore_clear_question",
+        [](CaptureApp* app) {
+            auto* screen = new Talvo::HiScoreScreen(app, app, nullptr);
+            app->AddScreen(screen);
+            screen->ButtonDepress(0);  // CLEAR
+        },
+        60, Anna());
+    EXPECT_GT(Colours(frame), 100u);
+}
+
 TEST(DialogScreenshotTest, TheTrophyRoomTellsTheCupUnderTheMouse)
 {
     Talvo::CUserProfile anna = Presented();

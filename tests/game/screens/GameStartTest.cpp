@@ -16,6 +16,7 @@
 #include "game/screens/HowToPlayScreen.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/OptionsWidget.h"
+#include "game/screens/ProfileWidgets.h"
 #include "game/screens/Przesuwacz.h"
 #include "game/screens/SurvivalScreen.h"
 #include "game/screens/YesNoWidget.h"
@@ -523,6 +524,31 @@ TEST_F(GameStartTest, EveryDifficultyLabelFitsBetweenItsButtonsEnds)
         EXPECT_GE(button->mX, 0);
         EXPECT_LE(button->mX + button->mWidth, choice->mWidth);
     }
+}
+
+TEST_F(GameStartTest, ThePlayersListShowsADozenAndTakesAClickOnTheLast)
+{
+    Talvo::CProfileManager& manager = mApp->m_ProfileManager;
+    manager.ClearProfiles();
+    for (int i = 1; i <= 12; ++i)
+        manager.AddProfile("Player" + std::to_string(i));
+    manager.m_Profiles.front().m_IsCurrent = 1;
+    ASSERT_EQ(manager.SaveProfiles(), 0);
+    mApp->m_UserProfile = manager.m_Profiles.front();
+    OpenMenu();
+    mMenu->ButtonDepress(MainMenu::BUTTON_PROFILE);
+    Tick(60);
+    auto* dialog = Dialog<Talvo::ProfileListWidget>();
+    ASSERT_NE(dialog, nullptr);
+    Talvo::CListWidget* list = dialog->m_List;
+    ASSERT_EQ(list->GetLineCount(), 12);
+    EXPECT_GE(list->m_fPageSize, 12.0) << "every player in sight";
+    EXPECT_GT(list->mWidth, dialog->mWidth / 2) << "the list takes the dialog's width";
+    // Line 12 lies 4 + 11 line heights down the list.
+    const int lineHeight = Talvo::FONT_DEFAULT->GetHeight();
+    const Talvo::TPoint<int> at = list->GetAbsPos();
+    ClickAt(at.mX + list->mWidth / 2, at.mY + 4 + 11 * lineHeight + lineHeight / 2);
+    EXPECT_EQ(dialog->SelectedName(), "Player12");
 }
 
 class InGameMenuTest : public GameStartTest {

@@ -300,11 +300,13 @@ void ProfileListWidget::ButtonDepress(int id)
         m_Deleting = name;
         m_YesNoWidget = new YesNoWidget("Delete the player \"" + name + "\"?", "Saved games will be lost.");
         SetButtonsDisabled(true);
+        m_YesNoWidget->SetCenterParent(this);  // as a child it counts from this box's corner
         AddWidget(m_YesNoWidget);
         break;
     case BUTTON_NEW:
         m_NewProfile = new NewProfileWidget(true);
         SetButtonsDisabled(true);
+        m_NewProfile->SetCenterParent(this);
         AddWidget(m_NewProfile);
         break;
     case BUTTON_CLOSE:
@@ -354,6 +356,7 @@ void ProfileListWidget::RemoveWidget(Widget* widget)
             if (manager.m_Profiles.empty()) {
                 m_NewProfile = new NewProfileWidget(false);
                 SetButtonsDisabled(true);
+                m_NewProfile->SetCenterParent(this);
                 AddWidget(m_NewProfile);
             }
         }

@@ -8,6 +8,7 @@
 #include "game/screens/HiScoreScreen.h"
 #include "game/screens/HowToPlayScreen.h"
 #include "game/screens/MainMenu.h"
+#include "game/screens/ProfileWidgets.h"
 #include "game/screens/TrophyRoom.h"
 #include "talvoappframework/widgets/WidgetManager.h"
 #include "tests/game/screens/ScreenCapture.h"
@@ -65,6 +66,25 @@ TEST(DialogScreenshotTest, ThePlayersListFillsItsBox)
             auto* menu = new Talvo::MainMenu(false);
             app->AddScreen(menu);
             menu->ButtonDepress(Talvo::MainMenu::BUTTON_PROFILE);
+        },
+        80, Anna());
+    EXPECT_GT(Colours(frame), 100u);
+}
+
+TEST(DialogScreenshotTest, ANewPlayersNameEntryOverThePlayersList)
+{
+    const std::vector<uint32_t> frame = Capture(
+        "players_new_player",
+        [](CaptureApp* app) {
+            app->m_ProfileManager.LoadProfiles();
+            app->m_UserProfile = app->m_ProfileManager.m_Profiles.front();
+            auto* menu = new Talvo::MainMenu(false);
+            app->AddScreen(menu);
+            menu->ButtonDepress(Talvo::MainMenu::BUTTON_PROFILE);
+            auto* list = dynamic_cast<Talvo::ProfileListWidget*>(menu->GetDialog());
+            ASSERT_NE(list, nullptr);
+            list->SetState(MenuBox::STATE_OPEN);
+            list->ButtonDepress(Talvo::ProfileListWidget::BUTTON_NEW);
         },
         80, Anna());
     EXPECT_GT(Colours(frame), 100u);

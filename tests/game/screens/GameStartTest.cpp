@@ -526,7 +526,7 @@ TEST_F(GameStartTest, EveryDifficultyLabelFitsBetweenItsButtonsEnds)
     }
 }
 
-TEST_F(GameStartTest, ThePlayersListShowsADozenAndTakesAClickOnTheLast)
+TEST_F(GameStartTest, ThePlayersListShowsADozenTakesAClickOnTheLastAndCentresItsBoxes)
 {
     Talvo::CProfileManager& manager = mApp->m_ProfileManager;
     manager.ClearProfiles();
@@ -549,6 +549,13 @@ TEST_F(GameStartTest, ThePlayersListShowsADozenAndTakesAClickOnTheLast)
     const Talvo::TPoint<int> at = list->GetAbsPos();
     ClickAt(at.mX + list->mWidth / 2, at.mY + 4 + 11 * lineHeight + lineHeight / 2);
     EXPECT_EQ(dialog->SelectedName(), "Player12");
+
+    // A new player's name entry opens over the list's middle, the screen's.
+    dialog->ButtonDepress(Talvo::ProfileListWidget::BUTTON_NEW);
+    ASSERT_NE(dialog->m_NewProfile, nullptr);
+    const Talvo::TPoint<int> entry = dialog->m_NewProfile->GetAbsPos();
+    EXPECT_NEAR(entry.mX + dialog->m_NewProfile->mWidth / 2, 400, 1);
+    EXPECT_NEAR(entry.mY + dialog->m_NewProfile->mHeight / 2, 300, 1);
 }
 
 class InGameMenuTest : public GameStartTest {

@@ -4,6 +4,7 @@
 #include "game/controls/SmallFrame.h"
 #include "talvoappframework/graphics/Graphics.h"
 #include "talvoappframework/graphics/Image.h"
+#include "talvoappframework/widgets/WidgetManager.h"
 
 namespace Talvo {
 
@@ -37,6 +38,16 @@ void CEditWidget::KeyDown(KeyCode key)
     if (mWidgetManager != nullptr && mParent != nullptr)
         if (Widget* dialog = dynamic_cast<Widget*>(mParent))
             dialog->KeyDown(key);
+}
+
+void CEditWidget::ProcessKey(KeyCode key, char ch)
+{
+    const bool command = mWidgetManager != nullptr && mWidgetManager->mKeysDown[18];
+    const bool full = mMaxChars != -1 && static_cast<int>(mText.size()) >= mMaxChars;
+    const bool selection = mAnchorPos != -1 && mAnchorPos != mCaretPos;
+    if (key == 0 && ch != 0 && full && !command && !selection)
+        return;
+    EditWidget::ProcessKey(key, ch);
 }
 
 void CEditWidget::Draw(Graphics* g)

@@ -16,6 +16,11 @@ public:
     void Resize(int x, int y, int cols, int rows) override;
     void KeyDown(KeyCode key) override;
     void Draw(Graphics* g) override;
+    /// A box holding mMaxChars characters takes no further typed one (not
+    /// even in the middle, where the field would drop its last character):
+    /// what was typed is never cut short unseen. Replacing a selection,
+    /// pasting (cut to the limit) and the Command keys work as ever.
+    void ProcessKey(KeyCode key, char ch) override;
 
     int m_nFrameCols = 2;
     int m_nFrameRows = 2;

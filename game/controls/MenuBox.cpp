@@ -36,6 +36,16 @@ int H(Image* image)
     return image != nullptr ? image->GetHeight() : 0;
 }
 
+/// Replaces g's clip rectangle, kept inside the image g draws on: a box
+/// drawn into another box's smaller picture (a box opened over a box that
+/// zooms) must not fill past that picture's pixels.
+void SetClipInsideImage(Graphics* g, const TRect<int>& clip)
+{
+    g->mClipRect = clip;
+    if (g->mDestImage != nullptr)
+        g->mClipRect = clip.Intersection(TRect<int>(0, 0, g->mDestImage->mWidth, g->mDestImage->mHeight));
+}
+
 void DrawAt(Graphics* g, Image* image, int x, int y)
 {
     if (image != nullptr)
@@ -194,7 +204,7 @@ void MenuBox::UpdateF(float ticks)
 void MenuBox::Draw(Graphics* g)
 {
     if (!m_bNoClip)
-        g->mClipRect = TRect<int>(static_cast<int>(g->mTransX), static_cast<int>(g->mTransY), mWidth, mHeight);
+        SetClipInsideImage(g, TRect<int>(static_cast<int>(g->mTransX), static_cast<int>(g->mTransY), mWidth, mHeight));
 
     const bool animating = m_nState >= STATE_ZOOM_IN && m_nState <= STATE_FADE_OUT;
     if (animating && !m_bImageReady) {
@@ -226,7 +236,7 @@ void MenuBox::Draw(Graphics* g)
         if (Talvo::gTalvoAppBase != nullptr && Talvo::gTalvoAppBase->mWidgetManager != nullptr)
             dest = Talvo::gTalvoAppBase->mWidgetManager->mMouseDestRect;
         // Covers the logical screen wherever the box sits.
-        g->mClipRect = TRect<int>(-dest.mX, -dest.mY, kScreenWidth, kScreenHeight);
+        SetClipInsideImage(g, TRect<int>(-dest.mX, -dest.mY, kScreenWidth, kScreenHeight));
         g->mTransX = static_cast<float>(-dest.mX);
         g->mTransY = static_cast<float>(-dest.mY);
         const int alpha = std::clamp(static_cast<int>(kMaxBackdropAlpha - kMaxBackdropAlpha * m_fBackdrop), 0,

@@ -41,6 +41,7 @@ public:
     std::vector<CFrameButton*> m_Buttons;  // owned as children, one per choice
 
 private:
+    int  m_ContentTop = 0;  // top of the lines, in box coordinates
     int  m_Result = kCancelled;
     bool m_Answered = false;
 };

@@ -8,6 +8,7 @@
 #include "game/screens/OptionsWidget.h"
 #include "game/screens/YesNoWidget.h"
 #include "talvoappframework/graphics/Graphics.h"
+#include "talvoappframework/graphics/Image.h"
 #include "talvoappframework/widgets/WidgetManager.h"
 
 namespace Talvo {
@@ -15,15 +16,26 @@ namespace Talvo {
 namespace {
 
 constexpr int kSurvival = 2;
-constexpr int kFirstButtonY = 80;
 constexpr int kButtonGap = 8;
+constexpr int kLineHeight = 26;  // the difficulty line above the buttons
+constexpr int kButtons = 4;
+
+int Height(Image* image, int fallback)
+{
+    return image != nullptr && image->GetHeight() > 0 ? image->GetHeight() : fallback;
+}
 
 } // namespace
 
 GameOptionWidget::GameOptionWidget(int openAnim, int closeAnim)
-    : MenuBox(5, 4, true, "Menu", ""), mCloseAnim(closeAnim)
+    : MenuBox(5, 5, true, "Menu", ""), mCloseAnim(closeAnim)
 {
-    int y = m_nTitleHeight + kFirstButtonY;
+    // The difficulty line and the buttons centred between the upper and
+    // the lower bar of the frame.
+    const int inside = (static_cast<int>(m_nTilesY) - 2) * Height(IMAGE_FRAME_2_1, 32);
+    const int content = kLineHeight + kButtons * (Height(IMAGE_FRAME_BUTTON_MIDDLE, 40) + kButtonGap) - kButtonGap;
+    m_LineY = m_nTitleHeight + Height(IMAGE_FRAME_1_1, 32) + (inside - content) / 2 + kLineHeight - 8;
+    int y = m_LineY + 8 + kButtonGap;
     auto add = [this, &y](int id, const char* label) {
         auto* button = new CFrameButton(id, this, TPoint<double>(0, 0), label, 6);
         button->Resize((mWidth - button->mWidth) / 2, y, button->mWidth, button->mHeight);
@@ -37,6 +49,11 @@ GameOptionWidget::GameOptionWidget(int openAnim, int closeAnim)
     m_SaveExitButton = add(BUTTON_SAVE_EXIT, "Save & Exit");
     // Survival has no difficulty to change.
     m_DifficultyButton->SetDisabled(gGameApp == nullptr || gGameApp->m_UserProfile.GetGameMode() == kSurvival);
+    // The boxes opened from here (options, difficulty) are larger than this
+    // one: they are drawn whole, while this box's own frame keeps to its
+    // rectangle.
+    mClip = false;
+    m_bNoClip = false;
     mWantsFocus = true;
     SetState(static_cast<unsigned int>(openAnim));
 }
@@ -164,7 +181,7 @@ void GameOptionWidget::DrawMenuBox(Graphics* g)
     g->SetFont(FONT_DEFAULT);
     g->SetColor(Color::White);
     if (profile.GetGameMode() != kSurvival)
-        WriteCenteredLine(g, m_nTitleHeight + 50,
+        WriteCenteredLine(g, m_LineY,
                           std::string("Difficulty: ") + DifficultyName(profile.GetDifficult()));
 }
 

@@ -52,6 +52,7 @@ private:
     void OpenDialog(Widget* dialog);
 
     Widget* m_Dialog = nullptr;  // owned as a child while open
+    int     m_LineY = 0;         // baseline of the difficulty line
     bool    m_Closed = false;
     bool    m_Closing = false;  // the closing animation runs
     bool    m_PendingContinue = false;

@@ -51,6 +51,11 @@ const Column kColumns[4] = {
     {485, 195, Color(145, 250, 145, 100)},
 };
 
+// Below the table's last row (line 31 × 10 + 40 of the table, 90 down) and
+// its closing bar.
+constexpr int kModePlaqueY = 450;
+constexpr int kSmallButtonLabelShift = -4;
+
 const char* const kDifficulties[4] = {"Easy", "Normal", "Challenge", "Skill Master!"};
 
 int W(const Image* image)
@@ -96,9 +101,10 @@ HiScoreScreen::HiScoreScreen(HiScoreTables* tables, const TuningTables* tuning, 
     m_FrameWidth = W(IMAGE_FRAME_1_1) + 6 * W(IMAGE_FRAME_1_2) + W(IMAGE_FRAME_1_3);
     m_FrameHeight = H(IMAGE_FRAME_1_1) + 3 * H(IMAGE_FRAME_2_1) + H(IMAGE_FRAME_3_1);
 
-    m_ClearButton = new CButton3(BUTTON_CLEAR, this, TPoint<double>(5, 495), "CLEAR", -29);
+    // The labels sit on the tablets' faces (the image's upper 68 rows).
+    m_ClearButton = new CButton3(BUTTON_CLEAR, this, TPoint<double>(5, 495), "CLEAR", kSmallButtonLabelShift);
     AddWidget(m_ClearButton);
-    m_DoneButton = new CButton3(BUTTON_DONE, this, TPoint<double>(560, 495), "DONE", -29);
+    m_DoneButton = new CButton3(BUTTON_DONE, this, TPoint<double>(560, 495), "DONE", kSmallButtonLabelShift);
     AddWidget(m_DoneButton);
     m_NextButton = new CFrameButton(BUTTON_NEXT, this, TPoint<double>(412, 519), "Next", 5);
     AddWidget(m_NextButton);
@@ -324,11 +330,14 @@ void HiScoreScreen::Draw(Graphics* g)
     WrappedCentred(g, TRect<int>(0, H(IMAGE_UPPER_FRAME_MIDDLE) / 2 - 15, barWidth, 25), kTables[m_Table].title);
     g->PopState();
 
+    // The plaque naming what Prev and Next browse hangs just below the
+    // table's last row, its two words inside it.
     g->SetColor(Color::White);
     g->SetFont(FONT_DEFAULT);
-    Blit(g, IMAGE_FRAME_TITLE, 400 - W(IMAGE_FRAME_TITLE) / 2, 435);
-    g->DrawString("Game", 365, 475);
-    g->DrawString("Mode", 365, 505);
+    Blit(g, IMAGE_FRAME_TITLE, 400 - W(IMAGE_FRAME_TITLE) / 2, kModePlaqueY);
+    const int lineStep = H(IMAGE_FRAME_TITLE) / 3;
+    g->DrawString("Game", 400 - g->StringWidth("Game") / 2, kModePlaqueY + lineStep + 6);
+    g->DrawString("Mode", 400 - g->StringWidth("Mode") / 2, kModePlaqueY + 2 * lineStep + 6);
 
     Blit(g, IMAGE_PNACZE_1, 0, 0);
     Blit(g, IMAGE_PNACZE_2, 195, 0);

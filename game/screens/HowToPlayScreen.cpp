@@ -9,6 +9,7 @@
 #include "game/screens/NoticeWidget.h"
 #include "game/screens/Przesuwacz.h"
 #include "talvoappframework/graphics/Graphics.h"
+#include "talvoappframework/fonts/Font.h"
 #include "talvoappframework/graphics/Image.h"
 #include "talvoappframework/resources/ResourceManager.h"
 #include "talvoappframework/widgets/WidgetManager.h"
@@ -18,8 +19,6 @@ namespace Talvo {
 namespace {
 
 const char* const kLines[] = {
-    "Move the mouse to aim and click to take a stone out of the chain.",
-    "Click again to shoot it back: three or more of one colour vanish.",
     "Destroy enough stones to fill the bar before the chain reaches the skull.",
     "Catch the powerups that fall from exploding stones:",
 };
@@ -36,10 +35,30 @@ const Powerup kPowerups[] = {
     {&IMAGE_TUTORIAL_PTERANODON, "Pteranodon"},
 };
 
+// Three rows of three pictures, each at 0.35 of its size with its name below.
+constexpr int kPictureWidth = 112;
+constexpr int kPictureHeight = 70;
+constexpr int kFirstPictureTop = 214;
+constexpr int kPictureRowStep = 97;
+constexpr int kPictureColumnStep = 240;
+
 constexpr int kDontShowX = 120;
 constexpr int kDontShowY = 522;
 
 } // namespace
+
+const std::vector<std::string>& ControlsHelpLines()
+{
+    // What the play field does: a left click takes the stone the aim points
+    // at onto the launcher, the next one shoots it; the right button held
+    // rolls the chains faster (in Strategy it keeps them moving).
+    static const std::vector<std::string> kControls = {
+        "Move the mouse to aim and click to take a stone out of the chain.",
+        "Click again to shoot it back: three or more of one colour vanish.",
+        "Hold the right button to make the chains roll faster.",
+    };
+    return kControls;
+}
 
 HowToPlayScreen::HowToPlayScreen()
 {
@@ -122,7 +141,8 @@ void HowToPlayScreen::Draw(Graphics* g)
     g->SetColorizeImages(false);
     if (IMAGE_MAIN_MENU != nullptr)
         g->DrawImage(IMAGE_MAIN_MENU, 0, 0);
-    g->SetColor(Color(0, 0, 0, 170));
+    // Dark enough that the menu's picture, its title included, stays behind the text.
+    g->SetColor(Color(0, 0, 0, 215));
     g->FillRect(40, 40, 720, 530);
     if (FONT_DEFAULT == nullptr)
         return;
@@ -130,21 +150,25 @@ void HowToPlayScreen::Draw(Graphics* g)
     g->SetColor(Color(255, 236, 170));
     WriteCenteredLine(g, 80, "How to Play");
     g->SetColor(Color::White);
-    int y = 130;
+    int y = 108;
+    for (const std::string& line : ControlsHelpLines()) {
+        WriteCenteredLine(g, y, line);
+        y += 22;
+    }
     for (const char* line : kLines) {
         WriteCenteredLine(g, y, line);
-        y += 30;
+        y += 22;
     }
-    // Three rows of three powerups with their names.
     for (std::size_t i = 0; i < std::size(kPowerups); ++i) {
-        const int x = 110 + static_cast<int>(i % 3) * 210;
-        const int top = 260 + static_cast<int>(i / 3) * 80;
-        Image* image = *kPowerups[i].image;
-        if (image != nullptr)
-            g->DrawImage(image, x, top, 56, 56);
-        g->SetColor(Color::White);
-        g->DrawString(kPowerups[i].name, x + 66, top + 34);
+        const int centre = 400 + (static_cast<int>(i % 3) - 1) * kPictureColumnStep;
+        const int top = kFirstPictureTop + static_cast<int>(i / 3) * kPictureRowStep;
+        if (Image* image = *kPowerups[i].image)
+            g->DrawImage(image, centre - kPictureWidth / 2, top, kPictureWidth, kPictureHeight);
+        g->SetColor(Color(255, 236, 170));
+        const std::string name = kPowerups[i].name;
+        g->DrawString(name, centre - g->StringWidth(name) / 2, top + kPictureHeight + 4 + FONT_DEFAULT->GetAscent());
     }
+    g->SetColor(Color::White);
     g->DrawString("Don't show this again", kDontShowX + 34, kDontShowY + 18);
 }
 

@@ -3,10 +3,16 @@
 #include "talvoappframework/widgets/CheckboxListener.h"  // base class
 #include "talvoappframework/widgets/Widget.h"            // base class
 
+#include <string>
+#include <vector>
+
 class CCheckbox;
 class CFrameButton;
 
 namespace Talvo {
+
+/// How the game is played, as every help text tells it.
+const std::vector<std::string>& ControlsHelpLines();
 
 /// Shown before the first campaign game while the profile's how-to-play
 /// flag is set: how to play and what the powerups do. "Play" starts the

@@ -438,13 +438,12 @@ void MainMenu::ButtonDepress(int id)
     case BUTTON_OPTIONS:
         OpenDialog(new OptionsWidget());
         break;
-    case BUTTON_HELP:
-        OpenDialog(new NoticeWidget("How to Play",
-                                    {"Aim with the mouse and click to shoot a stone.",
-                                     "Three or more of one colour vanish.",
-                                     "Clear the chain before it reaches the skull!",
-                                     "Right click swaps the stone you hold."}));
+    case BUTTON_HELP: {
+        std::vector<std::string> lines = ControlsHelpLines();
+        lines.push_back("Clear the chain before it reaches the skull!");
+        OpenDialog(new NoticeWidget("How to Play", std::move(lines)));
         break;
+    }
     case BUTTON_PROFILE:
         OpenDialog(new ProfileListWidget());
         break;

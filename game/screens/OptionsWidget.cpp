@@ -13,9 +13,12 @@ namespace Talvo {
 
 namespace {
 
-constexpr int kLabelX = 40;
-constexpr int kControlX = 200;
+// Three rows, labels and controls, in the middle of the frame's inside.
+constexpr int kLabelX = 130;
+constexpr int kControlX = 290;
 constexpr int kSliderWidth = 220;
+constexpr int kFirstRowY = 110;  // below the title band
+constexpr int kRowStep = 70;
 
 int ImageHeight(Image* image, int fallback)
 {
@@ -29,12 +32,12 @@ OptionsWidget::OptionsWidget()
 {
     const int sliderHeight = ImageHeight(IMAGE_SLIDER_THUMB, 24);
     m_MusicSlider = new Slider(IMAGE_SLIDER_TRACK, IMAGE_SLIDER_THUMB, SLIDER_MUSIC, this);
-    m_MusicSlider->Resize(kControlX, m_nTitleHeight + 40, kSliderWidth, sliderHeight);
+    m_MusicSlider->Resize(kControlX, m_nTitleHeight + kFirstRowY, kSliderWidth, sliderHeight);
     m_SfxSlider = new Slider(IMAGE_SLIDER_TRACK, IMAGE_SLIDER_THUMB, SLIDER_SFX, this);
-    m_SfxSlider->Resize(kControlX, m_nTitleHeight + 90, kSliderWidth, sliderHeight);
+    m_SfxSlider->Resize(kControlX, m_nTitleHeight + kFirstRowY + kRowStep, kSliderWidth, sliderHeight);
     const int boxSize = ImageHeight(IMAGE_CHECKBOX, 24);
     m_Fullscreen = new CCheckbox(CHECKBOX_FULLSCREEN, this);
-    m_Fullscreen->Resize(kControlX, m_nTitleHeight + 140, boxSize, boxSize);
+    m_Fullscreen->Resize(kControlX, m_nTitleHeight + kFirstRowY + 2 * kRowStep, boxSize, boxSize);
     if (gGameApp != nullptr) {
         m_MusicSlider->SetValue(gGameApp->GetMusicVolume());
         m_SfxSlider->SetValue(gGameApp->GetSfxVolume());

@@ -4,15 +4,34 @@
 #include "game/controls/CEditWidget.h"
 #include "game/controls/CFrameButton.h"
 #include "game/controls/CListWidget.h"
+#include "game/controls/CScrollBarWidget.h"
 #include "game/res/Res.h"
 #include "game/screens/YesNoWidget.h"
 #include "talvoappframework/graphics/Graphics.h"
 #include "talvoappframework/widgets/WidgetManager.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace Talvo {
+
+namespace {
+
+// The name box: its frame's top just below the dialog's upper bar, wide
+// enough for the longest name, centred across the dialog.
+constexpr int kNameFrameY = 150;
+constexpr int kNameFrameCols = 16;
+constexpr int kNameFrameRows = 3;
+
+// The players list, in small frame tiles from its frame's corner.
+constexpr int kListX = 60;
+constexpr int kListY = 120;
+constexpr int kListCols = 19;
+constexpr int kListRows = 14;
+constexpr int kButtonStep = 60;
+
+} // namespace
 
 std::string TrimProfileName(const std::string& typed)
 {
@@ -79,8 +98,9 @@ NewProfileWidget::NewProfileWidget(bool cancellable)
     : MenuBox(7, 4, true, kTitle, ""), m_Cancellable(cancellable)
 {
     m_Edit = new CEditWidget(EDIT_NAME, this);
-    m_Edit->Resize(mWidth / 2 - 130, m_nTitleHeight + 50, 6, 2);
     m_Edit->mMaxChars = kMaxProfileNameChars;
+    m_Edit->Resize(0, kNameFrameY, kNameFrameCols, kNameFrameRows);
+    m_Edit->mX = mWidth / 2 - m_Edit->mWidth / 2;
     if (FONT_DEFAULT != nullptr)
         m_Edit->SetFont(FONT_DEFAULT);
     AddWidget(m_Edit);
@@ -170,26 +190,39 @@ void NewProfileWidget::DrawMenuBox(Graphics* g)
         return;
     g->SetFont(FONT_DEFAULT);
     g->SetColor(Color::White);
-    WriteCenteredLine(g, m_nTitleHeight + 35, "Enter your name:");
+    WriteCenteredLine(g, kNameFrameY - 12, "Enter your name:");
+    const int below = m_Edit->mY + m_Edit->mHeight + 40;
     if (!m_Error.empty()) {
         g->SetColor(Color(255, 200, 90));
-        WriteCenteredLine(g, m_Edit->mY + m_Edit->mHeight + 35, m_Error);
+        WriteCenteredLine(g, below, m_Error);
+    } else if (static_cast<int>(m_Edit->mText.size()) >= kMaxProfileNameChars) {
+        // The box takes no more: say why.
+        g->SetColor(Color(200, 200, 200));
+        WriteCenteredLine(g, below, "A name has at most " + std::to_string(kMaxProfileNameChars) + " characters.");
     }
 }
 
 // --- ProfileListWidget ------------------------------------------------------
 
 ProfileListWidget::ProfileListWidget()
-    : MenuBox(8, 6, true, kTitle, "")
+    : MenuBox(8, 5, true, kTitle, "")
 {
+    // The list fills the dialog's left part, its scroll bar beside it and
+    // the buttons in a column to the right.
     m_List = new CListWidget(LIST_PROFILES, FONT_DEFAULT, gTalvoAppBase, this);
-    m_List->Resize(30, m_nTitleHeight + 20, 5, 4);
+    m_ScrollBar = new CScrollBarWidget(SCROLL_PROFILES, m_List);
+    m_List->m_pScrollBar = m_ScrollBar;
+    m_List->m_nJustify = 1;
+    m_List->Resize(kListX, kListY, kListCols, kListRows);
+    m_ScrollBar->ResizeScrollbar(m_List->mX + m_List->mWidth + 16, m_List->mY, 20, m_List->mHeight);
     AddWidget(m_List);
+    AddWidget(m_ScrollBar);
 
-    const int right = m_List->mX + m_List->mWidth + 10;
-    m_SelectButton = new CFrameButton(BUTTON_SELECT, this, TPoint<double>(right, m_nTitleHeight + 25), "Select", 4);
-    m_NewButton = new CFrameButton(BUTTON_NEW, this, TPoint<double>(right, m_nTitleHeight + 80), "New", 4);
-    m_DeleteButton = new CFrameButton(BUTTON_DELETE, this, TPoint<double>(right, m_nTitleHeight + 135), "Delete", 4);
+    const int right = m_ScrollBar->mX + m_ScrollBar->mWidth + 40;
+    const int top = m_List->mY + 10;
+    m_SelectButton = new CFrameButton(BUTTON_SELECT, this, TPoint<double>(right, top), "Select", 6);
+    m_NewButton = new CFrameButton(BUTTON_NEW, this, TPoint<double>(right, top + kButtonStep), "New", 6);
+    m_DeleteButton = new CFrameButton(BUTTON_DELETE, this, TPoint<double>(right, top + 2 * kButtonStep), "Delete", 6);
     m_CloseButton = new CFrameButton(BUTTON_CLOSE, this, TPoint<double>(0, 0), "Close", 4);
     m_CloseButton->Resize(mWidth / 2 - m_CloseButton->mWidth / 2, mHeight - m_CloseButton->mHeight - 30,
                           m_CloseButton->mWidth, m_CloseButton->mHeight);
@@ -267,11 +300,13 @@ void ProfileListWidget::ButtonDepress(int id)
         m_Deleting = name;
         m_YesNoWidget = new YesNoWidget("Delete the player \"" + name + "\"?", "Saved games will be lost.");
         SetButtonsDisabled(true);
+        m_YesNoWidget->SetCenterParent(this);  // as a child it counts from this box's corner
         AddWidget(m_YesNoWidget);
         break;
     case BUTTON_NEW:
         m_NewProfile = new NewProfileWidget(true);
         SetButtonsDisabled(true);
+        m_NewProfile->SetCenterParent(this);
         AddWidget(m_NewProfile);
         break;
     case BUTTON_CLOSE:
@@ -321,6 +356,7 @@ void ProfileListWidget::RemoveWidget(Widget* widget)
             if (manager.m_Profiles.empty()) {
                 m_NewProfile = new NewProfileWidget(false);
                 SetButtonsDisabled(true);
+                m_NewProfile->SetCenterParent(this);
                 AddWidget(m_NewProfile);
             }
         }

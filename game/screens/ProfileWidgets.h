@@ -12,6 +12,7 @@ namespace Talvo {
 
 class CEditWidget;
 class CListWidget;
+class CScrollBarWidget;
 class GameApp;
 class YesNoWidget;
 
@@ -73,7 +74,7 @@ private:
 /// (or Escape) closes. Removes itself from its parent when closed.
 class ProfileListWidget : public MenuBox, public ButtonListener, public ListListener {
 public:
-    enum { BUTTON_SELECT = 1, BUTTON_DELETE = 2, BUTTON_NEW = 3, BUTTON_CLOSE = 4, LIST_PROFILES = 5 };
+    enum { BUTTON_SELECT = 1, BUTTON_DELETE = 2, BUTTON_NEW = 3, BUTTON_CLOSE = 4, LIST_PROFILES = 5, SCROLL_PROFILES = 6 };
     static constexpr const char* kTitle = "Players";
 
     ProfileListWidget();
@@ -92,6 +93,7 @@ public:
     void DrawMenuBox(Graphics* g) override;
 
     CListWidget*      m_List = nullptr;  // owned as children
+    CScrollBarWidget* m_ScrollBar = nullptr;
     CFrameButton*     m_SelectButton = nullptr;
     CFrameButton*     m_DeleteButton = nullptr;
     CFrameButton*     m_NewButton = nullptr;

@@ -8,6 +8,8 @@
 #include "talvoappframework/graphics/Image.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <utility>
 
 namespace Talvo {
@@ -18,6 +20,11 @@ constexpr int kCellWidth = 180;
 constexpr int kFirstCellX = 40;
 constexpr int kRowCentreY[2] = {170, 330};
 constexpr int kTextTop = 430;
+constexpr int kHeadingBaseline = 86;  // on the plaque over the menu picture's title
+constexpr int kPlaqueWidth = 420;
+constexpr int kPlaqueHeight = 84;
+constexpr int kCampaignLevels = 75;
+constexpr int kCupLevels = 30;  // the cups' first grade
 
 } // namespace
 
@@ -120,6 +127,15 @@ void TrophyRoom::Draw(Graphics* g)
         g->DrawImage(IMAGE_MAIN_MENU, 0, 0);
     g->SetColor(Color(0, 0, 0, 150));
     g->FillRect(0, 0, mWidth, mHeight);
+    // The room's own heading on a plaque as wide as the menu picture's
+    // title, which it covers; the top of the room a little darker still.
+    for (const auto& [top, alpha] : {std::pair{0, 110}, std::pair{110, 70}, std::pair{120, 35}}) {
+        g->SetColor(Color(0, 0, 0, alpha));
+        g->FillRect(0, top, mWidth, top == 0 ? 110 : 10);
+    }
+    if (IMAGE_FRAME_TITLE != nullptr)
+        g->DrawImage(IMAGE_FRAME_TITLE, 400 - kPlaqueWidth / 2, kHeadingBaseline - 5 - kPlaqueHeight / 2, kPlaqueWidth,
+                     kPlaqueHeight);
     if (IMAGE_TROPHY_STAND != nullptr)
         for (int row = 0; row < 2; ++row)
             for (int column = 0; column < 4; ++column)
@@ -133,24 +149,58 @@ void TrophyRoom::Draw(Graphics* g)
         return;
     g->SetFont(FONT_DEFAULT);
     g->SetColor(Color(255, 220, 120));
-    WriteCenteredLine(g, 60, "Trophies");
+    WriteCenteredLine(g, kHeadingBaseline, "Trophies");
     if (m_Highlighted < 0 || gGameApp == nullptr) {
         g->SetColor(Color::White);
         WriteCenteredLine(g, kTextTop + 40, "Point at a trophy to see how it is won.");
         return;
     }
-    const CTrophy& trophy = *m_Trophies[m_Highlighted];
-    const CUserProfile& profile = gGameApp->m_UserProfile;
-    g->SetColor(Color(255, 220, 120));
-    WriteCenteredLine(g, kTextTop, trophy.GetName());
-    g->SetColor(Color::White);
-    WriteCenteredLine(g, kTextTop + 25, trophy.GetAwardTip());
-    const std::string record = trophy.GetCurrRecord(profile);
-    const std::string next = trophy.GetNextAward(profile);
-    WriteCenteredLine(g, kTextTop + 50, next.empty() ? "Your record: " + record
-                                                     : "Your record: " + record + "   Next award: " + next);
-    g->SetColor(Color(200, 200, 200));
-    WriteCenteredLine(g, kTextTop + 75, trophy.GetFluff());
+    const std::vector<std::string> lines = HoverLines(*m_Trophies[m_Highlighted], gGameApp->m_UserProfile);
+    const Color colours[] = {Color(255, 220, 120), Color::White, Color::White, Color(200, 200, 200)};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        g->SetColor(colours[std::min(i, std::size(colours) - 1)]);
+        WriteCenteredLine(g, kTextTop + 25 * static_cast<int>(i), lines[i]);
+    }
+}
+
+std::vector<std::string> TrophyRoom::HoverLines(const CTrophy& trophy, const CUserProfile& profile)
+{
+    std::string tip = trophy.GetAwardTip();
+    // One award text ends "!." in the trophy table; the room shows it once.
+    if (tip.size() >= 2 && tip.compare(tip.size() - 2, 2, "!.") == 0)
+        tip.pop_back();
+
+    std::string record = trophy.GetCurrRecord(profile);
+    std::string next = trophy.GetNextAward(profile);
+    if (trophy.m_Id == 0 || trophy.m_Id == 6) {
+        // The cups count the campaign's levels, which the trophy's own
+        // texts leave out.
+        const bool classic = trophy.m_Id == 0;
+        const std::string mode = classic ? "Classic mode" : "Strategy mode";
+        const int levels = std::clamp(classic ? profile.m_ClassicLevel : profile.m_StrategyLevel, 0, kCampaignLevels);
+        switch (trophy.m_Level) {
+        case 0:
+            record = std::to_string(levels) + (levels == 1 ? " level" : " levels");
+            next = std::to_string(kCupLevels - std::min(levels, kCupLevels)) + " more levels";
+            break;
+        case 1:
+            record = std::to_string(std::max(levels, kCupLevels)) + " levels";
+            next = "complete " + mode;
+            break;
+        case 2:
+            record = mode + " completed";
+            next = "complete it on Skill Master";
+            break;
+        default:
+            record = mode + " completed on Skill Master";
+            next.clear();
+            break;
+        }
+    }
+    std::string recordLine = "Your record: " + record;
+    if (!next.empty())
+        recordLine += "   Next award: " + next;
+    return {trophy.GetName(), tip, recordLine, trophy.GetFluff()};
 }
 
 } // namespace Talvo

@@ -5,12 +5,15 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CFrameButton;
 
 namespace Talvo {
 
 class CTrophy;
+class CUserProfile;
 
 /// The trophy room of the main menu: the eight trophies of the current
 /// player fade in, the one under the mouse is highlighted and its name,
@@ -27,6 +30,10 @@ public:
 
     /// The trophy under the point, or -1.
     int TrophyAt(int x, int y) const;
+    /// What the room tells of a trophy under the mouse: its name, what its
+    /// grade was awarded for, the player's record with the next award, and
+    /// its flavour line.
+    static std::vector<std::string> HoverLines(const CTrophy& trophy, const CUserProfile& profile);
 
     void ButtonDepress(int id) override;
     void KeyDown(KeyCode key) override;

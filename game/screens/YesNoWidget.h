@@ -37,6 +37,7 @@ public:
 
 private:
     bool m_Answered = false;
+    int  m_LinesY = 0;  // baseline of the first line
 };
 
 } // namespace Talvo

@@ -1,6 +1,7 @@
 #include "tools/datagen/Interface.h"
 
 #include "tools/datagen/Canvas.h"
+#include "tools/datagen/Effects.h"
 #include "tools/datagen/ImageCatalogue.h"
 #include "tools/datagen/Palette.h"
 
@@ -1035,13 +1036,19 @@ void PaintUpperFrame(Canvas& canvas, const ImageSpec& spec, int part)
 void PaintPnacze(Canvas& canvas, const ImageSpec& spec, int k)
 {
     // Hanging creepers over the hi-score hall, each a little different.
+    // The screen hangs them at x 0, 195, 550 and 725; over the table
+    // (x 58 to 702) they end above its header row (y 90), beside it they
+    // may hang the whole height.
     cairo_t* cr = canvas.Cr();
     const double w = spec.mWidth, h = spec.mHeight;
     Random rnd(470 + k);
     const LandPalette& p = kLands[0];
+    constexpr double kHangX[5] = {0, 0, 195, 550, 725};
     for (int vine = 0; vine < 3; ++vine) {
         double x = w * (0.25 + 0.25 * vine) + rnd.Range(-6, 6);
-        const double len = h * rnd.Range(0.55, 1.0);
+        const double screenX = kHangX[k] + x;
+        const bool overTable = screenX > 50 && screenX < 710;
+        const double len = overTable ? rnd.Range(55, 80) : h * rnd.Range(0.55, 1.0);
         cairo_set_line_width(cr, 2.5);
         SetColor(cr, p.mAccentDark);
         cairo_move_to(cr, x, 0);
@@ -1074,28 +1081,53 @@ void PaintFrameBar(Canvas& canvas, const ImageSpec& spec)
 
 void PaintTutorial(Canvas& canvas, const ImageSpec& spec, int k)
 {
-    // A small scene per powerup: the land behind, a chain of stones, the
-    // powerup's icon over them.
+    // A small scene per powerup: the land behind, a chain of stones, and
+    // the powerup's own falling icon large over them, so that the nine
+    // pictures tell their powerups apart at a glance. The screen writes
+    // the names; the picture carries none.
     cairo_t* cr = canvas.Cr();
     const double w = spec.mWidth, h = spec.mHeight;
     Landscape(cr, w, h, k % 5, 475 + k);
     cairo_set_line_width(cr, 26);
     SetColor(cr, kLands[k % 5].mTrack, 0.8);
-    cairo_move_to(cr, -10, h * 0.7);
-    cairo_curve_to(cr, w * 0.3, h * 0.45, w * 0.6, h * 0.95, w + 10, h * 0.6);
+    cairo_move_to(cr, -10, h * 0.8);
+    cairo_curve_to(cr, w * 0.3, h * 0.65, w * 0.6, h * 1.0, w + 10, h * 0.75);
     cairo_stroke(cr);
     for (int i = 0; i < 7; ++i) {
         const double t = (i + 0.5) / 7;
-        const double x = w * t, y = h * (0.7 - 0.2 * std::sin(t * M_PI * 1.4)) + 4;
+        const double x = w * t, y = h * (0.82 - 0.1 * std::sin(t * M_PI * 1.4)) + 4;
         SoftShadow(cr, x + 3, y + 4, 12, 8, 0.4);
         ShadedSphere(cr, x, y, 11, kStoneColours[(i + k) % 6].mBody);
     }
+
+    // The icon, in the tutorials' order BOOST .. STOP, painted as the game
+    // paints it, only larger.
+    constexpr int kIconKinds[9] = {-1, 5, 0, 6, 3, 2, 7, 4, 1};  // -1: the progress boost
+    constexpr int kIcon = 104;
+    Canvas icon(kIcon, kIcon);
+    ImageSpec iconSpec;
+    iconSpec.mWidth = iconSpec.mHeight = kIcon;
+    if (kIconKinds[k] < 0)
+        PaintPowerupProgress(icon, iconSpec);
+    else
+        PaintPowerupIcon(icon, iconSpec, kIconKinds[k]);
+    const double cx = w / 2, cy = h * 0.4;
+    // Its fall: a fading streak above it.
+    cairo_rectangle(cr, cx - 14, 8, 28, cy - 8);
+    cairo_pattern_t* streak = cairo_pattern_create_linear(0, 8, 0, cy);
+    cairo_pattern_add_color_stop_rgba(streak, 0, 1, 1, 0.9, 0);
+    cairo_pattern_add_color_stop_rgba(streak, 1, 1, 1, 0.9, 0.45);
+    cairo_set_source(cr, streak);
+    cairo_fill(cr);
+    cairo_pattern_destroy(streak);
+    SoftShadow(cr, cx + 8, cy + 12, kIcon * 0.45, kIcon * 0.3, 0.35);
+    cairo_set_source_surface(cr, icon.Surface(), cx - kIcon / 2.0, cy - kIcon / 2.0);
+    cairo_paint(cr);
+
     RoundedRect(cr, 4, 4, w - 8, h - 8, 10);
-    cairo_set_line_width(cr, 4);
+    cairo_set_line_width(cr, 6);
     SetColor(cr, kUiGold);
     cairo_stroke(cr);
-    const char* names[9] = {"Boost", "Colour", "Fireball", "Lightning", "Meteors", "Multicolour", "Pteranodon", "Spear", "Stop"};
-    EngravedText(cr, names[k], 28, w / 2, 32, kUiGold, true);
 }
 
 } // namespace DataGen

@@ -2,6 +2,7 @@
 
 #include "game/app/CUserProfile.h"
 #include "game/res/Res.h"
+#include "talvoappframework/core/TalvoMatrix3.h"
 #include "talvoappframework/graphics/Graphics.h"
 #include "talvoappframework/graphics/Image.h"
 
@@ -33,6 +34,8 @@ struct Blit {
     int red, green, blue, alpha;
     int mode;
     bool transformed;
+    double angle = 0;  // of a matrix blit, radians
+    double scale = 1;
 };
 
 /// Logs the sub-pixel and matrix blits a trophy makes.
@@ -48,10 +51,12 @@ public:
     {
         Add(image, x, y, color, drawMode, false);
     }
-    void BltMatrix(Talvo::Image* image, float x, float y, const Talvo::TalvoMatrix3&, const Talvo::TRect<int>&,
+    void BltMatrix(Talvo::Image* image, float x, float y, const Talvo::TalvoMatrix3& m, const Talvo::TRect<int>&,
                    const Talvo::Color& color, int drawMode, const Talvo::TRect<int>&, bool) override
     {
         Add(image, x, y, color, drawMode, true);
+        mBlits.back().angle = std::atan2(m.m[0][1], m.m[0][0]);
+        mBlits.back().scale = std::hypot(m.m[0][0], m.m[1][0]);
     }
 
     std::map<Talvo::Image*, std::string> mNames;
@@ -152,6 +157,24 @@ TEST_F(CTrophyTest, AwardToGradeTwoCrossFadesUnderTwoFlares)
     EXPECT_NEAR(blits[2].alpha, 127, 1);
     EXPECT_NEAR(blits[3].alpha, 127, 1);
     EXPECT_EQ(blits[2].mode, 0);
+}
+
+TEST_F(CTrophyTest, TheTwoFlaresTurnAgainstEachOtherAlongTheAward)
+{
+    // 1.0 + 6.3 p and -0.5 - 6.3 p radians, at twice the flare's size.
+    for (const float progress : {0.0f, 0.25f, 0.5f}) {
+        SCOPED_TRACE(progress);
+        CTrophy trophy(1, 1, false, TPoint<double>(100, 50));
+        trophy.UpdateF(100 * progress);
+        const std::vector<Blit> blits = Draw(trophy);
+        ASSERT_GE(blits.size(), 2u);
+        const double expected[2] = {1.0 + 6.3 * progress, -0.5 - 6.3 * progress};
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(blits[i].transformed);
+            EXPECT_NEAR(std::remainder(blits[i].angle - expected[i], 2 * M_PI), 0.0, 1e-3) << "flare " << i;
+            EXPECT_NEAR(blits[i].scale, 2.0, 1e-4);
+        }
+    }
 }
 
 TEST_F(CTrophyTest, AwardAnimationFadesAlongItsProgress)

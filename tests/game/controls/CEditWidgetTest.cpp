@@ -122,4 +122,30 @@ TEST_F(CEditWidgetTest, CaretBarStartsAtTheCaretOffset)
     EXPECT_NE(fills[0].find(",2,"), std::string::npos) << fills[0];
 }
 
+TEST_F(CEditWidgetTest, AFullBoxTakesNoMoreCharacters)
+{
+    Talvo::CEditWidget box(1, &mListener);
+    box.Resize(0, 0, 16, 3);
+    box.mMaxChars = 5;
+    for (char c : std::string("Annabel"))
+        box.KeyChar(c);
+    EXPECT_EQ(box.mText, "Annab") << "the first characters stay";
+    EXPECT_EQ(box.mCaretPos, 5);
+
+    // Typed in the middle of a full box, a character is refused rather
+    // than pushing the last one out.
+    box.mCaretPos = 2;
+    box.KeyChar('x');
+    EXPECT_EQ(box.mText, "Annab");
+    EXPECT_EQ(box.mCaretPos, 2);
+
+    // Room made, the box takes characters again; a selection is replaced.
+    box.KeyDown(static_cast<Talvo::KeyCode>(8));
+    box.KeyChar('x');
+    EXPECT_EQ(box.mText, "Axnab");
+    box.SetText("Annab", true);
+    box.KeyChar('Z');
+    EXPECT_EQ(box.mText, "Z");
+}
+
 } // namespace

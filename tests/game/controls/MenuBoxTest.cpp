@@ -340,14 +340,15 @@ TEST_F(MenuBoxTest, BackdropDarkensTheWholeLogicalScreenUpTo190)
 
     box->SetState(1);
     box->UpdateF(20.0f);
+    // From x 100 on, as far as the 800 pixels of the image drawn on go.
     log = DrawBox(box);
-    EXPECT_EQ(log.at(0), "FillRect 100,0,800,600 a=95");
+    EXPECT_EQ(log.at(0), "FillRect 100,0,700,600 a=95");
     box->UpdateF(20.0f);
     log = DrawBox(box);
-    EXPECT_EQ(log.at(0), "FillRect 100,0,800,600 a=190");
+    EXPECT_EQ(log.at(0), "FillRect 100,0,700,600 a=190");
 
     box->m_fBackdrop = -1.0f;  // out of range: clamped
-    EXPECT_EQ(DrawBox(box).at(0), "FillRect 100,0,800,600 a=190");
+    EXPECT_EQ(DrawBox(box).at(0), "FillRect 100,0,700,600 a=190");
     box->m_bDrawBackdrop = false;
     log = DrawBox(box);
     EXPECT_EQ(log.at(0).rfind("Blt", 0), 0u);
@@ -380,6 +381,22 @@ TEST_F(MenuBoxTest, AnimationDrawsOnePictureOfTheBoxAndItsChildren)
     const Strings fade = DrawBox(box);
     EXPECT_EQ(fade.back(), "Blt picture " + std::to_string(box->mX) + "," + std::to_string(box->mY));
     EXPECT_EQ(mScreen.mBltAlphas.back(), 127);
+}
+
+TEST_F(MenuBoxTest, ABoxOpenOverAZoomingBoxDarkensOnlyInsideItsPicture)
+{
+    TestBox* outer = Box(4, 3);
+    TestBox* inner = Box(2, 2, false);
+    outer->AddWidget(inner);
+    mManager->AddWidget(outer);
+    inner->SetState(1);
+    inner->UpdateF(20.0f);  // half open: its backdrop shows
+    outer->SetState(1);
+    outer->UpdateF(20.0f);
+    DrawBox(outer);  // the inner box's backdrop lands in the outer picture
+    ASSERT_TRUE(outer->m_bImageReady);
+    // Beside the title band, clear until the inner backdrop fell on it.
+    EXPECT_NEAR(static_cast<int>(PicturePixel(outer, 0, 0) >> 24), 95, 3);
 }
 
 TEST_F(MenuBoxTest, BoxDrawnByTheTreeOpensOverADarkenedScreen)

@@ -16,6 +16,7 @@
 #include "game/screens/HowToPlayScreen.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/OptionsWidget.h"
+#include "game/screens/ProfileWidgets.h"
 #include "game/screens/Przesuwacz.h"
 #include "game/screens/SurvivalScreen.h"
 #include "game/screens/YesNoWidget.h"
@@ -24,6 +25,7 @@
 #include "talvoappframework/core/PathHelpers.h"
 #include "talvoappframework/display/DDInterface.h"
 #include "talvoappframework/fonts/Font.h"
+#include "talvoappframework/graphics/Image.h"
 #include "talvoappframework/platform/PreferencesStore.h"
 #include "talvoappframework/resources/ResourceManager.h"
 #include "talvoappframework/widgets/KeyCodes.h"
@@ -40,6 +42,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -508,6 +511,53 @@ TEST_F(GameStartTest, TheMenuRollsItsDemoChainOverTheDecoration)
     EXPECT_TRUE(renewed);
 }
 
+TEST_F(GameStartTest, EveryDifficultyLabelFitsBetweenItsButtonsEnds)
+{
+    std::unique_ptr<ChoiceWidget> choice(Talvo::MakeDifficultyChoice(true));
+    const int ends = Talvo::IMAGE_FRAME_BUTTON_LEFT->GetWidth() + Talvo::IMAGE_FRAME_BUTTON_RIGHT->GetWidth();
+    int width = -1;
+    for (CFrameButton* button : choice->m_Buttons) {
+        SCOPED_TRACE(button->mLabel);
+        EXPECT_LE(Talvo::FONT_DEFAULT->StringWidth(button->mLabel), button->mWidth - ends);
+        EXPECT_TRUE(width == -1 || width == button->mWidth) << "one width for the stack";
+        width = button->mWidth;
+        EXPECT_GE(button->mX, 0);
+        EXPECT_LE(button->mX + button->mWidth, choice->mWidth);
+    }
+}
+
+TEST_F(GameStartTest, ThePlayersListShowsADozenTakesAClickOnTheLastAndCentresItsBoxes)
+{
+    Talvo::CProfileManager& manager = mApp->m_ProfileManager;
+    manager.ClearProfiles();
+    for (int i = 1; i <= 12; ++i)
+        manager.AddProfile("Player" + std::to_string(i));
+    manager.m_Profiles.front().m_IsCurrent = 1;
+    ASSERT_EQ(manager.SaveProfiles(), 0);
+    mApp->m_UserProfile = manager.m_Profiles.front();
+    OpenMenu();
+    mMenu->ButtonDepress(MainMenu::BUTTON_PROFILE);
+    Tick(60);
+    auto* dialog = Dialog<Talvo::ProfileListWidget>();
+    ASSERT_NE(dialog, nullptr);
+    Talvo::CListWidget* list = dialog->m_List;
+    ASSERT_EQ(list->GetLineCount(), 12);
+    EXPECT_GE(list->m_fPageSize, 12.0) << "every player in sight";
+    EXPECT_GT(list->mWidth, dialog->mWidth / 2) << "the list takes the dialog's width";
+    // Line 12 lies 4 + 11 line heights down the list.
+    const int lineHeight = Talvo::FONT_DEFAULT->GetHeight();
+    const Talvo::TPoint<int> at = list->GetAbsPos();
+    ClickAt(at.mX + list->mWidth / 2, at.mY + 4 + 11 * lineHeight + lineHeight / 2);
+    EXPECT_EQ(dialog->SelectedName(), "Player12");
+
+    // A new player's name entry opens over the list's middle, the screen's.
+    dialog->ButtonDepress(Talvo::ProfileListWidget::BUTTON_NEW);
+    ASSERT_NE(dialog->m_NewProfile, nullptr);
+    const Talvo::TPoint<int> entry = dialog->m_NewProfile->GetAbsPos();
+    EXPECT_NEAR(entry.mX + dialog->m_NewProfile->mWidth / 2, 400, 1);
+    EXPECT_NEAR(entry.mY + dialog->m_NewProfile->mHeight / 2, 300, 1);
+}
+
 class InGameMenuTest : public GameStartTest {
 protected:
     void SetUp() override
@@ -630,3 +680,27 @@ TEST_F(InGameMenuTest, SurvivalHasNoDifficultyAndTheOptionsComeBack)
 }
 
 } // namespace
+
+TEST_F(InGameMenuTest, TheOptionsBoxAnswersOverItsWholeArea)
+{
+    Open();
+    // The options box is larger than the menu it opens from. Each corner
+    // of "Done" (one pixel inside), the lower ones outside the menu's own
+    // frame, closes it.
+    for (const auto& [dx, dy] : {std::pair{1, 1}, std::pair{-2, 1}, std::pair{1, -2}, std::pair{-2, -2}}) {
+        SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
+        Click(mBox->m_OptionsButton);
+        auto* options = dynamic_cast<Talvo::OptionsWidget*>(mBox->GetDialog());
+        ASSERT_NE(options, nullptr);
+        Tick(60);
+        Widget* done = options->m_DoneButton;
+        const Talvo::TPoint<int> at = done->GetAbsPos();
+        ClickAt(dx > 0 ? at.mX + dx : at.mX + done->mWidth + dx, dy > 0 ? at.mY + dy : at.mY + done->mHeight + dy);
+        Tick(1);
+        EXPECT_EQ(mBox->GetDialog(), nullptr);
+    }
+    EXPECT_EQ(mField->mAnswers, 0) << "the menu stays open";
+    Key(Talvo::KEYCODE_ESCAPE);
+    Tick(50);
+    EXPECT_EQ(mField->mAnswers, 1);
+}

@@ -121,12 +121,14 @@ public:
 /// Logs every text drawn with it.
 class RecordingFont : public TalvoTest::TestFont {
 public:
-    void DrawString(Talvo::Graphics*, int, int, const std::string& text, const Talvo::Color&,
+    void DrawString(Talvo::Graphics*, int, int y, const std::string& text, const Talvo::Color&,
                     const Talvo::TRect<int>&) override
     {
         mTexts.push_back(text);
+        mBaselines[text] = y;
     }
-    std::vector<std::string> mTexts;
+    std::vector<std::string>   mTexts;
+    std::map<std::string, int> mBaselines;  // of each text's last drawing
 };
 
 // The handles the screen reads besides its own group: frame tiles, buttons,
@@ -412,6 +414,52 @@ TEST_F(HiScoreScreenTest, SurvivalShowsRoundsAndTheRankOfTheTotal)
     for (const char* text : {"Rounds", "Rank", "17", "Cave Legend", "Jun-13", "Stone Rookie"})
         EXPECT_TRUE(Has(texts, text)) << text;
     EXPECT_FALSE(Has(texts, "4321")) << "the Survival score is kept, not shown";
+}
+
+TEST_F(HiScoreScreenTest, RowBandsAndRowsKeepTheirPitch)
+{
+    // The data set's frame tiles: corners 64, edges 96 across, 110 down.
+    auto size = [](Talvo::Image* image, int width, int height) {
+        image->mWidth = width;
+        image->mHeight = height;
+    };
+    for (Talvo::Image* corner : {Talvo::IMAGE_FRAME_1_1, Talvo::IMAGE_FRAME_1_3, Talvo::IMAGE_FRAME_3_1,
+                                 Talvo::IMAGE_FRAME_3_3})
+        size(corner, 64, 64);
+    size(Talvo::IMAGE_FRAME_1_2, 96, 64);
+    size(Talvo::IMAGE_FRAME_3_2, 96, 64);
+    size(Talvo::IMAGE_FRAME_2_1, 64, 110);
+    size(Talvo::IMAGE_FRAME_2_2, 64, 110);
+    std::vector<CHiScore> ten;
+    for (int i = 1; i <= 10; ++i)
+        ten.emplace_back("P" + std::to_string(i), 1000 - i, 0, 1);
+    WriteTable("HiScoreSt.dat", ten);
+    auto screen = MakeScreen();
+    mFont.mBaselines.clear();
+    TalvoTest::RecordingImage image(800, 600);
+    Talvo::Graphics g(&image);
+    screen->Draw(&g);
+
+    // Five grey bands 34 high, 45 + 62 k below the table's top (which lies
+    // at 60 + 30 on the screen, 28 + 35 across, clipped at 702 on the right).
+    std::vector<std::string> bands;
+    for (const std::string& line : image.mLog)
+        if (line.rfind("FillRect", 0) == 0 && line.find(",34 a=100") != std::string::npos)
+            bands.push_back(line);
+    const std::vector<std::string> expected = {
+        "FillRect 63,135,639,34 a=100", "FillRect 63,197,639,34 a=100", "FillRect 63,259,639,34 a=100",
+        "FillRect 63,321,639,34 a=100", "FillRect 63,383,639,34 a=100"};
+    EXPECT_EQ(bands, expected);
+    // Row n on the line 31 n + 40 of the table (the font hears the table's
+    // own coordinates): the odd rows inside a band.
+    for (int n = 1; n <= 10; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(mFont.mBaselines.count(std::to_string(n) + "."), 1u);
+        EXPECT_EQ(mFont.mBaselines[std::to_string(n) + "."], 31 * n + 40);
+    }
+    // The mode plaque's words lie below the last row on the screen.
+    EXPECT_GT(mFont.mBaselines["Game"], 90 + 31 * 10 + 40 + 14);
+    EXPECT_GT(mFont.mBaselines["Mode"], mFont.mBaselines["Game"]);
 }
 
 struct ShortNameCase {

@@ -6,55 +6,21 @@
 
 #include "game/app/GameApp.h"
 #include "game/field/Board.h"
-#include "game/res/Res.h"
-#include "game/screens/CommScreen.h"
 #include "game/screens/GameOptionWidget.h"
 #include "game/screens/HowToPlayScreen.h"
 #include "game/screens/SurvivalScreen.h"
-#include "imagelib/Image.h"
-#include "imagelib/ImageLib.h"
-#include "PakLib/ResourceFolder.h"
-#include "talvoappframework/core/PathHelpers.h"
-#include "talvoappframework/display/DDInterface.h"
-#include "talvoappframework/graphics/MemoryImage.h"
-#include "talvoappframework/platform/PreferencesStore.h"
-#include "talvoappframework/resources/ResourceManager.h"
-#include "talvoappframework/widgets/WidgetManager.h"
-#include "tests/game/app/ScreenCapture.h"
-#include "tests/game/app/RecordFiles.h"
-#include "tests/support/ScopedHostFakes.h"
-#include "tests/support/TempHome.h"
+#include "tests/game/screens/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstdlib>
-#include <functional>
-#include <filesystem>
-#include <memory>
-#include <set>
-#include <string>
 #include <vector>
 
 namespace {
 
+using TalvoTest::Anna;
+using TalvoTest::Capture;
 using TalvoTest::CaptureApp;
 using TalvoTest::Colours;
-
-std::vector<uint32_t> Capture(const std::string& name, const std::function<void(CaptureApp*)>& show,
-                              int captureAfter, const Talvo::CUserProfile& player)
-{
-    return TalvoTest::CaptureScreen(KRAVELLA_DATA_DIR, std::string(SCREENSHOT_DIR) + "/" + name + ".png", show,
-                                    captureAfter, player);
-}
-
-Talvo::CUserProfile Anna()
-{
-    Talvo::CUserProfile anna;
-    anna.SetUserName("Anna");
-    anna.m_IsCurrent = 1;
-    return anna;
-}
 
 TEST(MainMenuScreenshotTest, TheMenuDrawsFromTheGeneratedData)
 {

@@ -14,6 +14,7 @@
 #include "game/screens/CConfirmCloseGameWidgetINV.h"
 #include "game/screens/ChoiceWidget.h"
 #include "game/screens/HiScoreScreen.h"
+#include "game/screens/HowToPlayScreen.h"
 #include "game/screens/NoticeWidget.h"
 #include "game/screens/OptionsWidget.h"
 #include "game/screens/ProfileWidgets.h"
@@ -365,6 +366,44 @@ TEST_F(MainMenuTest, TrophyRoomFadesInHighlightsUnderTheMouseAndGoesBack)
     EXPECT_NE(Screen<MainMenu>(), nullptr);
 }
 
+struct HoverCase {
+    const char* name;
+    int         id, grade;
+    std::string tip, record;
+};
+const HoverCase kHoverCases[] = {
+    {"CupNotYetWonCountsLevels", 0, 0, "Awarded for completing 30 levels in Classic mode!",
+     "Your record: 12 levels   Next award: 18 more levels"},
+    {"CupFirstGrade", 0, 1, "Awarded for completing 30 levels in Classic mode!",
+     "Your record: 30 levels   Next award: complete Classic mode"},
+    {"InventionSecondGrade", 6, 2, "Awarded for completing Strategy mode!",
+     "Your record: Strategy mode completed   Next award: complete it on Skill Master"},
+    {"InventionTopGradeHasNoNext", 6, 3, "Awarded for completing Strategy mode on SkillMaster difficulty!",
+     "Your record: Strategy mode completed on Skill Master"},
+    {"BagCountsGems", 1, 2, "Awarded for gathering 400 diamonds!", "Your record: 450   Next award: 550"},
+};
+
+class TrophyRoomHoverTest : public ::testing::TestWithParam<HoverCase> {};
+
+TEST_P(TrophyRoomHoverTest, TellsTheAwardOnceAndThePlayersRecord)
+{
+    const HoverCase& c = GetParam();
+    CUserProfile anna;
+    anna.m_ClassicLevel = 12;
+    anna.m_StrategyLevel = 3;
+    anna.m_DiamondsGathered = 450;
+    const Talvo::CTrophy trophy(c.id, c.grade, true, Talvo::TPoint<double>(0, 0));
+    const std::vector<std::string> lines = Talvo::TrophyRoom::HoverLines(trophy, anna);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], trophy.GetName());
+    EXPECT_EQ(lines[1], c.tip);
+    EXPECT_EQ(lines[2], c.record);
+    EXPECT_EQ(lines[3], trophy.GetFluff());
+}
+
+INSTANTIATE_TEST_SUITE_P(TrophyRoom, TrophyRoomHoverTest, ::testing::ValuesIn(kHoverCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 TEST_F(MainMenuTest, ExitGoesThroughTheQuitConfirmation)
 {
     StorePlayers({Player("Anna")});
@@ -495,6 +534,22 @@ TEST_F(MainMenuTest, HelpBoxesClearTheirOwnFlagAndStoreTheProfile)
     }
     const CUserProfile stored = StoredPlayers()[0];
     EXPECT_EQ(stored.m_ShowHowToPlay, 1) << "no box clears another's flag";
+}
+
+TEST_F(MainMenuTest, TheHelpBoxTellsTheControlsAsTheHowToPlayScreenDoes)
+{
+    // Both say what the play field does: a click takes a stone, the next
+    // shoots it, the right button held speeds the chains up.
+    StorePlayers({Player("Anna")});
+    OpenMenu();
+    Click(MenuButton(MainMenu::BUTTON_HELP));
+    auto* help = Dialog<Talvo::NoticeWidget>();
+    ASSERT_NE(help, nullptr);
+    const std::vector<std::string>& controls = Talvo::ControlsHelpLines();
+    ASSERT_GE(help->m_Lines.size(), controls.size());
+    EXPECT_TRUE(std::equal(controls.begin(), controls.end(), help->m_Lines.begin()));
+    for (const std::string& line : help->m_Lines)
+        EXPECT_EQ(line.find("swap"), std::string::npos) << line;
 }
 
 TEST_F(MainMenuTest, YesNoAnswersOnceAndLeavesItsParentWithoutDeletingItself)

@@ -117,6 +117,8 @@ void CProfileManager::KeepDamagedFileAside()
         std::ifstream in(ProfilesFile(), std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    if (bytes.empty())
+        return;  // nothing in it to keep
     // One copy per damaged content: the file is read again and again until
     // the next save replaces it.
     for (int n = 1; n <= kMaxDamagedCopies; ++n) {

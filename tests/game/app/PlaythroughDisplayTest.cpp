@@ -336,6 +336,8 @@ protected:
         };
     }
 
+    void LeaveALevelAndFindItSaved(const char* how, const std::function<void()>& leave);
+
     static constexpr int kSettleTicks = 8;
 
     TalvoTest::ScopedHostFakes   mFakes;
@@ -587,7 +589,9 @@ TEST_F(PlaythroughDisplayTest, AFirstRunPlaysSavesResumesAndQuitsAndARestartResu
     EXPECT_EQ(tablesWritten, 1) << "the table shown";
 }
 
-TEST_F(PlaythroughDisplayTest, ClosingTheWindowDuringALevelSavesIt)
+/// Starts a Classic level, lets it roll, then leaves it the way `leave`
+/// does; the level must be in the saved game.
+void PlaythroughDisplayTest::LeaveALevelAndFindItSaved(const char* how, const std::function<void()>& leave)
 {
     Talvo::CUserProfile anna;
     anna.SetUserName(kPlayer);
@@ -613,9 +617,9 @@ TEST_F(PlaythroughDisplayTest, ClosingTheWindowDuringALevelSavesIt)
          },
          [this] { return PlayingField() != nullptr && Settled() && !Field()->mPaused; }, 1000},
         Wait("the chain rolls on", 30),
-        {"the window's close button", [&] {
+        {how, [&] {
              atClose = StateOf(*Field());
-             mFakes.mEvents.PushWindowEvent(mWindow, SDL_WINDOWEVENT_CLOSE);
+             leave();
          },
          [this] { return mApp->mShutdown.load(); }, 5},
     };
@@ -628,6 +632,18 @@ TEST_F(PlaythroughDisplayTest, ClosingTheWindowDuringALevelSavesIt)
     EXPECT_TRUE(stored.front().IsSavedInGame(0));
     EXPECT_EQ(stored.front().m_Difficulty[0], 1);
     EXPECT_EQ(atClose.mLevel, 0);
+}
+
+TEST_F(PlaythroughDisplayTest, ClosingTheWindowDuringALevelSavesIt)
+{
+    LeaveALevelAndFindItSaved("the window's close button",
+                              [this] { mFakes.mEvents.PushWindowEvent(mWindow, SDL_WINDOWEVENT_CLOSE); });
+}
+
+TEST_F(PlaythroughDisplayTest, ATerminateSignalDuringALevelSavesIt)
+{
+    // The host turns the desktop's terminate signal into its quit request.
+    LeaveALevelAndFindItSaved("the desktop logs out", [this] { mFakes.mEvents.PushQuit(); });
 }
 
 TEST_F(PlaythroughDisplayTest, SurvivalPreviewsTwoMapsAndTheTrophyRoomOpens)

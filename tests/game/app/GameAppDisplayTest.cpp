@@ -244,7 +244,7 @@ TEST_F(GameAppDisplayTest, AClickEndsTheLogoShownAndTheLastOneBringsTheTitle)
     mApp->ProcessSafeDeleteList();
 }
 
-TEST_F(GameAppDisplayTest, AFailedGameLoadShowsTheErrorAndShutsDownOnTheNextPass)
+TEST_F(GameAppDisplayTest, AFailedGameLoadShowsTheErrorSaysItOnStandardErrorAndFails)
 {
     TalvoTest::GameDataOptions options;
     options.mLogoList = "";  // straight to the title screen
@@ -259,9 +259,14 @@ TEST_F(GameAppDisplayTest, AFailedGameLoadShowsTheErrorAndShutsDownOnTheNextPass
         if (app.mUpdateCount > 3000)
             app.Shutdown();
     };
+    testing::internal::CaptureStderr();
     app.Start();
+    const std::string said = testing::internal::GetCapturedStderr();
 
     EXPECT_LT(app.mUpdateCount, 3000) << "the application ended by itself";
+    EXPECT_EQ(app.mExitStatus, 1) << "as a failure at start-up exits";
+    EXPECT_NE(said.find("FATAL ERROR: Failed to load image: "), std::string::npos) << said;
+    EXPECT_NE(said.find("missing.png"), std::string::npos) << said;
     EXPECT_TRUE(app.mLoadingFailed);
     EXPECT_FALSE(app.m_ResourcesLoaded);
     ASSERT_NE(app.m_TitleScreen, nullptr);
@@ -269,6 +274,10 @@ TEST_F(GameAppDisplayTest, AFailedGameLoadShowsTheErrorAndShutsDownOnTheNextPass
     EXPECT_EQ(app.m_TitleScreen->GetLinkText(), "Loading...");
     ASSERT_EQ(mFakes.mBox.mShown.size(), 1u) << BoxTexts();
     EXPECT_NE(mFakes.mBox.mShown[0].mText.find("missing.png"), std::string::npos) << BoxTexts();
+    // Tied to the game's window, so the keyboard reaches it over a full
+    // screen, and its one button is the one Return presses.
+    EXPECT_EQ(mFakes.mBox.mShown[0].mOwnerWindowId, app.mWindow->GetWindowId());
+    EXPECT_EQ(mFakes.mBox.mShown[0].mButtons, std::vector<std::string>{"OK"});
 }
 
 TEST_F(GameAppDisplayTest, TheWindowLosingTheFocusPausesEveryBoard)

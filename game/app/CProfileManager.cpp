@@ -202,8 +202,10 @@ int CProfileManager::UpdateProfile(CUserProfile profile, bool save, bool clear)
             break;
         }
     }
-    // The current profile lost from the list (deleted in another dialog, a
-    // file set aside) is kept rather than dropped.
+    // Kept rather than dropped: the callers store the current profile
+    // through here (the exit, a saved game, the hub, the result screens) and
+    // rely on it reaching the file. With the file set aside, unreadable or
+    // deleted meanwhile, copying nothing would lose the player's progress.
     if (!found && IsValidProfileName(profile.m_UserName))
         m_Profiles.push_back(profile);
     const int result = save ? SaveProfiles() : 0;

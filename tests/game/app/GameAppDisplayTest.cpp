@@ -3,6 +3,7 @@
 // fake clock, the logo and title screens, the loading thread and the quit box.
 #include "game/app/GameApp.h"
 
+#include "game/app/CProfileManager.h"
 #include "game/field/Board.h"
 #include "game/res/Res.h"
 #include "game/screens/CConfirmCloseGameWidgetINV.h"
@@ -149,6 +150,33 @@ TEST_F(GameAppDisplayTest, WithThreeDInitLoadsTheGroupTracksLogoAndTuning)
     EXPECT_EQ(mApp->m_CommScreen->GetLogoCount(), 1u);
     EXPECT_EQ(mApp->mWidgetManager->mFocusWidget, mApp->m_CommScreen);
     EXPECT_FLOAT_EQ(mApp->m_SpeedParams[0][0].factor, 3.5f) << "the tuning tables were read";
+}
+
+TEST_F(GameAppDisplayTest, OneFolderHoldsTheGamesDataAndAnEarlierSoundCacheMovesIntoIt)
+{
+    namespace fs = std::filesystem;
+    const std::string user = Talvo::GetUserAppDataFolder();
+    const std::string data = user + "/Kravella";
+    const std::string oldFolder = user + "/Kravella!";
+    fs::remove_all(oldFolder);
+    fs::create_directories(oldFolder + "/cached/sounds");
+    ASSERT_TRUE(TalvoTest::WriteFile(oldFolder + "/cached/sounds/click.wav", "decoded"));
+    // A player of an earlier run, in the folder that stays.
+    {
+        Talvo::CProfileManager profiles;
+        profiles.m_DataPath = data;
+        profiles.AddProfile("Anna");
+        ASSERT_EQ(profiles.SaveProfiles(), 0);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(Start(TalvoTest::GameDataOptions{}));
+    EXPECT_EQ(mApp->m_DataPath, data);
+    EXPECT_EQ(Talvo::GetAppDataFolder(), data + "/") << "the framework's files (the sound cache) go there too";
+    EXPECT_EQ(TalvoTest::ReadFile(data + "/cached/sounds/click.wav"), "decoded");
+    EXPECT_FALSE(fs::exists(oldFolder)) << "the emptied folder goes";
+    mApp->m_ProfileManager.LoadProfiles();
+    ASSERT_EQ(mApp->m_ProfileManager.GetNrOfProfiles(), 1);
+    EXPECT_EQ(mApp->m_ProfileManager.m_Profiles.front().GetProfileUserName(), "Anna");
 }
 
 TEST_F(GameAppDisplayTest, LogoHandsOverToTitleWhichLoadsGameWithProgressThenLeadsToTheMenu)

@@ -284,8 +284,9 @@ void GameApp::ShowStoreNotices()
     for (const FailedSave& failed : TakeFailedSaves()) {
         if (!m_Told.insert(failed.mPath).second)
             continue;
+        const char* goesOn = mShutdown ? "" : "The game goes on, but what was not saved is lost when it ends. ";
         texts.push_back("Could not save " + WhatTheFileHolds(failed.mPath) + " to\n" + failed.mPath + "\n(" +
-                        failed.mReason + ").\nThe game goes on, but what was not saved is lost when it ends. "
+                        failed.mReason + ").\n" + goesOn +
                         "Check that the folder can be written to and the disk is not full.");
     }
     const std::string aside = m_ProfileManager.TakeSetAsideFile();

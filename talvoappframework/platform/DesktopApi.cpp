@@ -92,7 +92,8 @@ MessageBoxRequest BuildMessageBoxRequest(const char* text, const char* caption, 
 int MessageBox(HWND owner, const char* text, const char* caption, int type)
 {
     MessageBoxRequest request = BuildMessageBoxRequest(text, caption, type);
-    if (owner != nullptr)
+    // A hidden window (the run is ending) would keep the box hidden with it.
+    if (owner != nullptr && owner->IsVisible())
         request.mOwnerWindowId = owner->GetWindowId();
     int hit = HostServices::GetMessageBoxHost().Show(request);
     if (hit < 1 || hit > static_cast<int>(request.mButtons.size()))

@@ -20,6 +20,7 @@
 #include "talvoappframework/widgets/KeyCodes.h"
 #include "talvoappframework/widgets/WidgetManager.h"
 #include "tests/game/app/GameAppTestApp.h"
+#include "tests/game/app/RecordFiles.h"
 #include "tests/support/GameDataFolder.h"
 #include "tests/support/ScopedHostFakes.h"
 #include "tests/support/TempHome.h"
@@ -177,6 +178,32 @@ TEST_F(GameAppDisplayTest, OneFolderHoldsTheGamesDataAndAnEarlierSoundCacheMoves
     mApp->m_ProfileManager.LoadProfiles();
     ASSERT_EQ(mApp->m_ProfileManager.GetNrOfProfiles(), 1);
     EXPECT_EQ(mApp->m_ProfileManager.m_Profiles.front().GetProfileUserName(), "Anna");
+}
+
+TEST_F(GameAppDisplayTest, AFailedSaveDuringTheRunIsToldAtTheNextPassAndTheRunGoesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    GameTestApp& app = *mApp;
+    int savedAt = -1;
+    size_t boxesAfterThePass = 0;
+    app.mOnUpdate = [&] {
+        if (app.mUpdateCount == 10) {
+            TalvoTest::ScopedFileSizeLimit full(0);
+            app.m_ProfileManager.AddProfile("Anna");
+            EXPECT_EQ(app.m_ProfileManager.SaveProfiles(), -1);
+            savedAt = app.mUpdateCount;
+        }
+        if (app.mUpdateCount == 15)
+            boxesAfterThePass = mFakes.mBox.mShown.size();
+        if (app.mUpdateCount >= 25)
+            app.Shutdown();
+    };
+    app.Start();
+    ASSERT_EQ(savedAt, 10);
+    EXPECT_EQ(boxesAfterThePass, 1u) << BoxTexts();
+    EXPECT_GE(app.mUpdateCount, 25) << "the run went on";
+    EXPECT_NE(BoxTexts().find("Could not save the player profiles"), std::string::npos) << BoxTexts();
+    EXPECT_EQ(app.mExitStatus, 0);
 }
 
 TEST_F(GameAppDisplayTest, LogoHandsOverToTitleWhichLoadsGameWithProgressThenLeadsToTheMenu)

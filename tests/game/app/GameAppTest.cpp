@@ -171,6 +171,18 @@ TEST_F(GameAppTest, DestructorDeletesTheScreensLeftInTheManager)
     EXPECT_TRUE(deleted);
 }
 
+TEST_F(GameAppTest, DestructorDeletesTheNewScreenOfATransitionCutShort)
+{
+    // The run ends while the fade or the shutter still hides the old screen.
+    bool fadedDeleted = false;
+    bool shutDeleted = false;
+    mApp->m_FadeWidget->RunTrasition(nullptr, new TalvoTest::WitnessScreen(&fadedDeleted));
+    mApp->m_Zwieracz->RunTrasition(nullptr, new TalvoTest::WitnessScreen(&shutDeleted));
+    mApp.reset();
+    EXPECT_TRUE(fadedDeleted);
+    EXPECT_TRUE(shutDeleted);
+}
+
 } // namespace
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -73,27 +74,73 @@ int CProfileManager::LoadProfiles()
     if (!in)
         return -1;
     int32_t version = 0;
-    if (!ReadInt32(in, &version))
+    if (!ReadInt32(in, &version)) {
+        in.close();
+        KeepDamagedFileAside();
         return -1;
+    }
     if (version != kVersion) {
         // Set aside, never deleted: the players' folders and tables stay.
         in.close();
         const std::string aside = ProfilesFile() + ".v" + std::to_string(version);
-        std::rename(ProfilesFile().c_str(), aside.c_str());
+        if (std::rename(ProfilesFile().c_str(), aside.c_str()) == 0)
+            m_SetAsideFile = aside;
         return -1;
     }
     int32_t count = 0;
-    if (!ReadInt32(in, &count))
+    if (!ReadInt32(in, &count)) {
+        in.close();
+        KeepDamagedFileAside();
         return -1;
+    }
     // The count is not trusted for anything but a bound: whole records only.
-    for (int32_t i = 0; i < count; ++i) {
+    bool whole = count >= 0;
+    for (int32_t i = 0; whole && i < count; ++i) {
         CUserProfile profile;
         const long long read = profile.LoadProfile(in);
-        if (read != CUserProfile::RecordSize(profile.m_UserName.size()))
-            break;
-        m_Profiles.push_back(std::move(profile));
+        whole = read == CUserProfile::RecordSize(profile.m_UserName.size());
+        if (whole)
+            m_Profiles.push_back(std::move(profile));
     }
+    whole = whole && in.peek() == std::char_traits<char>::eof();
+    in.close();
+    // The next save writes only what was read: the file as it was is kept.
+    if (!whole)
+        KeepDamagedFileAside();
     return 0;
+}
+
+void CProfileManager::KeepDamagedFileAside()
+{
+    std::string bytes;
+    {
+        std::ifstream in(ProfilesFile(), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (bytes.empty())
+        return;  // nothing in it to keep
+    // One copy per damaged content: the file is read again and again until
+    // the next save replaces it.
+    for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+        const std::string aside = ProfilesFile() + ".damaged" + (n > 1 ? std::to_string(n) : std::string());
+        std::ifstream existing(aside, std::ios::binary);
+        if (existing) {
+            const std::string kept((std::istreambuf_iterator<char>(existing)), std::istreambuf_iterator<char>());
+            if (kept == bytes)
+                return;
+            continue;
+        }
+        if (WriteFileAtomically(aside, bytes))
+            m_SetAsideFile = aside;
+        return;
+    }
+}
+
+std::string CProfileManager::TakeSetAsideFile()
+{
+    std::string aside;
+    aside.swap(m_SetAsideFile);
+    return aside;
 }
 
 int CProfileManager::SaveProfiles()
@@ -155,8 +202,10 @@ int CProfileManager::UpdateProfile(CUserProfile profile, bool save, bool clear)
             break;
         }
     }
-    // The current profile lost from the list (deleted in another dialog, a
-    // file set aside) is kept rather than dropped.
+    // Kept rather than dropped: the callers store the current profile
+    // through here (the exit, a saved game, the hub, the result screens) and
+    // rely on it reaching the file. With the file set aside, unreadable or
+    // deleted meanwhile, copying nothing would lose the player's progress.
     if (!found && IsValidProfileName(profile.m_UserName))
         m_Profiles.push_back(profile);
     const int result = save ? SaveProfiles() : 0;

@@ -22,7 +22,12 @@ public:
     /// not open or is damaged before its first record. A file of another
     /// version is set aside as "Profiles.dat.v<N>" and the list stays empty;
     /// a record cut short or with a name length outside 0..99 ends the list.
+    /// A damaged file (cut, bytes past its records) stays in place and a
+    /// copy is kept as "Profiles.dat.damaged" (or ".damaged2" ...), since the
+    /// next save keeps only the whole records.
     int LoadProfiles();
+    /// The file a load set aside or copied since the last call, or "".
+    std::string TakeSetAsideFile();
     /// Writes the whole list beside the file and renames it over; 0, or -1
     /// with the old file whole when it cannot be written.
     int SaveProfiles();
@@ -61,7 +66,12 @@ public:
     std::string             m_DataPath;  // no trailing separator
 
 private:
+    static constexpr int kMaxDamagedCopies = 20;
+
+    void KeepDamagedFileAside();
     std::string ProfilesFile() const { return m_DataPath + "/Profiles/Profiles.dat"; }
+
+    std::string m_SetAsideFile;  // not yet told to the player
 };
 
 } // namespace Talvo

@@ -1,5 +1,6 @@
 #include "game/app/GameApp.h"
 
+#include "game/app/AtomicFile.h"
 #include "game/app/UserSettings.h"
 #include "game/field/Board.h"
 #include "game/res/Res.h"
@@ -16,7 +17,46 @@
 #include "talvoappframework/sound/MusicInterface.h"
 #include "talvoappframework/widgets/WidgetManager.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
 namespace Talvo {
+
+namespace {
+
+/// What the player lost with a file that could not be written.
+std::string WhatTheFileHolds(const std::string& path)
+{
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (name == "Profiles.dat")
+        return "the player profiles";
+    if (name == "Settings.dat")
+        return "the settings";
+    if (name.rfind("HiScore", 0) == 0)
+        return "the hi-score table";
+    return "the saved game";
+}
+
+/// Saves cut short leave their temporary files in the data folder, the
+/// profiles folder and the players' folders.
+void RemoveLeftoversOfInterruptedSaves(const std::string& dataPath)
+{
+    namespace fs = std::filesystem;
+    RemoveLeftoverTemporaryFiles(dataPath);
+    const std::string profiles = dataPath + "/Profiles";
+    RemoveLeftoverTemporaryFiles(profiles);
+    std::error_code error;
+    std::vector<std::string> players;
+    for (fs::directory_iterator it(profiles, error), end; !error && it != end; it.increment(error))
+        if (fs::is_directory(fs::symlink_status(it->path(), error)))
+            players.push_back(it->path().string());
+    for (const std::string& player : players)
+        RemoveLeftoverTemporaryFiles(player);
+}
+
+} // namespace
 
 GameApp* gGameApp = nullptr;
 
@@ -52,6 +92,8 @@ GameApp::GameApp()
     CreateDirectory(m_DataPath + "/Profiles");
     m_ProfileManager.m_DataPath = m_DataPath;
     m_HiScoreFolder = m_DataPath + "/Profiles";
+    RemoveLeftoversOfInterruptedSaves(m_DataPath);
+    TakeFailedSaves();  // another application's, in tests: not this run's to tell
 
     m_Zwieracz = new Zwieracz();
     m_Przesuwacz = new Przesuwacz();
@@ -86,6 +128,7 @@ GameApp::~GameApp()
 
     CleanSharedImages();
     SaveUserSettings();
+    ShowStoreNotices();
     if (gGameApp == this)
         gGameApp = nullptr;
 }
@@ -105,6 +148,7 @@ void GameApp::Init()
     m_TitleScreen = nullptr;
     ReadUserSettings();
     TalvoAppBase::Init();
+    UseOneDataFolder();
     if (mShutdown)
         return;
 
@@ -210,7 +254,55 @@ void GameApp::LostFocus()
 void GameApp::CloseRequestAsync()
 {
     TalvoAppBase::CloseRequestAsync();
+    // The window's close is followed by the host's quit request: one save.
+    if (m_ExitSaved)
+        return;
+    m_ExitSaved = true;
     Board::ExitSaveAll();
+}
+
+void GameApp::UseOneDataFolder()
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(m_DataPath).lexically_normal();
+    const fs::path frameworkFolder = fs::path(GetAppDataFolder()).lexically_normal().parent_path();
+    SetAppDataFolder(m_DataPath);
+    if (frameworkFolder.empty() || frameworkFolder == folder)
+        return;
+    // Earlier versions kept the decoded-sound cache in the framework's own
+    // folder: it moves here, and the folder goes once it is empty.
+    std::error_code error;
+    const fs::path oldCache = frameworkFolder / "cached";
+    const fs::path cache = folder / "cached";
+    if (fs::is_directory(fs::symlink_status(oldCache, error))) {
+        if (!fs::exists(fs::symlink_status(cache, error)))
+            fs::rename(oldCache, cache, error);
+        else
+            fs::remove_all(oldCache, error);
+    }
+    if (fs::is_empty(frameworkFolder, error) && !error)
+        fs::remove(frameworkFolder, error);
+}
+
+void GameApp::ShowStoreNotices()
+{
+    std::vector<std::string> texts;
+    for (const FailedSave& failed : TakeFailedSaves()) {
+        if (!m_Told.insert(failed.mPath).second)
+            continue;
+        const char* goesOn = mShutdown ? "" : "The game goes on, but what was not saved is lost when it ends. ";
+        texts.push_back("Could not save " + WhatTheFileHolds(failed.mPath) + " to\n" + failed.mPath + "\n(" +
+                        failed.mReason + ").\n" + goesOn +
+                        "Check that the folder can be written to and the disk is not full.");
+    }
+    const std::string aside = m_ProfileManager.TakeSetAsideFile();
+    if (!aside.empty() && m_Told.insert(aside).second)
+        texts.push_back("The player profiles file could not be read whole. The profiles that could be read are "
+                        "kept, and the file as it was is kept as\n" + aside);
+    for (const std::string& text : texts) {
+        std::fprintf(stderr, "kravella: %s\n", text.c_str());
+        MsgBox(text, "Error", 0);
+    }
 }
 
 void GameApp::GotFocus()
@@ -225,6 +317,7 @@ void GameApp::DoMainLoop()
         if (mLeaveNestedLoops)
             mLeaveNestedLoops = false;
         UpdateApp();
+        ShowStoreNotices();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "game/app/TuningTables.h"     // base class
 #include "talvoappframework/app/TalvoAppBase.h"  // base class
 
+#include <set>
 #include <string>
 
 namespace Talvo {
@@ -65,6 +66,10 @@ public:
 
     int ReadUserSettings();
     int SaveUserSettings();
+    /// Tells the player, once per file and in the game's box, of each write
+    /// that failed and each damaged profiles file kept aside since the last
+    /// call; the game goes on. Runs after every main-loop pass and at exit.
+    void ShowStoreNotices();
 
     TitleScreen*   m_TitleScreen = nullptr;  // borrowed: the widget manager owns screens
     CommScreen*    m_CommScreen = nullptr;   // borrowed
@@ -80,6 +85,13 @@ public:
     FadeWidget*    m_FadeWidget = nullptr;
     WideScrennBars* m_WideScrennBars = nullptr;
     CConfirmCloseGameWidgetINV* m_ConfirmCloseWidget = nullptr;  // the open quit box, or null
+
+private:
+    /// The framework's own folder (its sound cache) becomes the game's.
+    void UseOneDataFolder();
+
+    bool                  m_ExitSaved = false;  // the running levels were saved for a close or quit
+    std::set<std::string> m_Told;               // files the player was told about
 };
 
 /// The one game application; null before it is made and after it is gone.

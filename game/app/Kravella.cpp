@@ -47,6 +47,9 @@ int main()
     auto* app = new Talvo::GameApp();
     app->Init();
     app->Start();
+    // Read before the destructor: its saves may fail, which the player is
+    // told of, but a run that ended by itself still succeeded.
+    const int status = app->mExitStatus;
     delete app;
-    return 0;
+    return status;
 }

@@ -1,6 +1,7 @@
 #include "game/field/Board.h"
 
 #include "PakLib/PakInterface.h"
+#include "game/app/AtomicFile.h"
 #include "game/app/CProfileManager.h"
 #include "game/app/CUserProfile.h"
 #include "game/app/GameApp.h"
@@ -13,9 +14,7 @@
 #include "game/res/Res.h"
 #include "talvoappframework/core/FolderFunctions.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -66,16 +65,6 @@ void ArmIntro(CManager& manager)
     manager.mIntroCountdown = 250;
     manager.mIntroRunning = true;
     manager.mIntroMachineX = -80.0;
-}
-
-/// Flushes a closed file's data to the disk before it is renamed into place.
-bool SyncFile(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
 }
 
 // ------------------------------------------------------------ the check
@@ -458,7 +447,7 @@ bool Board::SaveGame(const std::string& playerName)
 
     // Written beside the file and renamed over it, so that an interrupted
     // write never leaves half a game to be resumed.
-    const std::string temporary = file + ".tmp";
+    const std::string temporary = TemporaryFileOf(file);
     bool written = false;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -471,14 +460,14 @@ bool Board::SaveGame(const std::string& playerName)
             written = out.good();
         }
     }
-    written = written && SyncFile(temporary) && std::rename(temporary.c_str(), file.c_str()) == 0;
     if (!written) {
-        // The profile says a game is in progress; an older file left in
-        // place would be resumed as this one.
+        RecordFailedSave(file, errno);
+        // The older game stays: the level check refuses it at the next
+        // start unless it is a game of the level the profile names.
         std::remove(temporary.c_str());
-        DeleteFile(file);
+        return false;
     }
-    return written;
+    return CommitTemporaryFile(temporary, file);
 }
 
 void Board::LoadGame(const std::string& playerName)

@@ -13,6 +13,11 @@ FadeWidget::FadeWidget()
     SetRunning(false);
 }
 
+FadeWidget::~FadeWidget()
+{
+    delete mNewScreen;
+}
+
 void FadeWidget::SetRunning(bool running)
 {
     mMouseVisible = running;

@@ -14,6 +14,9 @@ public:
     static constexpr int kFadeTicks = 40;
 
     FadeWidget();
+    /// A new screen still waiting for the swap was never shown: it goes
+    /// with the transition (the run ended halfway through).
+    ~FadeWidget() override;
 
     /// The old screen goes to the framework's deferred deletion at full
     /// black. A transition still running is finished at once first.
@@ -33,7 +36,7 @@ private:
     Phase   mPhase = PHASE_IDLE;
     int     mTick = 0;
     Widget* mOldScreen = nullptr;  // borrowed until the swap
-    Widget* mNewScreen = nullptr;  // borrowed
+    Widget* mNewScreen = nullptr;  // owned until the swap shows it
 };
 
 } // namespace Talvo

@@ -175,6 +175,10 @@ void MainMenu::LoadDemo()
         !FileOpens(level->mPathFile) || level->LoadPath1FromGimp() < 0 || level->GetActiveBalls() <= 0) {
         delete m_Demo;
         m_Demo = nullptr;
+        // A path that opens but cannot be read was reported by the level,
+        // which ends the game: a damaged installation, not a clean quit.
+        if (gGameApp->mShutdown)
+            gGameApp->mExitStatus = 1;
         return;
     }
     m_Demo->AddWave(level->GetWaveLength(), level->GetActiveBalls(), true);

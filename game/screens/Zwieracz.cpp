@@ -13,6 +13,11 @@ Zwieracz::Zwieracz()
     mMouseVisible = false;
 }
 
+Zwieracz::~Zwieracz()
+{
+    delete mNewScreen;
+}
+
 void Zwieracz::Init()
 {
     mInitialized = true;

@@ -14,6 +14,9 @@ public:
     static constexpr int kHoldTicks = 10;  // shut
 
     Zwieracz();
+    /// A new screen still waiting for the swap was never shown: it goes
+    /// with the transition (the run ended halfway through).
+    ~Zwieracz() override;
 
     /// Needs the group "Game": made ready for the shutters' smoke.
     void Init();
@@ -36,7 +39,7 @@ private:
     int     mTick = 0;
     bool    mInitialized = false;
     Widget* mOldScreen = nullptr;  // borrowed until deleted
-    Widget* mNewScreen = nullptr;  // borrowed
+    Widget* mNewScreen = nullptr;  // owned until the swap shows it
 };
 
 } // namespace Talvo

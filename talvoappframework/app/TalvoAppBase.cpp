@@ -431,6 +431,9 @@ void TalvoAppBase::HandleQuitApplication(void* reference)
 {
     auto* app = static_cast<TalvoAppBase*>(reference);
     if (app->mQuitRequests++ == 0) {
+        // A terminate signal (the desktop logging out) comes as this
+        // request: what a close of the window keeps is kept here too.
+        app->CloseRequestAsync();
         app->Shutdown();
         return;
     }

@@ -81,6 +81,9 @@ public:
     virtual int  MsgBox(const std::wstring& text, const std::wstring& title = L"Message", int flags = 0);
     virtual void Popup(const std::string& text);
     virtual void Popup(const std::wstring& text);
+    /// Writes a fatal error to standard error and marks the run as failed
+    /// (mExitStatus 1); Popup does both before its box.
+    void ReportFatalError(const std::string& title, const std::string& text);
 
     /// Queues a widget that is already out of the tree for deletion once no
     /// main-loop step deeper than the present one is running.
@@ -433,6 +436,8 @@ public:
     bool                mDemoRecording = false;
     bool                mDemoPlaying = false;
     bool                mManualShutdown = false;
+    /// What the entry function returns: 1 once a fatal error ended the run.
+    int                 mExitStatus = 0;
     std::string         mDemoFilePrefix = "talvoapp";
     std::string         mDemoFileName;
     Buffer              mDemoBuffer;

@@ -6,6 +6,7 @@
 #include "talvoappframework/widgets/WidgetManager.h"
 #include "talvoappframework/platform/DesktopApi.h"
 
+#include <cstdio>
 #include <mutex>
 
 namespace Talvo {
@@ -197,12 +198,20 @@ void TalvoAppBase::Popup(const std::string& text)
         mDeferredPopups.push_back(text);
         return;
     }
+    const std::string title = GetString("FATAL_ERROR", "FATAL ERROR");
+    ReportFatalError(title, text);
     BeginPopup();
-    if (!mShutdown) {
-        const std::string title = GetString("FATAL_ERROR", "FATAL ERROR");
+    if (!mShutdown)
         MessageBox(mWindow, text.c_str(), title.c_str(), MB_ICONSTOP);
-    }
     EndPopup();
+}
+
+void TalvoAppBase::ReportFatalError(const std::string& title, const std::string& text)
+{
+    // Said where a log or a terminal keeps it too; the box may never show.
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    std::fflush(stderr);
+    mExitStatus = 1;
 }
 
 void TalvoAppBase::Popup(const std::wstring& text)
@@ -216,9 +225,11 @@ void TalvoAppBase::Popup(const std::wstring& text)
         mDeferredPopups.push_back(WideToHostText(text));
         return;
     }
+    const std::string narrow = WideToHostText(text);
+    ReportFatalError("FATAL ERROR", narrow);
     BeginPopup();
     if (!mShutdown)
-        MessageBox(mWindow, WideToHostText(text).c_str(), "FATAL ERROR", MB_ICONSTOP);
+        MessageBox(mWindow, narrow.c_str(), "FATAL ERROR", MB_ICONSTOP);
     EndPopup();
 }
 

@@ -73,8 +73,10 @@ bool TalvoAppBase::UpdateAppStep(bool* updated)
 bool TalvoAppBase::Process(bool allowSleep)
 {
     ShowDeferredPopups();
-    if (mLoadingFailed)
+    if (mLoadingFailed) {
+        mExitStatus = 1;
         Shutdown();
+    }
 
     const bool paced = !mDemoPlaying && mDisplayPacedUpdates && !mNothingPresented && !mDisplayPacingBroken &&
                        (!mDisplayWindowed || (mWaitForVSync && !mSleepPacedWindow));

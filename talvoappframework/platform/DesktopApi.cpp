@@ -3,6 +3,7 @@
 #include "talvoappframework/platform/Clock.h"
 #include "talvoappframework/platform/EventShell.h"
 #include "talvoappframework/platform/HostServices.h"
+#include "talvoappframework/platform/HostWindow.h"
 #include "talvoappframework/platform/Sleeper.h"
 
 #include <cstdlib>
@@ -88,9 +89,12 @@ MessageBoxRequest BuildMessageBoxRequest(const char* text, const char* caption, 
     return request;
 }
 
-int MessageBox(HWND /*owner*/, const char* text, const char* caption, int type)
+int MessageBox(HWND owner, const char* text, const char* caption, int type)
 {
-    const MessageBoxRequest request = BuildMessageBoxRequest(text, caption, type);
+    MessageBoxRequest request = BuildMessageBoxRequest(text, caption, type);
+    // A hidden window (the run is ending) would keep the box hidden with it.
+    if (owner != nullptr && owner->IsVisible())
+        request.mOwnerWindowId = owner->GetWindowId();
     int hit = HostServices::GetMessageBoxHost().Show(request);
     if (hit < 1 || hit > static_cast<int>(request.mButtons.size()))
         hit = 1;  // no box could be shown: answer as Return would have

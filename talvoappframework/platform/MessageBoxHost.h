@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ struct MessageBoxRequest {
     std::string              mCaption;
     std::string              mText;
     std::vector<std::string> mButtons;
+    /// The host window the box belongs to (0: none). A box tied to the
+    /// game's window is raised over it and given the keyboard, so Return
+    /// and Escape reach it even over a full-screen window.
+    uint32_t                 mOwnerWindowId = 0;
 };
 
 /// Shows modal boxes; tests install a recording one that never blocks.

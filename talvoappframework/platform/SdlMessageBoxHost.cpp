@@ -42,6 +42,10 @@ int SdlMessageBoxHost::Show(const MessageBoxRequest& request)
     data.message = request.mText.c_str();
     data.numbuttons = count;
     data.buttons = buttons.data();
+    // A box of no window may open behind a full-screen one, where the
+    // keyboard never reaches it.
+    if (request.mOwnerWindowId != 0)
+        data.window = SDL_GetWindowFromID(request.mOwnerWindowId);
 
     int hit = -1;
     if (SDL_ShowMessageBox(&data, &hit) != 0) {

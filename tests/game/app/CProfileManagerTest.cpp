@@ -200,12 +200,14 @@ TEST_F(ProfileManagerTest, OutOfRangeModeLevelsAndDifficultiesAreClamped)
     EXPECT_EQ(p.m_LevelsAvailable, 1);
 }
 
-// Files that end early or lie about their sizes: only whole records come in.
+// Files that end early or lie about their sizes: only whole records come
+// in, and a damaged file is copied aside before a save keeps only those.
 struct HostileFileCase {
     const char* name;
     std::string (*bytes)();
     int result;
     const char* names;
+    bool keptAside;
 };
 
 std::string AbcRecord()
@@ -223,32 +225,58 @@ std::string NameRecord(const std::string& name)
 }
 
 const HostileFileCase kHostileFiles[] = {
-    {"EmptyFile", [] { return std::string(); }, -1, ""},
-    {"CutHeader", [] { return Header(125, 1).substr(0, 6); }, -1, ""},
-    {"CutSecondRecord", [] { return Header(125, 2) + AbcRecord() + AbcRecord().substr(0, 300); }, 0, "abc"},
-    {"CutInsideName", [] { return Header(125, 1) + AbcRecord().substr(0, 5); }, 0, ""},
-    {"CountFarAboveTheRecords", [] { return Header(125, 0x7FFFFFFF) + AbcRecord(); }, 0, "abc"},
-    {"NegativeCount", [] { return Header(125, -5) + AbcRecord(); }, 0, ""},
+    {"EmptyFile", [] { return std::string(); }, -1, "", false},
+    {"CutHeader", [] { return Header(125, 1).substr(0, 6); }, -1, "", true},
+    {"CutSecondRecord", [] { return Header(125, 2) + AbcRecord() + AbcRecord().substr(0, 300); }, 0, "abc", true},
+    {"CutInsideName", [] { return Header(125, 1) + AbcRecord().substr(0, 5); }, 0, "", true},
+    {"CountFarAboveTheRecords", [] { return Header(125, 0x7FFFFFFF) + AbcRecord(); }, 0, "abc", true},
+    {"NegativeCount", [] { return Header(125, -5) + AbcRecord(); }, 0, "", true},
+    {"BytesPastTheLastRecord", [] { return Header(125, 1) + AbcRecord() + "xy"; }, 0, "abc", true},
     {"NameLengthAbove99", [] { return Header(125, 2) + AbcRecord() + Int32Bytes(100) + std::string(700, 'x'); },
-     0, "abc"},
-    {"NegativeNameLength", [] { return Header(125, 1) + Int32Bytes(-1) + std::string(700, 'x'); }, 0, ""},
-    {"NameOf99BytesIsRead", [] { return Header(125, 1) + NameRecord(std::string(99, 'n')); }, 0, nullptr},
+     0, "abc", true},
+    {"NegativeNameLength", [] { return Header(125, 1) + Int32Bytes(-1) + std::string(700, 'x'); }, 0, "", true},
+    {"NameOf99BytesIsRead", [] { return Header(125, 1) + NameRecord(std::string(99, 'n')); }, 0, nullptr, false},
 };
 
 class HostileProfilesFileTest : public ProfileManagerTest,
                                 public ::testing::WithParamInterface<HostileFileCase> {};
 
-TEST_P(HostileProfilesFileTest, ReadsOnlyWholeRecords)
+TEST_P(HostileProfilesFileTest, ReadsOnlyWholeRecordsAndKeepsADamagedFileAside)
 {
     const HostileFileCase& c = GetParam();
     WriteProfilesFile(c.bytes());
     EXPECT_EQ(mManager.LoadProfiles(), c.result);
     EXPECT_EQ(Names(mManager), c.names != nullptr ? c.names : std::string(99, 'n'));
-    EXPECT_TRUE(fs::exists(ProfilesFile())) << "a damaged file of the right version is not set aside";
+    EXPECT_EQ(ReadFile(ProfilesFile()), c.bytes()) << "the file stays in place until the next save";
+    const std::string aside = ProfilesFile() + ".damaged";
+    EXPECT_EQ(fs::exists(aside), c.keptAside);
+    if (!c.keptAside)
+        return;
+    ASSERT_EQ(mManager.SaveProfiles(), 0);
+    EXPECT_EQ(ReadFile(aside), c.bytes()) << "the salvaged list did not replace the copy";
+    EXPECT_EQ(mManager.TakeSetAsideFile(), aside);
+    EXPECT_EQ(mManager.TakeSetAsideFile(), "") << "told once";
 }
 
 INSTANTIATE_TEST_SUITE_P(CProfileManager, HostileProfilesFileTest, ::testing::ValuesIn(kHostileFiles),
                          [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(ProfileManagerTest, EachDamagedContentIsCopiedOnce)
+{
+    const std::string first = Header(125, 2) + AbcRecord();
+    WriteProfilesFile(first);
+    mManager.LoadProfiles();
+    mManager.LoadProfiles();  // read again before any save: no second copy
+    EXPECT_EQ(mManager.TakeSetAsideFile(), ProfilesFile() + ".damaged");
+    EXPECT_EQ(mManager.TakeSetAsideFile(), "");
+
+    const std::string second = Header(125, 3) + AbcRecord();
+    WriteProfilesFile(second);
+    mManager.LoadProfiles();
+    EXPECT_EQ(mManager.TakeSetAsideFile(), ProfilesFile() + ".damaged2");
+    EXPECT_EQ(ReadFile(ProfilesFile() + ".damaged"), first);
+    EXPECT_EQ(ReadFile(ProfilesFile() + ".damaged2"), second);
+}
 
 TEST_F(ProfileManagerTest, AnotherVersionIsSetAsideAndNothingIsDeleted)
 {
@@ -261,6 +289,7 @@ TEST_F(ProfileManagerTest, AnotherVersionIsSetAsideAndNothingIsDeleted)
     EXPECT_EQ(mManager.GetNrOfProfiles(), 0);
     EXPECT_FALSE(fs::exists(ProfilesFile()));
     EXPECT_EQ(ReadFile(ProfilesFile() + ".v124"), Header(124, 1) + AbcRecord());
+    EXPECT_EQ(mManager.TakeSetAsideFile(), ProfilesFile() + ".v124");
     EXPECT_EQ(ReadFile(ProfilesDir() + "/abc/Classic.dat"), "game");
     EXPECT_EQ(ReadFile(ProfilesDir() + "/HiScoreC.dat"), "scores");
 }

@@ -3,6 +3,7 @@
 // fake clock, the logo and title screens, the loading thread and the quit box.
 #include "game/app/GameApp.h"
 
+#include "game/app/CProfileManager.h"
 #include "game/field/Board.h"
 #include "game/res/Res.h"
 #include "game/screens/CConfirmCloseGameWidgetINV.h"
@@ -22,6 +23,7 @@
 #include "talvoappframework/widgets/KeyCodes.h"
 #include "talvoappframework/widgets/WidgetManager.h"
 #include "tests/game/app/GameAppTestApp.h"
+#include "tests/game/app/RecordFiles.h"
 #include "tests/support/GameDataFolder.h"
 #include "tests/support/ScopedHostFakes.h"
 #include "tests/support/TempHome.h"
@@ -192,6 +194,59 @@ TEST_F(GameAppDisplayTest, OverAGLThatRasterisesOnTheProcessorTheGameDrawsInSoft
     EXPECT_EQ(mApp->Is3DAccelerated(), !Talvo::IsSoftwareRasterizer(mApp->mGLRenderer)) << mApp->mGLRenderer;
 }
 
+TEST_F(GameAppDisplayTest, OneFolderHoldsTheGamesDataAndAnEarlierSoundCacheMovesIntoIt)
+{
+    namespace fs = std::filesystem;
+    const std::string user = Talvo::GetUserAppDataFolder();
+    const std::string data = user + "/Kravella";
+    const std::string oldFolder = user + "/Kravella!";
+    fs::remove_all(oldFolder);
+    fs::create_directories(oldFolder + "/cached/sounds");
+    ASSERT_TRUE(TalvoTest::WriteFile(oldFolder + "/cached/sounds/click.wav", "decoded"));
+    // A player of an earlier run, in the folder that stays.
+    {
+        Talvo::CProfileManager profiles;
+        profiles.m_DataPath = data;
+        profiles.AddProfile("Anna");
+        ASSERT_EQ(profiles.SaveProfiles(), 0);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(Start(TalvoTest::GameDataOptions{}));
+    EXPECT_EQ(mApp->m_DataPath, data);
+    EXPECT_EQ(Talvo::GetAppDataFolder(), data + "/") << "the framework's files (the sound cache) go there too";
+    EXPECT_EQ(TalvoTest::ReadFile(data + "/cached/sounds/click.wav"), "decoded");
+    EXPECT_FALSE(fs::exists(oldFolder)) << "the emptied folder goes";
+    mApp->m_ProfileManager.LoadProfiles();
+    ASSERT_EQ(mApp->m_ProfileManager.GetNrOfProfiles(), 1);
+    EXPECT_EQ(mApp->m_ProfileManager.m_Profiles.front().GetProfileUserName(), "Anna");
+}
+
+TEST_F(GameAppDisplayTest, AFailedSaveDuringTheRunIsToldAtTheNextPassAndTheRunGoesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    GameTestApp& app = *mApp;
+    int savedAt = -1;
+    size_t boxesAfterThePass = 0;
+    app.mOnUpdate = [&] {
+        if (app.mUpdateCount == 10) {
+            TalvoTest::ScopedFileSizeLimit full(0);
+            app.m_ProfileManager.AddProfile("Anna");
+            EXPECT_EQ(app.m_ProfileManager.SaveProfiles(), -1);
+            savedAt = app.mUpdateCount;
+        }
+        if (app.mUpdateCount == 15)
+            boxesAfterThePass = mFakes.mBox.mShown.size();
+        if (app.mUpdateCount >= 25)
+            app.Shutdown();
+    };
+    app.Start();
+    ASSERT_EQ(savedAt, 10);
+    EXPECT_EQ(boxesAfterThePass, 1u) << BoxTexts();
+    EXPECT_GE(app.mUpdateCount, 25) << "the run went on";
+    EXPECT_NE(BoxTexts().find("Could not save the player profiles"), std::string::npos) << BoxTexts();
+    EXPECT_EQ(app.mExitStatus, 0);
+}
+
 TEST_F(GameAppDisplayTest, LogoHandsOverToTitleWhichLoadsGameWithProgressThenLeadsToTheMenu)
 {
     ASSERT_NO_FATAL_FAILURE(Start({}));
@@ -285,7 +340,7 @@ TEST_F(GameAppDisplayTest, AClickEndsTheLogoShownAndTheLastOneBringsTheTitle)
     mApp->ProcessSafeDeleteList();
 }
 
-TEST_F(GameAppDisplayTest, AFailedGameLoadShowsTheErrorAndShutsDownOnTheNextPass)
+TEST_F(GameAppDisplayTest, AFailedGameLoadShowsTheErrorSaysItOnStandardErrorAndFails)
 {
     TalvoTest::GameDataOptions options;
     options.mLogoList = "";  // straight to the title screen
@@ -300,9 +355,14 @@ TEST_F(GameAppDisplayTest, AFailedGameLoadShowsTheErrorAndShutsDownOnTheNextPass
         if (app.mUpdateCount > 3000)
             app.Shutdown();
     };
+    testing::internal::CaptureStderr();
     app.Start();
+    const std::string said = testing::internal::GetCapturedStderr();
 
     EXPECT_LT(app.mUpdateCount, 3000) << "the application ended by itself";
+    EXPECT_EQ(app.mExitStatus, 1) << "as a failure at start-up exits";
+    EXPECT_NE(said.find("FATAL ERROR: Failed to load image: "), std::string::npos) << said;
+    EXPECT_NE(said.find("missing.png"), std::string::npos) << said;
     EXPECT_TRUE(app.mLoadingFailed);
     EXPECT_FALSE(app.m_ResourcesLoaded);
     ASSERT_NE(app.m_TitleScreen, nullptr);
@@ -310,6 +370,10 @@ TEST_F(GameAppDisplayTest, AFailedGameLoadShowsTheErrorAndShutsDownOnTheNextPass
     EXPECT_EQ(app.m_TitleScreen->GetLinkText(), "Loading...");
     ASSERT_EQ(mFakes.mBox.mShown.size(), 1u) << BoxTexts();
     EXPECT_NE(mFakes.mBox.mShown[0].mText.find("missing.png"), std::string::npos) << BoxTexts();
+    // Tied to the game's window, so the keyboard reaches it over a full
+    // screen, and its one button is the one Return presses.
+    EXPECT_EQ(mFakes.mBox.mShown[0].mOwnerWindowId, app.mWindow->GetWindowId());
+    EXPECT_EQ(mFakes.mBox.mShown[0].mButtons, std::vector<std::string>{"OK"});
 }
 
 TEST_F(GameAppDisplayTest, TheWindowLosingTheFocusPausesEveryBoard)

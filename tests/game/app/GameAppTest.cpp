@@ -171,4 +171,118 @@ TEST_F(GameAppTest, DestructorDeletesTheScreensLeftInTheManager)
     EXPECT_TRUE(deleted);
 }
 
+TEST_F(GameAppTest, DestructorDeletesTheNewScreenOfATransitionCutShort)
+{
+    // The run ends while the fade or the shutter still hides the old screen.
+    bool fadedDeleted = false;
+    bool shutDeleted = false;
+    mApp->m_FadeWidget->RunTrasition(nullptr, new TalvoTest::WitnessScreen(&fadedDeleted));
+    mApp->m_Zwieracz->RunTrasition(nullptr, new TalvoTest::WitnessScreen(&shutDeleted));
+    mApp.reset();
+    EXPECT_TRUE(fadedDeleted);
+    EXPECT_TRUE(shutDeleted);
+}
+
 } // namespace
+
+namespace {
+
+void Touch(const std::string& path)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_TRUE(TalvoTest::WriteFile(path, "x"));
+}
+
+} // namespace
+
+TEST_F(GameAppTest, TheStartRemovesWhatInterruptedSavesLeftAndNothingElse)
+{
+    const std::string data = mApp->m_DataPath;
+    mApp.reset();
+    const std::vector<std::string> leftovers = {
+        data + "/Settings.dat.tmp",          data + "/Settings.dat.tmp-Ab12Cd",
+        data + "/Profiles/Profiles.dat.tmp", data + "/Profiles/HiScoreC.dat.tmp-zz9x0Q",
+        data + "/Profiles/Anna/Classic.dat.tmp",
+    };
+    const std::vector<std::string> kept = {
+        data + "/Profiles/Profiles.dat",         data + "/Profiles/Profiles.dat.damaged",
+        data + "/Profiles/notes.tmp",            data + "/Profiles/Anna/Classic.dat",
+        data + "/Profiles/Anna/Classic.dat.tmp-toolong",
+    };
+    for (const std::string& path : leftovers)
+        ASSERT_NO_FATAL_FAILURE(Touch(path));
+    for (const std::string& path : kept)
+        ASSERT_NO_FATAL_FAILURE(Touch(path));
+    std::filesystem::create_directories(data + "/Profiles/Bob/Survival.dat.tmp");  // no file of ours
+
+    mApp = std::make_unique<GameTestApp>();
+    for (const std::string& path : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    for (const std::string& path : kept)
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    EXPECT_TRUE(std::filesystem::is_directory(data + "/Profiles/Bob/Survival.dat.tmp"));
+}
+
+TEST_F(GameAppTest, AStaleTemporaryFileIsWrittenOverAndGoesWithTheSave)
+{
+    const std::string profiles = mApp->m_DataPath + "/Profiles";
+    ASSERT_NO_FATAL_FAILURE(Touch(profiles + "/Profiles.dat.tmp"));
+    mApp->m_ProfileManager.AddProfile("Anna");
+    ASSERT_EQ(mApp->m_ProfileManager.SaveProfiles(), 0);
+    EXPECT_EQ(TalvoTest::CountTemporaryFiles(profiles), 0);
+    EXPECT_TRUE(std::filesystem::exists(profiles + "/Profiles.dat"));
+}
+
+TEST_F(GameAppTest, FailedSavesAreToldOncePerFileAndTheGameGoesOn)
+{
+    const std::string profiles = mApp->m_DataPath + "/Profiles";
+    mApp->m_UserProfile.SetUserName("Anna");
+    mApp->m_UserProfile.SetGameScore(2500);
+    {
+        TalvoTest::ScopedFileSizeLimit full(0);  // a full disk: nothing can be written
+        EXPECT_EQ(mApp->m_ProfileManager.UpdateProfile(mApp->m_UserProfile, true, false), -1);
+        mApp->UpdateHiScore(&mApp->m_UserProfile);
+        mApp->ShowStoreNotices();
+        EXPECT_EQ(mApp->m_ProfileManager.UpdateProfile(mApp->m_UserProfile, true, false), -1);
+        mApp->ShowStoreNotices();
+    }
+    ASSERT_EQ(mFakes.mBox.mShown.size(), 2u);
+    const Talvo::MessageBoxRequest& first = mFakes.mBox.mShown[0];
+    EXPECT_EQ(first.mCaption, "Error");
+    EXPECT_NE(first.mText.find("Could not save the player profiles to\n" + profiles + "/Profiles.dat\n"),
+              std::string::npos)
+        << first.mText;
+    EXPECT_NE(first.mText.find("The game goes on"), std::string::npos) << first.mText;
+    EXPECT_NE(mFakes.mBox.mShown[1].mText.find("the hi-score table to\n" + profiles + "/HiScoreC.dat"),
+              std::string::npos)
+        << mFakes.mBox.mShown[1].mText;
+    EXPECT_FALSE(mApp->mShutdown);
+    EXPECT_EQ(mApp->mExitStatus, 0) << "a failed save is no fatal error";
+
+    // Saved at exit, the profiles are not told of again; the settings are.
+    {
+        TalvoTest::ScopedFileSizeLimit full(0);
+        mApp.reset();
+    }
+    ASSERT_EQ(mFakes.mBox.mShown.size(), 3u);
+    EXPECT_NE(mFakes.mBox.mShown[2].mText.find("Could not save the settings to"), std::string::npos)
+        << mFakes.mBox.mShown[2].mText;
+}
+
+TEST_F(GameAppTest, ADamagedProfilesFileKeptAsideIsToldOnce)
+{
+    const std::string file = mApp->m_DataPath + "/Profiles/Profiles.dat";
+    mApp->m_ProfileManager.AddProfile("Anna");
+    ASSERT_EQ(mApp->m_ProfileManager.SaveProfiles(), 0);
+    const std::string whole = TalvoTest::ReadFile(file);
+    ASSERT_TRUE(TalvoTest::WriteFile(file, whole.substr(0, whole.size() - 7)));
+
+    mApp->m_ProfileManager.LoadProfiles();
+    mApp->ShowStoreNotices();
+    mApp->m_ProfileManager.LoadProfiles();
+    mApp->ShowStoreNotices();
+    ASSERT_EQ(mFakes.mBox.mShown.size(), 1u);
+    EXPECT_NE(mFakes.mBox.mShown[0].mText.find("kept as\n" + file + ".damaged"), std::string::npos)
+        << mFakes.mBox.mShown[0].mText;
+    EXPECT_EQ(TalvoTest::ReadFile(file + ".damaged"), whole.substr(0, whole.size() - 7));
+}

@@ -336,6 +336,8 @@ protected:
         };
     }
 
+    void LeaveALevelAndFindItSaved(const char* how, const std::function<void()>& leave);
+
     static constexpr int kSettleTicks = 8;
 
     TalvoTest::ScopedHostFakes   mFakes;
@@ -587,7 +589,9 @@ TEST_F(PlaythroughDisplayTest, AFirstRunPlaysSavesResumesAndQuitsAndARestartResu
     EXPECT_EQ(tablesWritten, 1) << "the table shown";
 }
 
-TEST_F(PlaythroughDisplayTest, ClosingTheWindowDuringALevelSavesIt)
+/// Starts a Classic level, lets it roll, then leaves it the way `leave`
+/// does; the level must be in the saved game.
+void PlaythroughDisplayTest::LeaveALevelAndFindItSaved(const char* how, const std::function<void()>& leave)
 {
     Talvo::CUserProfile anna;
     anna.SetUserName(kPlayer);
@@ -613,9 +617,9 @@ TEST_F(PlaythroughDisplayTest, ClosingTheWindowDuringALevelSavesIt)
          },
          [this] { return PlayingField() != nullptr && Settled() && !Field()->mPaused; }, 1000},
         Wait("the chain rolls on", 30),
-        {"the window's close button", [&] {
+        {how, [&] {
              atClose = StateOf(*Field());
-             mFakes.mEvents.PushWindowEvent(mWindow, SDL_WINDOWEVENT_CLOSE);
+             leave();
          },
          [this] { return mApp->mShutdown.load(); }, 5},
     };
@@ -628,6 +632,18 @@ TEST_F(PlaythroughDisplayTest, ClosingTheWindowDuringALevelSavesIt)
     EXPECT_TRUE(stored.front().IsSavedInGame(0));
     EXPECT_EQ(stored.front().m_Difficulty[0], 1);
     EXPECT_EQ(atClose.mLevel, 0);
+}
+
+TEST_F(PlaythroughDisplayTest, ClosingTheWindowDuringALevelSavesIt)
+{
+    LeaveALevelAndFindItSaved("the window's close button",
+                              [this] { mFakes.mEvents.PushWindowEvent(mWindow, SDL_WINDOWEVENT_CLOSE); });
+}
+
+TEST_F(PlaythroughDisplayTest, ATerminateSignalDuringALevelSavesIt)
+{
+    // The host turns the desktop's terminate signal into its quit request.
+    LeaveALevelAndFindItSaved("the desktop logs out", [this] { mFakes.mEvents.PushQuit(); });
 }
 
 TEST_F(PlaythroughDisplayTest, SurvivalPreviewsTwoMapsAndTheTrophyRoomOpens)
@@ -702,3 +718,72 @@ TEST_F(PlaythroughDisplayTest, SurvivalPreviewsTwoMapsAndTheTrophyRoomOpens)
 }
 
 } // namespace
+
+namespace {
+
+/// The generated data set with one file replaced: everything else is a
+/// link into the set, so nothing is copied.
+std::string DataSetWith(const std::string& relativePath, const std::string& bytes)
+{
+    namespace fs = std::filesystem;
+    const fs::path source = KRAVELLA_DATA_DIR;
+    const fs::path folder = TalvoTest::MakeTempDir("damaged-data");
+    const fs::path changed = relativePath;
+    const fs::path changedFolder = changed.parent_path();
+    for (const auto& entry : fs::directory_iterator(source)) {
+        if (entry.path().filename() != changedFolder)
+            fs::create_directory_symlink(entry.path(), folder / entry.path().filename());
+    }
+    fs::create_directories(folder / changedFolder);
+    for (const auto& entry : fs::directory_iterator(source / changedFolder))
+        if (entry.path().filename() != changed.filename())
+            fs::create_symlink(entry.path(), folder / changedFolder / entry.path().filename());
+    std::ofstream(folder / changed, std::ios::binary) << bytes;
+    return folder.string() + "/";
+}
+
+struct DamagedMenuCase {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    const char* named;  // the file the box names
+};
+
+const DamagedMenuCase kDamagedMenus[] = {
+    {"GarbageDecoration", "Levels/MainMenu.txt", std::string("\x01\xff\x7fPath=\xfe\x80garbage\n\x00\x13", 18),
+     "MainMenu.txt"},
+    {"EmptyPath", "Paths/mainmenu.dat", "", "mainmenu.dat"},
+};
+
+class DamagedMenuDisplayTest : public PlaythroughDisplayTest,
+                               public ::testing::WithParamInterface<DamagedMenuCase> {};
+
+} // namespace
+
+TEST_P(DamagedMenuDisplayTest, TheErrorIsShownAndTheGameEndsCleanlyWithStatusOne)
+{
+    const DamagedMenuCase& c = GetParam();
+    Talvo::SetResourceFolder(DataSetWith(c.file, c.bytes));
+    Talvo::CUserProfile anna;
+    anna.SetUserName(kPlayer);
+    anna.m_IsCurrent = 1;
+    ASSERT_NO_FATAL_FAILURE(MakeApp(&anna));
+
+    std::vector<ScriptStep> steps = StartUp();
+    steps.back() = {"\"Click to play\" builds the main menu", [this] { ClickAt(400, 300); },
+                    [this] { return mApp->mShutdown.load(); }, 300};
+    ScriptRunner script(std::move(steps));
+    Run(script);
+
+    ASSERT_FALSE(mFakes.mBox.mShown.empty());
+    const Talvo::MessageBoxRequest& box = mFakes.mBox.mShown.back();
+    EXPECT_EQ(box.mCaption, "Error");
+    EXPECT_EQ(box.mText.rfind("Can not load the file", 0), 0u) << box.mText;
+    EXPECT_NE(box.mText.find(c.named), std::string::npos) << box.mText;
+    EXPECT_EQ(mApp->mExitStatus, 1);
+    mApp.reset();  // every image is released: no failed check on the way out
+    EXPECT_EQ(StoredProfiles(Talvo::GetUserAppDataFolder() + "/Kravella").size(), 1u) << "the player is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedMenuDisplayTest, ::testing::ValuesIn(kDamagedMenus),
+                         [](const auto& i) { return std::string(i.param.name); });

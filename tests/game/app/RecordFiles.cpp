@@ -35,7 +35,8 @@ int CountTemporaryFiles(const std::string& folder)
     int count = 0;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.path().filename().string().find(".tmp-") != std::string::npos)
+        if (const std::string name = entry.path().filename().string();
+            name.find(".tmp-") != std::string::npos || name.ends_with(".tmp"))
             ++count;
     return count;
 }

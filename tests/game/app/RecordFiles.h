@@ -9,7 +9,7 @@ int32_t Int32At(const std::string& bytes, size_t offset);
 int16_t Int16At(const std::string& bytes, size_t offset);
 std::string Int32Bytes(int32_t value);
 
-/// The "*.tmp-*" files in a folder: writes that were not cleaned up.
+/// The "*.tmp" and "*.tmp-*" files in a folder: writes that were not cleaned up.
 int CountTemporaryFiles(const std::string& folder);
 
 /// While it lives, files of this process cannot grow past `bytes`: a write

@@ -596,21 +596,23 @@ TEST_F(SavedGameTest, AMissingPathRefusesTheFileAndLeavesTheReportToTheIntro)
 
 // ---------------------------------------------------------- writing
 
-TEST_F(SavedGameTest, AFailedWriteRemovesTheOlderGameAndSaysSo)
+TEST_F(SavedGameTest, AFailedWriteKeepsTheOlderGameWhichAnotherLevelRefuses)
 {
     SaveGolden();
-    ASSERT_TRUE(fs::exists(SaveFile()));
+    const std::string older = Read(SaveFile());
+    ASSERT_FALSE(older.empty());
     // A folder where the temporary file must go: the write cannot start.
     fs::create_directories(SaveFile("Classic.dat.tmp") / "in-the-way");
-    auto field = NewField();
+    auto field = NewField(1);
     field->LoadGame("Ann");
     EXPECT_FALSE(field->SaveGame("Ann"));
-    EXPECT_FALSE(fs::exists(SaveFile()));
-    EXPECT_TRUE(Profile().IsSavedInGame(0));  // the next start finds no file and starts fresh
+    EXPECT_TRUE(Read(SaveFile()) == older) << "the older game is kept as it was";
+    EXPECT_TRUE(fs::exists(SaveFile("Classic.dat.tmp") / "in-the-way")) << "nothing but our own file is removed";
+    EXPECT_TRUE(Profile().IsSavedInGame(0));
 
-    auto next = NewField();
+    auto next = NewField(1);
     next->LoadGame("Ann");
-    EXPECT_FALSE(next->mLoadedGame);
+    EXPECT_FALSE(next->mLoadedGame) << "the older game is of level 0";
 }
 
 TEST_F(SavedGameTest, APlayerNameCannotLeadOutsideThePlayersFolder)

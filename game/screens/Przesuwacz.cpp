@@ -76,10 +76,12 @@ void Przesuwacz::Finish()
 void Przesuwacz::Update()
 {
     Widget::Update();
+    // Marked also on the tick the last puff goes, so that none is left drawn.
+    const bool smoking = mSmoke.IsAlive();
     mSmoke.Tick();
     if (!IsRunning()) {
         // The dust settles over the new screen, drawn again with it.
-        if (mSmoke.IsAlive())
+        if (smoking)
             MarkDirtyFull();
         return;
     }

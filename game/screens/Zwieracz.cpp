@@ -75,11 +75,13 @@ void Zwieracz::FollowDoors()
 void Zwieracz::Update()
 {
     Widget::Update();
+    // Marked also on the tick the last puff goes, so that none is left drawn.
+    const bool smoking = mSmoke.IsAlive();
     mSmoke.Tick();
     if (mPhase == PHASE_IDLE) {
         // The dust settles over the new screen: what lies behind it is
         // drawn again with it, until the last puff is gone.
-        if (mSmoke.IsAlive())
+        if (smoking)
             MarkDirtyFull();
         return;
     }

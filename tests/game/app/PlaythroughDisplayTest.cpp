@@ -7,6 +7,8 @@
 #include "game/app/CProfileManager.h"
 #include "game/app/CUserProfile.h"
 #include "game/app/HiScoreTables.h"
+#include "game/campaign/CEndGameWidget.h"
+#include "game/campaign/CStatWidget.h"
 #include "game/campaign/CampaignHub.h"
 #include "game/controls/CCheckbox.h"
 #include "game/controls/CEditWidget.h"
@@ -33,6 +35,8 @@
 #include "game/screens/TrophyRoom.h"
 #include "game/screens/YesNoWidget.h"
 #include "game/screens/Zwieracz.h"
+#include "imagelib/Image.h"
+#include "imagelib/ImageLib.h"
 #include "PakLib/ResourceFolder.h"
 #include "talvoappframework/core/PathHelpers.h"
 #include "talvoappframework/fonts/Font.h"
@@ -333,6 +337,88 @@ protected:
              200},
             {"\"Click to play\" leads to the main menu", [this] { ClickAt(400, 300); },
              [this] { return Menu() != nullptr && Find<Talvo::TitleScreen>() == nullptr && Settled(); }, 300},
+        };
+    }
+
+    /// The profile's current level won by the controller's own rules: the
+    /// target met and the chains spent; its next tick ends the level, and
+    /// the bonus run and the level-complete screen follow.
+    ScriptStep WinLevel(std::string name)
+    {
+        return {std::move(name),
+                [this] {
+                    Talvo::CManager* m = Field()->mLevelManager;
+                    m->mDestroyed = m->GetTargetBalls();
+                    for (Talvo::CWave& chain : m->mWaves)
+                        chain.mBallsList.clear();
+                },
+                [this] { return Field() != nullptr && Result() != nullptr && Settled(); }, 4000};
+    }
+    /// The level-complete screen over the field on the screen, or null.
+    Talvo::CStatWidget* Result() const
+    {
+        Board* board = Field();
+        if (board == nullptr)
+            return nullptr;
+        for (Widget* child : board->mWidgets)
+            if (auto* result = dynamic_cast<Talvo::CStatWidget*>(child))
+                return result;
+        return nullptr;
+    }
+    /// No transition runs and no dust of one is left in the air.
+    bool Still() const
+    {
+        return Settled() && !mApp->m_Zwieracz->GetSmoke().IsAlive() && !mApp->m_Przesuwacz->GetSmoke().IsAlive();
+    }
+
+    /// Two steps: the frame as the dirty drawing left it, then the whole
+    /// screen drawn again; they must be the same picture, kept as
+    /// `name`.png in the build folder.
+    std::vector<ScriptStep> DrawnWhole(const std::string& name)
+    {
+        auto left = std::make_shared<std::vector<uint32_t>>();
+        return {
+            {"the picture " + name + " shows", [this] { mApp->CaptureNextPresent(); },
+             [this, left] {
+                 if (mApp->CapturePending() || mApp->mFrame.empty())
+                     return false;
+                 left->swap(mApp->mFrame);
+                 mApp->mWidgetManager->MarkAllDirty();
+                 mApp->CaptureNextPresent();
+                 return true;
+             },
+             1200},
+            {"is the screen drawn whole", {},
+             [this, left, name] {
+                 if (mApp->CapturePending() || mApp->mFrame.empty())
+                     return false;
+                 const std::vector<uint32_t>& whole = mApp->mFrame;
+                 EXPECT_EQ(left->size(), whole.size());
+                 size_t differing = 0;
+                 int minX = 1 << 20, minY = 1 << 20, maxX = -1, maxY = -1;
+                 for (size_t i = 0; i < left->size() && i < whole.size(); ++i) {
+                     if (((*left)[i] & 0xFFFFFF) == (whole[i] & 0xFFFFFF))
+                         continue;
+                     ++differing;
+                     const int x = static_cast<int>(i % 800), y = static_cast<int>(i / 800);
+                     minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x), maxY = std::max(maxY, y);
+                 }
+                 EXPECT_EQ(differing, 0u) << "pixels of " << name << " left from before, within (" << minX << ", "
+                                          << minY << ") to (" << maxX << ", " << maxY << ")";
+                 ImageLib::Image image;
+                 image.mWidth = mApp->mFrameWidth;
+                 image.mHeight = mApp->mFrameHeight;
+                 image.mBits = new uint32_t[left->size()];
+                 for (size_t i = 0; i < left->size(); ++i)
+                     image.mBits[i] = (*left)[i] | 0xFF000000u;
+                 EXPECT_TRUE(ImageLib::WritePNGImage(std::string(SCREENSHOT_DIR) + "/" + name + ".png", &image));
+                 for (size_t i = 0; i < left->size(); ++i)
+                     image.mBits[i] = whole[i] | 0xFF000000u;
+                 EXPECT_TRUE(ImageLib::WritePNGImage(std::string(SCREENSHOT_DIR) + "/" + name + "_whole.png", &image));
+                 mApp->mFrame.clear();
+                 return true;
+             },
+             1200},
         };
     }
 
@@ -699,6 +785,53 @@ TEST_F(PlaythroughDisplayTest, SurvivalPreviewsTwoMapsAndTheTrophyRoomOpens)
     ScriptRunner script(std::move(steps));
     Run(script);
     EXPECT_EQ(mApp->m_UserProfile.GetGameMode(), 2) << "Survival was chosen";
+}
+
+TEST_F(PlaythroughDisplayTest, AWonLevelContinuesThroughTheShutterToTheWholeMapWhosePlayButtonStartsTheNext)
+{
+    Talvo::CUserProfile anna;
+    anna.SetUserName(kPlayer);
+    anna.m_IsCurrent = 1;
+    anna.m_ShowHowToPlay = 0;
+    ASSERT_NO_FATAL_FAILURE(MakeApp(&anna));
+    const auto hub = [this] { return Find<Talvo::CampaignHub>(); };
+    const auto clickPlay = [this] {
+        const Talvo::TRect<int>& button = Talvo::CampaignHub::kPlayButton;
+        ClickAt(button.mX + button.mWidth / 2, button.mY + button.mHeight / 2);
+    };
+
+    std::vector<ScriptStep> steps = StartUp();
+    std::vector<ScriptStep> more = {
+        ClickStep("Classic asks the difficulty", [this] { return Menu() != nullptr ? Menu()->m_ModeButtons[0] : nullptr; },
+                  [this] { return MenuDialog<Talvo::ChoiceWidget>() != nullptr; }),
+        ClickStep("Normal leads to the hub",
+                  [this] {
+                      auto* choice = MenuDialog<Talvo::ChoiceWidget>();
+                      return choice != nullptr ? choice->m_Buttons[1] : nullptr;
+                  },
+                  [hub, this] { return hub() != nullptr && Still(); }, 300),
+        {"the hub's button starts the first level", clickPlay,
+         [this] { return PlayingField() != nullptr && Settled() && !Field()->mPaused; }, 1000},
+        Wait("the chain rolls on", 30),
+        WinLevel("the level is won and its result shows"),
+        {"\"Continue\" closes the shutter over the level",
+         [this] {
+             const Talvo::TRect<int>& button = Talvo::CStatWidget::kContinueButton;
+             ClickAt(button.mX + button.mWidth / 2, button.mY + button.mHeight / 2);
+         },
+         [hub, this] { return Field() == nullptr && hub() != nullptr && Still(); }, 600},
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    for (ScriptStep& step : DrawnWhole("playthrough_map_after_the_shutter"))
+        steps.push_back(std::move(step));
+    more = {
+        {"the map's Play button starts the next level", clickPlay,
+         [this] { return PlayingField() != nullptr && Settled() && CurrentLevel() == 1; }, 1000},
+        {"the end", [this] { mApp->Shutdown(); }, {}},
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    ScriptRunner script(std::move(steps));
+    Run(script);
 }
 
 } // namespace

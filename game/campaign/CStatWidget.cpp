@@ -9,7 +9,6 @@
 #include "game/engine/CManager.h"
 #include "game/field/BonusBoard.h"
 #include "game/res/Res.h"
-#include "game/screens/FadeWidget.h"
 #include "game/screens/HiScoreScreen.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/Przesuwacz.h"
@@ -178,7 +177,7 @@ Widget* CStatWidget::Continue()
             gGameApp->m_Przesuwacz->RunTrasition(shown, new MainMenu(false), false);
         });
         screen->AddEndGameWidget();
-        app->m_FadeWidget->RunTrasition(mBoard, screen);
+        app->m_Zwieracz->RunTrasition(mBoard, screen);
         next = screen;
         break;
     }

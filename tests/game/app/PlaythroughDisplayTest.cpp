@@ -40,6 +40,7 @@
 #include "PakLib/ResourceFolder.h"
 #include "talvoappframework/core/PathHelpers.h"
 #include "talvoappframework/fonts/Font.h"
+#include "talvoappframework/platform/HostCursor.h"
 #include "talvoappframework/platform/HostWindow.h"
 #include "talvoappframework/platform/PreferencesStore.h"
 #include "talvoappframework/resources/ResourceManager.h"
@@ -365,6 +366,17 @@ protected:
                 return result;
         return nullptr;
     }
+    /// The system pointer is shown and follows the mouse, as a screen of
+    /// buttons needs it; records a failure otherwise.
+    bool PointerShown(const char* where) const
+    {
+        EXPECT_TRUE(Talvo::HostCursor::Get().IsVisible()) << "the pointer is hidden over " << where;
+        EXPECT_FALSE(SDL_GetRelativeMouseMode()) << "the pointer is detached over " << where;
+        EXPECT_NE(mApp->mCursorNum, kHiddenCursor) << "the hidden cursor is chosen over " << where;
+        return true;
+    }
+    static constexpr int kHiddenCursor = 11;
+
     /// No transition runs and no dust of one is left in the air.
     bool Still() const
     {
@@ -814,6 +826,8 @@ TEST_F(PlaythroughDisplayTest, AWonLevelContinuesThroughTheShutterToTheWholeMapW
          [this] { return PlayingField() != nullptr && Settled() && !Field()->mPaused; }, 1000},
         Wait("the chain rolls on", 30),
         WinLevel("the level is won and its result shows"),
+        Wait("the result stays", 20),
+        {"the pointer shows over the result", {}, [this] { return PointerShown("the result"); }},
         {"\"Continue\" closes the shutter over the level",
          [this] {
              const Talvo::TRect<int>& button = Talvo::CStatWidget::kContinueButton;
@@ -825,6 +839,7 @@ TEST_F(PlaythroughDisplayTest, AWonLevelContinuesThroughTheShutterToTheWholeMapW
     for (ScriptStep& step : DrawnWhole("playthrough_map_after_the_shutter"))
         steps.push_back(std::move(step));
     more = {
+        {"the pointer shows over the map", {}, [this] { return PointerShown("the map"); }},
         {"the map's Play button starts the next level", clickPlay,
          [this] { return PlayingField() != nullptr && Settled() && CurrentLevel() == 1; }, 1000},
         {"the end", [this] { mApp->Shutdown(); }, {}},

@@ -6,8 +6,8 @@ namespace Talvo {
 
 CEndGameWidget::CEndGameWidget()
     : NoticeWidget("Congratulations!",
-                   {"You have played every level of the campaign.", "Your score is in the table.",
-                    "Can you beat it on a harder difficulty?"})
+                   {"You have played every level of the campaign.", "See how your score compares",
+                    "in the hi-score tables."})
 {
 }
 

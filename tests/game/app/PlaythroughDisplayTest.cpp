@@ -10,6 +10,7 @@
 #include "game/campaign/CEndGameWidget.h"
 #include "game/campaign/CStatWidget.h"
 #include "game/campaign/CampaignHub.h"
+#include "game/controls/CButton3.h"
 #include "game/controls/CCheckbox.h"
 #include "game/controls/CEditWidget.h"
 #include "game/controls/CFrameButton.h"
@@ -842,6 +843,68 @@ TEST_F(PlaythroughDisplayTest, AWonLevelContinuesThroughTheShutterToTheWholeMapW
         {"the pointer shows over the map", {}, [this] { return PointerShown("the map"); }},
         {"the map's Play button starts the next level", clickPlay,
          [this] { return PlayingField() != nullptr && Settled() && CurrentLevel() == 1; }, 1000},
+        {"the end", [this] { mApp->Shutdown(); }, {}},
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    ScriptRunner script(std::move(steps));
+    Run(script);
+}
+
+TEST_F(PlaythroughDisplayTest, WinningTheLastLevelEndsOnAUsableHiScoreScreen)
+{
+    Talvo::CUserProfile anna;
+    anna.SetUserName(kPlayer);
+    anna.m_IsCurrent = 1;
+    anna.m_ShowHowToPlay = 0;
+    anna.m_ClassicLevel = 74;
+    anna.m_LevelsAvailable = 75;
+    anna.m_GameScore[0] = 60000;  // the campaign's score so far, past every made-up entry
+    ASSERT_NO_FATAL_FAILURE(MakeApp(&anna));
+    const auto scores = [this] { return Find<Talvo::HiScoreScreen>(); };
+
+    std::vector<ScriptStep> steps = StartUp();
+    std::vector<ScriptStep> more = {
+        ResumeClassic("Classic continues at the last level"),
+        {"it is the last level", {}, [] { return CurrentLevel() == 74; }, 1},
+        WinLevel("the last level is won and its result shows"),
+        {"\"Continue\" closes the shutter over the level",
+         [this] {
+             const Talvo::TRect<int>& button = Talvo::CStatWidget::kContinueButton;
+             ClickAt(button.mX + button.mWidth / 2, button.mY + button.mHeight / 2);
+         },
+         [scores, this] { return Field() == nullptr && scores() != nullptr && Still(); }, 600},
+        {"the end-of-game box lies over the table and holds its buttons", {},
+         [scores] {
+             Talvo::HiScoreScreen* screen = scores();
+             EXPECT_NE(screen->m_EndGameWidget, nullptr);
+             EXPECT_TRUE(screen->m_DoneButton->mDisabled);
+             return true;
+         }},
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    for (ScriptStep& step : DrawnWhole("playthrough_end_of_game_box"))
+        steps.push_back(std::move(step));
+    more = {
+        {"the pointer shows over the box", {}, [this] { return PointerShown("the end-of-game box"); }},
+        ClickStep("its OK closes the box",
+                  [scores] {
+                      Talvo::HiScoreScreen* screen = scores();
+                      return screen != nullptr && screen->m_EndGameWidget != nullptr
+                                 ? static_cast<Widget*>(screen->m_EndGameWidget->m_Button)
+                                 : nullptr;
+                  },
+                  [scores] { return scores()->m_EndGameWidget == nullptr && !scores()->m_NextButton->mDisabled; }),
+        ClickStep("Next shows the Classic table", [scores] { return scores()->m_NextButton; },
+                  [scores] { return scores()->m_Table == 1; }, 100),
+        {"the player's score is in it", {},
+         [this] {
+             const bool found = std::any_of(mApp->m_HiScores.begin(), mApp->m_HiScores.end(),
+                                            [](const Talvo::CHiScore& e) { return e.m_Name == kPlayer; });
+             EXPECT_TRUE(found) << "no entry of " << kPlayer << " in the Classic table";
+             return true;
+         }},
+        {"Escape leaves for the main menu", [this] { Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE); },
+         [scores, this] { return scores() == nullptr && Menu() != nullptr && Settled(); }, 300},
         {"the end", [this] { mApp->Shutdown(); }, {}},
     };
     steps.insert(steps.end(), more.begin(), more.end());

@@ -157,6 +157,7 @@ protected:
         const Talvo::TPoint<int> at = widget->GetAbsPos();
         ClickAt(at.mX + widget->mWidth / 2, at.mY + widget->mHeight / 2);
     }
+    void ClickCentre(const Talvo::TRect<int>& area) { ClickAt(area.mX + area.mWidth / 2, area.mY + area.mHeight / 2); }
     void Key(SDL_Scancode scancode, SDL_Keycode keycode)
     {
         mFakes.mEvents.PushKey(mWindow, scancode, keycode, true);
@@ -291,22 +292,8 @@ protected:
     /// saved level comes back. Run as one step of the list that holds it.
     ScriptStep ResumeClassic(std::string name)
     {
-        auto runner = std::make_shared<ScriptRunner>(std::vector<ScriptStep>{
-            ClickStep(name, [this] { return Menu()->m_ModeButtons[0]; },
-                      [this] { return MenuDialog<Talvo::ChoiceWidget>() != nullptr; }),
-            ClickStep("\"Continue\" leads to the hub",
-                      [this] {
-                          auto* choice = MenuDialog<Talvo::ChoiceWidget>();
-                          return choice != nullptr ? choice->m_Buttons[0] : nullptr;
-                      },
-                      [this] { return Find<Talvo::CampaignHub>() != nullptr && Settled(); }, 300),
-            {"the hub's button starts the level",
-             [this] {
-                 const Talvo::TRect<int>& button = Talvo::CampaignHub::kPlayButton;
-                 ClickAt(button.mX + button.mWidth / 2, button.mY + button.mHeight / 2);
-             },
-             [this] { return PlayingField() != nullptr && Settled(); }, 800},
-        });
+        auto runner =
+            std::make_shared<ScriptRunner>(ClassicToLevel(name, 0, "\"Continue\" leads to the hub", true));
         return {name, {},
                 [runner] {
                     if (runner->Tick())
@@ -317,6 +304,39 @@ protected:
                     return runner->Passed();
                 },
                 2000};
+    }
+
+    /// Classic from the main menu, the answer `choice` (a button of the
+    /// box it opens), and the hub's button, up to the level playing; a
+    /// resumed level waits paused for a click.
+    std::vector<ScriptStep> ClassicToLevel(std::string ask, int choice, std::string answer, bool resumed)
+    {
+        return {
+            ClickStep(std::move(ask), [this] { return Menu() != nullptr ? Menu()->m_ModeButtons[0] : nullptr; },
+                      [this] { return MenuDialog<Talvo::ChoiceWidget>() != nullptr; }),
+            ClickStep(std::move(answer),
+                      [this, choice] {
+                          auto* box = MenuDialog<Talvo::ChoiceWidget>();
+                          return box != nullptr ? box->m_Buttons[choice] : nullptr;
+                      },
+                      [this] { return Find<Talvo::CampaignHub>() != nullptr && Still(); }, 300),
+            {"the hub's button starts the level", [this] { ClickCentre(Talvo::CampaignHub::kPlayButton); },
+             [this, resumed] { return PlayingField() != nullptr && Settled() && (resumed || !Field()->mPaused); },
+             1000},
+        };
+    }
+    std::vector<ScriptStep> NewClassicGame()
+    {
+        return ClassicToLevel("Classic asks the difficulty", 1, "Normal leads to the hub", false);
+    }
+
+    /// "Continue" on the level-complete screen; done once `next` is shown
+    /// in the field's place and the shutter is over.
+    ScriptStep ContinueTo(std::function<Widget*()> next)
+    {
+        return {"\"Continue\" closes the shutter over the level",
+                [this] { ClickCentre(Talvo::CStatWidget::kContinueButton); },
+                [this, next] { return Field() == nullptr && next() != nullptr && Still(); }, 600};
     }
 
     /// The logo, the title with its loading and the click to play, up to
@@ -441,6 +461,16 @@ protected:
     std::unique_ptr<GameTestApp> mApp;
     uint32_t                     mWindow = 0;
 };
+
+/// The player of a stored profile who has seen the how-to-play screen.
+Talvo::CUserProfile KnownPlayer()
+{
+    Talvo::CUserProfile player;
+    player.SetUserName(kPlayer);
+    player.m_IsCurrent = 1;
+    player.m_ShowHowToPlay = 0;
+    return player;
+}
 
 /// The profiles file as a fresh manager reads it.
 std::list<Talvo::CUserProfile> StoredProfiles(const std::string& dataPath)
@@ -688,29 +718,14 @@ TEST_F(PlaythroughDisplayTest, AFirstRunPlaysSavesResumesAndQuitsAndARestartResu
 
 TEST_F(PlaythroughDisplayTest, ClosingTheWindowDuringALevelSavesIt)
 {
-    Talvo::CUserProfile anna;
-    anna.SetUserName(kPlayer);
-    anna.m_IsCurrent = 1;
-    anna.m_ShowHowToPlay = 0;
+    const Talvo::CUserProfile anna = KnownPlayer();
     ASSERT_NO_FATAL_FAILURE(MakeApp(&anna));
     LevelState atClose;
 
     std::vector<ScriptStep> steps = StartUp();
+    for (ScriptStep& step : NewClassicGame())
+        steps.push_back(std::move(step));
     std::vector<ScriptStep> more = {
-        ClickStep("Classic asks the difficulty", [this] { return Menu() != nullptr ? Menu()->m_ModeButtons[0] : nullptr; },
-                  [this] { return MenuDialog<Talvo::ChoiceWidget>() != nullptr; }),
-        ClickStep("Normal leads to the hub",
-                  [this] {
-                      auto* choice = MenuDialog<Talvo::ChoiceWidget>();
-                      return choice != nullptr ? choice->m_Buttons[1] : nullptr;
-                  },
-                  [this] { return Find<Talvo::CampaignHub>() != nullptr && Settled(); }, 300),
-        {"the hub's button starts the level",
-         [this] {
-             const Talvo::TRect<int>& button = Talvo::CampaignHub::kPlayButton;
-             ClickAt(button.mX + button.mWidth / 2, button.mY + button.mHeight / 2);
-         },
-         [this] { return PlayingField() != nullptr && Settled() && !Field()->mPaused; }, 1000},
         Wait("the chain rolls on", 30),
         {"the window's close button", [&] {
              atClose = StateOf(*Field());
@@ -802,46 +817,26 @@ TEST_F(PlaythroughDisplayTest, SurvivalPreviewsTwoMapsAndTheTrophyRoomOpens)
 
 TEST_F(PlaythroughDisplayTest, AWonLevelContinuesThroughTheShutterToTheWholeMapWhosePlayButtonStartsTheNext)
 {
-    Talvo::CUserProfile anna;
-    anna.SetUserName(kPlayer);
-    anna.m_IsCurrent = 1;
-    anna.m_ShowHowToPlay = 0;
+    const Talvo::CUserProfile anna = KnownPlayer();
     ASSERT_NO_FATAL_FAILURE(MakeApp(&anna));
     const auto hub = [this] { return Find<Talvo::CampaignHub>(); };
-    const auto clickPlay = [this] {
-        const Talvo::TRect<int>& button = Talvo::CampaignHub::kPlayButton;
-        ClickAt(button.mX + button.mWidth / 2, button.mY + button.mHeight / 2);
-    };
 
     std::vector<ScriptStep> steps = StartUp();
+    for (ScriptStep& step : NewClassicGame())
+        steps.push_back(std::move(step));
     std::vector<ScriptStep> more = {
-        ClickStep("Classic asks the difficulty", [this] { return Menu() != nullptr ? Menu()->m_ModeButtons[0] : nullptr; },
-                  [this] { return MenuDialog<Talvo::ChoiceWidget>() != nullptr; }),
-        ClickStep("Normal leads to the hub",
-                  [this] {
-                      auto* choice = MenuDialog<Talvo::ChoiceWidget>();
-                      return choice != nullptr ? choice->m_Buttons[1] : nullptr;
-                  },
-                  [hub, this] { return hub() != nullptr && Still(); }, 300),
-        {"the hub's button starts the first level", clickPlay,
-         [this] { return PlayingField() != nullptr && Settled() && !Field()->mPaused; }, 1000},
         Wait("the chain rolls on", 30),
         WinLevel("the level is won and its result shows"),
         Wait("the result stays", 20),
         {"the pointer shows over the result", {}, [this] { return PointerShown("the result"); }},
-        {"\"Continue\" closes the shutter over the level",
-         [this] {
-             const Talvo::TRect<int>& button = Talvo::CStatWidget::kContinueButton;
-             ClickAt(button.mX + button.mWidth / 2, button.mY + button.mHeight / 2);
-         },
-         [hub, this] { return Field() == nullptr && hub() != nullptr && Still(); }, 600},
+        ContinueTo(hub),
     };
     steps.insert(steps.end(), more.begin(), more.end());
     for (ScriptStep& step : DrawnWhole("playthrough_map_after_the_shutter"))
         steps.push_back(std::move(step));
     more = {
         {"the pointer shows over the map", {}, [this] { return PointerShown("the map"); }},
-        {"the map's Play button starts the next level", clickPlay,
+        {"the map's Play button starts the next level", [this] { ClickCentre(Talvo::CampaignHub::kPlayButton); },
          [this] { return PlayingField() != nullptr && Settled() && CurrentLevel() == 1; }, 1000},
         {"the end", [this] { mApp->Shutdown(); }, {}},
     };
@@ -852,10 +847,7 @@ TEST_F(PlaythroughDisplayTest, AWonLevelContinuesThroughTheShutterToTheWholeMapW
 
 TEST_F(PlaythroughDisplayTest, WinningTheLastLevelEndsOnAUsableHiScoreScreen)
 {
-    Talvo::CUserProfile anna;
-    anna.SetUserName(kPlayer);
-    anna.m_IsCurrent = 1;
-    anna.m_ShowHowToPlay = 0;
+    Talvo::CUserProfile anna = KnownPlayer();
     anna.m_ClassicLevel = 74;
     anna.m_LevelsAvailable = 75;
     anna.m_GameScore[0] = 60000;  // the campaign's score so far, past every made-up entry
@@ -867,12 +859,7 @@ TEST_F(PlaythroughDisplayTest, WinningTheLastLevelEndsOnAUsableHiScoreScreen)
         ResumeClassic("Classic continues at the last level"),
         {"it is the last level", {}, [] { return CurrentLevel() == 74; }, 1},
         WinLevel("the last level is won and its result shows"),
-        {"\"Continue\" closes the shutter over the level",
-         [this] {
-             const Talvo::TRect<int>& button = Talvo::CStatWidget::kContinueButton;
-             ClickAt(button.mX + button.mWidth / 2, button.mY + button.mHeight / 2);
-         },
-         [scores, this] { return Field() == nullptr && scores() != nullptr && Still(); }, 600},
+        ContinueTo(scores),
         {"the end-of-game box lies over the table and holds its buttons", {},
          [scores] {
              Talvo::HiScoreScreen* screen = scores();

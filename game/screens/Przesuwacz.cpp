@@ -99,12 +99,14 @@ void Przesuwacz::Draw(Graphics* g)
     if (IsRunning() && IMAGE_BALL_GREY != nullptr) {
         // Rolling without slipping: the turn is the distance over the radius;
         // the stone rests on the ground line.
-        const int width = IMAGE_BALL_GREY->GetWidth();
-        const int height = IMAGE_BALL_GREY->GetHeight();
+        // The stone's image is a strip of cels: the first one is the stone.
+        const int width = IMAGE_BALL_GREY->GetCelWidth();
+        const int height = IMAGE_BALL_GREY->GetHeight() / IMAGE_BALL_GREY->mNumRows;
+        const TRect<int> cel(0, 0, width, height);
         const double angle = (mFromLeft ? -1.0 : 1.0) * GetStoneX() / (width / 2.0);
         const int x = GetStoneX() - width / 2;
         const int y = static_cast<int>(TransitionSmoke::kGroundY) - height;
-        g->DrawImageRotated(IMAGE_BALL_GREY, x, y, angle, width / 2, height / 2, nullptr);
+        g->DrawImageRotated(IMAGE_BALL_GREY, x, y, angle, width / 2, height / 2, &cel);
     }
     mSmoke.Render(g);
 }

@@ -14,7 +14,6 @@ class Graphics;
 class Przesuwacz : public Widget {
 public:
     static constexpr int kSlideTicks = 60;
-    static constexpr int kStoneSize = 64;
 
     Przesuwacz();
 

@@ -92,6 +92,9 @@ void WritePng(const std::string& name, const std::vector<uint32_t>& frame, int w
     EXPECT_TRUE(ImageLib::WritePNGImage(std::string(SCREENSHOT_DIR) + "/" + name + ".png", &image));
 }
 
+// Ticks into the transition of the frame kept to show it running.
+constexpr int kDuringTicks = 24;
+
 class TransitionScreenshotTest : public ::testing::TestWithParam<TransitionCase> {};
 
 TEST_P(TransitionScreenshotTest, LeavesTheWholeNewScreenDrawnAsItDrawsAlone)
@@ -111,6 +114,7 @@ TEST_P(TransitionScreenshotTest, LeavesTheWholeNewScreenDrawnAsItDrawsAlone)
     app->m_UserProfile.SetGameMode(0);
     app->m_UserProfile.m_ClassicLevel = 18;
 
+    std::vector<uint32_t> during;
     std::vector<uint32_t> after;
     std::vector<uint32_t> alone;
     Talvo::Widget* plain = nullptr;  // deleted by the transition
@@ -137,6 +141,10 @@ TEST_P(TransitionScreenshotTest, LeavesTheWholeNewScreenDrawnAsItDrawsAlone)
             Start(app.get(), c.kind, plain, new Talvo::CampaignHub());
         } else if (tick > 20) {
             smoked = smoked || app->m_Zwieracz->GetSmoke().IsAlive() || app->m_Przesuwacz->GetSmoke().IsAlive();
+            if (tick == 20 + kDuringTicks)
+                app->CaptureNextPresent();
+            if (overAt < 0 && during.empty() && !app->CapturePending() && !app->mFrame.empty())
+                during.swap(app->mFrame);  // for a person to look at
             if (overAt < 0 && Over(*app)) {
                 overAt = tick;
                 app->CaptureNextPresent();
@@ -165,6 +173,8 @@ TEST_P(TransitionScreenshotTest, LeavesTheWholeNewScreenDrawnAsItDrawsAlone)
     ASSERT_EQ(after.size(), static_cast<size_t>(width) * height);
     EXPECT_EQ(app->mIsWindowed, !c.fullScreen);
     const std::string name = std::string("transition_") + c.name;
+    if (during.size() == after.size())
+        WritePng(name + "_during", during, width, height);
     WritePng(name + "_after", after, width, height);
     WritePng(name + "_alone", alone, width, height);
     if (c.kind != Kind::Fade) {

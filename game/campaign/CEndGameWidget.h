@@ -1,14 +1,18 @@
 #pragma once
-#include "talvoappframework/widgets/Widget.h"  // base class
+#include "game/screens/NoticeWidget.h"  // base class
 
 namespace Talvo {
 
-/// The end-of-game box over the hi-score table. Added as a child, it
-/// removes itself from its parent when closed; the parent owns it from
-/// then on. Its frame and button are not drawn yet: Close stands in for them.
-class CEndGameWidget : public Widget {
+/// The end-of-game box over the hi-score table after the last level. Added
+/// as a child, it takes the focus and removes itself from its parent when
+/// closed with its button, Enter or Escape, handing the focus back to the
+/// parent; the parent owns it from then on.
+class CEndGameWidget : public NoticeWidget {
 public:
-    void Close();
+    CEndGameWidget();
+
+protected:
+    void OnClose() override;
 };
 
 } // namespace Talvo

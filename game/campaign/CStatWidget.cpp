@@ -13,7 +13,6 @@
 #include "game/field/BonusBoard.h"
 #include "game/res/Res.h"
 #include "game/screens/Decoration.h"
-#include "game/screens/FadeWidget.h"
 #include "game/screens/HiScoreScreen.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/Przesuwacz.h"
@@ -219,7 +218,7 @@ Widget* CStatWidget::Continue()
             gGameApp->m_Przesuwacz->RunTrasition(shown, new MainMenu(false), false);
         });
         screen->AddEndGameWidget();
-        app->m_FadeWidget->RunTrasition(mBoard, screen);
+        app->m_Zwieracz->RunTrasition(mBoard, screen);
         next = screen;
         break;
     }

@@ -291,6 +291,9 @@ void Board::ExitSaveAll()
 
 void Board::OpenChild(Widget* box)
 {
+    // Boxes and result screens have buttons: the pointer the level hid shows again.
+    if (gTalvoAppBase != nullptr)
+        gTalvoAppBase->SetCursor(0);
     AddWidget(box);
     if (mWidgetManager != nullptr)
         mWidgetManager->SetFocus(box);

@@ -250,6 +250,9 @@ void BonusBoard::UpdateF(float dt)
         AttachCursor();
         if (!mStatScreenShown) {
             mStatScreenShown = true;
+            // The result has buttons: the pointer the round hid shows again.
+            if (gTalvoAppBase != nullptr)
+                gTalvoAppBase->SetCursor(0);
             AddWidget(new CStatWidget(this));
         }
     }

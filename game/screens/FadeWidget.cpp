@@ -21,7 +21,7 @@ FadeWidget::~FadeWidget()
 void FadeWidget::SetRunning(bool running)
 {
     mMouseVisible = running;
-    MarkDirty();
+    MarkDirtyFull();
 }
 
 void FadeWidget::RunTrasition(Widget* oldScreen, Widget* newScreen)
@@ -59,7 +59,9 @@ void FadeWidget::Update()
     Widget::Update();
     if (mPhase == PHASE_IDLE)
         return;
-    MarkDirty();
+    // The black is drawn over a fresh picture of what lies behind each
+    // tick, not over the last tick's black.
+    MarkDirtyFull();
     if (++mTick < kFadeTicks)
         return;
     mTick = 0;

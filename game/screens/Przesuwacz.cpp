@@ -16,7 +16,7 @@ Przesuwacz::Przesuwacz()
 
 void Przesuwacz::Init()
 {
-    mInitialized = true;
+    mSmoke.Load();
 }
 
 void Przesuwacz::RunTrasition(Widget* oldScreen, Widget* newScreen, bool fromLeft)
@@ -30,7 +30,11 @@ void Przesuwacz::RunTrasition(Widget* oldScreen, Widget* newScreen, bool fromLef
     mMouseVisible = true;
     ShowScreen(mNewScreen);
     PlaceScreens();
-    MarkDirty();
+    // One emitter trails the stone; the other puffs where it came in.
+    const float edge = fromLeft ? 0.0f : static_cast<float>(mWidth);
+    mSmoke.FireAt(0, edge);
+    mSmoke.FireAt(1, edge);
+    MarkDirtyFull();
 }
 
 int Przesuwacz::GetStoneX() const
@@ -65,32 +69,46 @@ void Przesuwacz::Finish()
     mNewScreen = nullptr;
     TakeScreenAway(oldScreen, false);
     mMouseVisible = false;
-    MarkDirty();
+    mSmoke.Stop(false);
+    MarkDirtyFull();
 }
 
 void Przesuwacz::Update()
 {
     Widget::Update();
-    if (!IsRunning())
+    // Marked also on the tick the last puff goes, so that none is left drawn.
+    const bool smoking = mSmoke.IsAlive();
+    mSmoke.Tick();
+    if (!IsRunning()) {
+        // The dust settles over the new screen, drawn again with it.
+        if (smoking)
+            MarkDirtyFull();
         return;
-    MarkDirty();
+    }
+    MarkDirtyFull();
     if (++mTick >= kSlideTicks) {
         Finish();
         return;
     }
     PlaceScreens();
+    mSmoke.MoveTo(0, static_cast<float>(GetStoneX()));
 }
 
 void Przesuwacz::Draw(Graphics* g)
 {
-    if (!IsRunning() || IMAGE_BALL_GREY == nullptr)
-        return;
-    // Rolling without slipping: the turn is the distance over the radius.
-    const double angle = (mFromLeft ? -1.0 : 1.0) * GetStoneX() / (kStoneSize / 2.0);
-    const int x = GetStoneX() - IMAGE_BALL_GREY->GetWidth() / 2;
-    const int y = mHeight / 2 - IMAGE_BALL_GREY->GetHeight() / 2;
-    g->DrawImageRotated(IMAGE_BALL_GREY, x, y, angle, IMAGE_BALL_GREY->GetWidth() / 2,
-                        IMAGE_BALL_GREY->GetHeight() / 2, nullptr);
+    if (IsRunning() && IMAGE_BALL_GREY != nullptr) {
+        // Rolling without slipping: the turn is the distance over the radius;
+        // the stone rests on the ground line.
+        // The stone's image is a strip of cels: the first one is the stone.
+        const int width = IMAGE_BALL_GREY->GetCelWidth();
+        const int height = IMAGE_BALL_GREY->GetHeight() / IMAGE_BALL_GREY->mNumRows;
+        const TRect<int> cel(0, 0, width, height);
+        const double angle = (mFromLeft ? -1.0 : 1.0) * GetStoneX() / (width / 2.0);
+        const int x = GetStoneX() - width / 2;
+        const int y = static_cast<int>(TransitionSmoke::kGroundY) - height;
+        g->DrawImageRotated(IMAGE_BALL_GREY, x, y, angle, width / 2, height / 2, &cel);
+    }
+    mSmoke.Render(g);
 }
 
 } // namespace Talvo

@@ -11,6 +11,9 @@ void ShowScreen(Widget* screen)
     if (screen == nullptr || gGameApp == nullptr)
         return;
     WidgetManager* manager = gGameApp->mWidgetManager;
+    // A screen starts with the pointer, whatever the screen before chose;
+    // a play field hides it again as it starts its level.
+    gGameApp->SetCursor(0);
     if (!manager->HasWidget(screen))
         gGameApp->AddScreen(screen);
     // A screen that handed the focus to one of its own controls as it

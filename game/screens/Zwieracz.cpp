@@ -4,7 +4,15 @@
 #include "talvoappframework/core/Color.h"
 #include "talvoappframework/graphics/Graphics.h"
 
+#include <algorithm>
+
 namespace Talvo {
+
+namespace {
+
+constexpr int kEdgeWidth = 6;
+
+} // namespace
 
 Zwieracz::Zwieracz()
 {
@@ -20,7 +28,7 @@ Zwieracz::~Zwieracz()
 
 void Zwieracz::Init()
 {
-    mInitialized = true;
+    mSmoke.Load();
 }
 
 void Zwieracz::RunTrasition(Widget* oldScreen, Widget* newScreen)
@@ -32,7 +40,9 @@ void Zwieracz::RunTrasition(Widget* oldScreen, Widget* newScreen)
     mPhase = PHASE_CLOSING;
     mTick = 0;
     mMouseVisible = true;
-    MarkDirty();
+    mSmoke.FireAt(0, 0);
+    mSmoke.FireAt(1, static_cast<float>(mWidth));
+    MarkDirtyFull();
 }
 
 float Zwieracz::GetClosed() const
@@ -46,6 +56,11 @@ float Zwieracz::GetClosed() const
     return 0.0f;
 }
 
+int Zwieracz::GetDoorWidth() const
+{
+    return static_cast<int>(GetClosed() * static_cast<float>(mWidth / 2));
+}
+
 void Zwieracz::Swap()
 {
     Widget* oldScreen = mOldScreen;
@@ -55,12 +70,28 @@ void Zwieracz::Swap()
     mNewScreen = nullptr;
 }
 
+void Zwieracz::FollowDoors()
+{
+    const int door = GetDoorWidth();
+    mSmoke.MoveTo(0, static_cast<float>(door));
+    mSmoke.MoveTo(1, static_cast<float>(mWidth - door));
+}
+
 void Zwieracz::Update()
 {
     Widget::Update();
-    if (mPhase == PHASE_IDLE)
+    // Marked also on the tick the last puff goes, so that none is left drawn.
+    const bool smoking = mSmoke.IsAlive();
+    mSmoke.Tick();
+    if (mPhase == PHASE_IDLE) {
+        // The dust settles over the new screen: what lies behind it is
+        // drawn again with it, until the last puff is gone.
+        if (smoking)
+            MarkDirtyFull();
         return;
-    MarkDirty();
+    }
+    // The doors uncover parts of the screens behind as they move.
+    MarkDirtyFull();
     ++mTick;
     switch (mPhase) {
     case PHASE_CLOSING:
@@ -68,12 +99,15 @@ void Zwieracz::Update()
             Swap();
             mPhase = PHASE_SHUT;
             mTick = 0;
+            mSmoke.Stop(false);
         }
         break;
     case PHASE_SHUT:
         if (mTick >= kHoldTicks) {
             mPhase = PHASE_OPENING;
             mTick = 0;
+            mSmoke.FireAt(0, static_cast<float>(mWidth / 2));
+            mSmoke.FireAt(1, static_cast<float>(mWidth / 2));
         }
         break;
     case PHASE_OPENING:
@@ -81,24 +115,28 @@ void Zwieracz::Update()
             mPhase = PHASE_IDLE;
             mTick = 0;
             mMouseVisible = false;
+            mSmoke.Stop(false);
         }
         break;
     case PHASE_IDLE:
         break;
     }
+    FollowDoors();
 }
 
 void Zwieracz::Draw(Graphics* g)
 {
-    const int half = static_cast<int>(GetClosed() * (mHeight / 2));
-    if (half <= 0)
-        return;
-    g->SetColor(Color(48, 36, 24));
-    g->FillRect(0, 0, mWidth, half);
-    g->FillRect(0, mHeight - half, mWidth, half);
-    g->SetColor(Color(96, 72, 40));
-    g->FillRect(0, half - 4, mWidth, 4);
-    g->FillRect(0, mHeight - half, mWidth, 4);
+    const int door = GetDoorWidth();
+    if (door > 0) {
+        const int right = mWidth - door;
+        g->SetColor(Color(48, 36, 24));
+        g->FillRect(0, 0, door, mHeight);
+        g->FillRect(right, 0, mWidth - right, mHeight);
+        g->SetColor(Color(96, 72, 40));
+        g->FillRect(door - std::min(door, kEdgeWidth), 0, std::min(door, kEdgeWidth), mHeight);
+        g->FillRect(right, 0, std::min(mWidth - right, kEdgeWidth), mHeight);
+    }
+    mSmoke.Render(g);
 }
 
 } // namespace Talvo

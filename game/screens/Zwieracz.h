@@ -1,13 +1,15 @@
 #pragma once
+#include "game/screens/TransitionSmoke.h"      // mSmoke is held by value
 #include "talvoappframework/widgets/Widget.h"  // base class
 
 namespace Talvo {
 
 class Graphics;
 
-/// The closing shutter: two halves close from the top and the bottom, the
-/// old screen is deleted and the new one shown when they meet, and they
-/// open again. Idle it is invisible to the mouse.
+/// The closing shutter: two doors close from the left and the right edge,
+/// raising dust along the ground; the old screen is deleted and the new one
+/// shown when they meet, and they open again. While it runs it covers the
+/// screen and takes the clicks; idle it is invisible to the mouse.
 class Zwieracz : public Widget {
 public:
     static constexpr int kMoveTicks = 30;  // closing, and again opening
@@ -18,15 +20,18 @@ public:
     /// with the transition (the run ended halfway through).
     ~Zwieracz() override;
 
-    /// Needs the group "Game": made ready for the shutters' smoke.
+    /// Needs the group "Game": loads the doors' smoke.
     void Init();
     /// The new screen is added and the old one removed and deleted when
-    /// the shutters meet. A transition still closing is finished at once first.
+    /// the doors meet. A transition still closing is finished at once first.
     void RunTrasition(Widget* oldScreen, Widget* newScreen);
     bool IsRunning() const { return mPhase != PHASE_IDLE; }
-    bool IsInitialized() const { return mInitialized; }
-    /// How far the shutters are closed: 0 open to 1 shut.
+    bool IsInitialized() const { return mSmoke.IsLoaded(); }
+    /// How far the doors are closed: 0 open to 1 shut.
     float GetClosed() const;
+    /// Width of each door on the screen.
+    int   GetDoorWidth() const;
+    const TransitionSmoke& GetSmoke() const { return mSmoke; }
 
     void Update() override;
     void Draw(Graphics* g) override;
@@ -34,12 +39,14 @@ public:
 private:
     enum Phase { PHASE_IDLE, PHASE_CLOSING, PHASE_SHUT, PHASE_OPENING };
     void Swap();
+    /// The dust follows the doors' leading edges.
+    void FollowDoors();
 
-    Phase   mPhase = PHASE_IDLE;
-    int     mTick = 0;
-    bool    mInitialized = false;
-    Widget* mOldScreen = nullptr;  // borrowed until deleted
-    Widget* mNewScreen = nullptr;  // owned until the swap shows it
+    Phase           mPhase = PHASE_IDLE;
+    int             mTick = 0;
+    TransitionSmoke mSmoke;
+    Widget*         mOldScreen = nullptr;  // owned until the swap shows it until deleted
+    Widget*         mNewScreen = nullptr;  // owned until the swap shows it
 };
 
 } // namespace Talvo

@@ -1,5 +1,7 @@
 #include "tests/game/app/GameAppTestApp.h"
 
+#include "talvoappframework/display/DDInterface.h"
+#include "talvoappframework/graphics/MemoryImage.h"
 #include "talvoappframework/sound/DSoundManager.h"
 #include "talvoappframework/sound/MACDIRECTSOUND.h"
 #include "talvoappframework/sound/SoundMixer.h"
@@ -116,6 +118,23 @@ std::string SettingsBytes(int music, int sfx, int muted, int fullScreen, int x, 
 {
     return Int32Bytes(music) + Int32Bytes(sfx) + Int32Bytes(muted) + Int32Bytes(fullScreen) + Int32Bytes(x) +
            Int32Bytes(y) + Int32Bytes(cursors) + std::string(1, static_cast<char>(vsync));
+}
+
+void GameTestApp::Redraw(Talvo::TRect<int>* rect)
+{
+    const bool capture = mCaptureRequested && mDDInterface != nullptr && !mInDrawScreen && !mShutdown;
+    if (capture)
+        mDDInterface->RequestCapture();  // 3-D reads the back buffer before the swap
+    GameApp::Redraw(rect);
+    if (!capture)
+        return;
+    mCaptureRequested = false;
+    Talvo::MemoryImage frame;
+    if (mDDInterface->CaptureScreen(&frame) && frame.GetBits() != nullptr) {
+        mFrame.assign(frame.GetBits(), frame.GetBits() + static_cast<size_t>(frame.mWidth) * frame.mHeight);
+        mFrameWidth = frame.mWidth;
+        mFrameHeight = frame.mHeight;
+    }
 }
 
 } // namespace TalvoTest

@@ -5,6 +5,7 @@
 #include "talvoappframework/widgets/Widget.h"             // base class
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -73,6 +74,13 @@ public:
     void ShutdownHook() override;
     /// The renderer the window's GL names, unless a test names another.
     std::string QueryGLRenderer() override;
+    /// Keeps the presented frame in mFrame when a capture was asked for.
+    void Redraw(Talvo::TRect<int>* rect) override;
+
+    /// Asks the next present to keep its frame in mFrame (0xAARRGGBB, top
+    /// row first, mFrameWidth pixels a row), read through the display.
+    void CaptureNextPresent() { mCaptureRequested = true; }
+    bool CapturePending() const { return mCaptureRequested; }
 
     bool                  mWithout3D = false;
     std::string           mRendererName;         // "" for the real one
@@ -81,6 +89,12 @@ public:
     RecordingMusic*       mMusic = nullptr;      // owned by the base as mMusicInterface
     GatedResourceManager* mGate;                 // owned by the base as mResourceManager
     std::shared_ptr<Talvo::SoundMixer> mMixer;
+    std::vector<uint32_t> mFrame;
+    int                   mFrameWidth = 0;
+    int                   mFrameHeight = 0;
+
+private:
+    bool mCaptureRequested = false;
 };
 
 /// A widget that tells when it is deleted.

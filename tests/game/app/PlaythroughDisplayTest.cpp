@@ -7,7 +7,10 @@
 #include "game/app/CProfileManager.h"
 #include "game/app/CUserProfile.h"
 #include "game/app/HiScoreTables.h"
+#include "game/campaign/CEndGameWidget.h"
+#include "game/campaign/CStatWidget.h"
 #include "game/campaign/CampaignHub.h"
+#include "game/controls/CButton3.h"
 #include "game/controls/CCheckbox.h"
 #include "game/controls/CEditWidget.h"
 #include "game/controls/CFrameButton.h"
@@ -33,9 +36,12 @@
 #include "game/screens/TrophyRoom.h"
 #include "game/screens/YesNoWidget.h"
 #include "game/screens/Zwieracz.h"
+#include "imagelib/Image.h"
+#include "imagelib/ImageLib.h"
 #include "PakLib/ResourceFolder.h"
 #include "talvoappframework/core/PathHelpers.h"
 #include "talvoappframework/fonts/Font.h"
+#include "talvoappframework/platform/HostCursor.h"
 #include "talvoappframework/platform/HostWindow.h"
 #include "talvoappframework/platform/PreferencesStore.h"
 #include "talvoappframework/resources/ResourceManager.h"
@@ -151,6 +157,7 @@ protected:
         const Talvo::TPoint<int> at = widget->GetAbsPos();
         ClickAt(at.mX + widget->mWidth / 2, at.mY + widget->mHeight / 2);
     }
+    void ClickCentre(const Talvo::TRect<int>& area) { ClickAt(area.mX + area.mWidth / 2, area.mY + area.mHeight / 2); }
     void Key(SDL_Scancode scancode, SDL_Keycode keycode)
     {
         mFakes.mEvents.PushKey(mWindow, scancode, keycode, true);
@@ -285,22 +292,8 @@ protected:
     /// saved level comes back. Run as one step of the list that holds it.
     ScriptStep ResumeClassic(std::string name)
     {
-        auto runner = std::make_shared<ScriptRunner>(std::vector<ScriptStep>{
-            ClickStep(name, [this] { return Menu()->m_ModeButtons[0]; },
-                      [this] { return MenuDialog<Talvo::ChoiceWidget>() != nullptr; }),
-            ClickStep("\"Continue\" leads to the hub",
-                      [this] {
-                          auto* choice = MenuDialog<Talvo::ChoiceWidget>();
-                          return choice != nullptr ? choice->m_Buttons[0] : nullptr;
-                      },
-                      [this] { return Find<Talvo::CampaignHub>() != nullptr && Settled(); }, 300),
-            {"the hub's button starts the level",
-             [this] {
-                 const Talvo::TRect<int>& button = Talvo::CampaignHub::kPlayButton;
-                 ClickAt(button.mX + button.mWidth / 2, button.mY + button.mHeight / 2);
-             },
-             [this] { return PlayingField() != nullptr && Settled(); }, 800},
-        });
+        auto runner =
+            std::make_shared<ScriptRunner>(ClassicToLevel(name, 0, "\"Continue\" leads to the hub", true));
         return {name, {},
                 [runner] {
                     if (runner->Tick())
@@ -311,6 +304,39 @@ protected:
                     return runner->Passed();
                 },
                 2000};
+    }
+
+    /// Classic from the main menu, the answer `choice` (a button of the
+    /// box it opens), and the hub's button, up to the level playing; a
+    /// resumed level waits paused for a click.
+    std::vector<ScriptStep> ClassicToLevel(std::string ask, int choice, std::string answer, bool resumed)
+    {
+        return {
+            ClickStep(std::move(ask), [this] { return Menu() != nullptr ? Menu()->m_ModeButtons[0] : nullptr; },
+                      [this] { return MenuDialog<Talvo::ChoiceWidget>() != nullptr; }),
+            ClickStep(std::move(answer),
+                      [this, choice] {
+                          auto* box = MenuDialog<Talvo::ChoiceWidget>();
+                          return box != nullptr ? box->m_Buttons[choice] : nullptr;
+                      },
+                      [this] { return Find<Talvo::CampaignHub>() != nullptr && Still(); }, 300),
+            {"the hub's button starts the level", [this] { ClickCentre(Talvo::CampaignHub::kPlayButton); },
+             [this, resumed] { return PlayingField() != nullptr && Settled() && (resumed || !Field()->mPaused); },
+             1000},
+        };
+    }
+    std::vector<ScriptStep> NewClassicGame()
+    {
+        return ClassicToLevel("Classic asks the difficulty", 1, "Normal leads to the hub", false);
+    }
+
+    /// "Continue" on the level-complete screen; done once `next` is shown
+    /// in the field's place and the shutter is over.
+    ScriptStep ContinueTo(std::function<Widget*()> next)
+    {
+        return {"\"Continue\" closes the shutter over the level",
+                [this] { ClickCentre(Talvo::CStatWidget::kContinueButton); },
+                [this, next] { return Field() == nullptr && next() != nullptr && Still(); }, 600};
     }
 
     /// The logo, the title with its loading and the click to play, up to
@@ -338,12 +364,115 @@ protected:
 
     void LeaveALevelAndFindItSaved(const char* how, const std::function<void()>& leave);
 
+    /// The profile's current level won by the controller's own rules: the
+    /// target met and the chains spent; its next tick ends the level, and
+    /// the bonus run and the level-complete screen follow.
+    ScriptStep WinLevel(std::string name)
+    {
+        return {std::move(name),
+                [this] {
+                    Talvo::CManager* m = Field()->mLevelManager;
+                    m->mDestroyed = m->GetTargetBalls();
+                    for (Talvo::CWave& chain : m->mWaves)
+                        chain.mBallsList.clear();
+                },
+                [this] { return Field() != nullptr && Result() != nullptr && Settled(); }, 4000};
+    }
+    /// The level-complete screen over the field on the screen, or null.
+    Talvo::CStatWidget* Result() const
+    {
+        Board* board = Field();
+        if (board == nullptr)
+            return nullptr;
+        for (Widget* child : board->mWidgets)
+            if (auto* result = dynamic_cast<Talvo::CStatWidget*>(child))
+                return result;
+        return nullptr;
+    }
+    /// The system pointer is shown and follows the mouse, as a screen of
+    /// buttons needs it; records a failure otherwise.
+    bool PointerShown(const char* where) const
+    {
+        EXPECT_TRUE(Talvo::HostCursor::Get().IsVisible()) << "the pointer is hidden over " << where;
+        EXPECT_FALSE(SDL_GetRelativeMouseMode()) << "the pointer is detached over " << where;
+        EXPECT_NE(mApp->mCursorNum, kHiddenCursor) << "the hidden cursor is chosen over " << where;
+        return true;
+    }
+    static constexpr int kHiddenCursor = 11;
+
+    /// No transition runs and no dust of one is left in the air.
+    bool Still() const
+    {
+        return Settled() && !mApp->m_Zwieracz->GetSmoke().IsAlive() && !mApp->m_Przesuwacz->GetSmoke().IsAlive();
+    }
+
+    /// Two steps: the frame as the dirty drawing left it, then the whole
+    /// screen drawn again; they must be the same picture, kept as
+    /// `name`.png in the build folder.
+    std::vector<ScriptStep> DrawnWhole(const std::string& name)
+    {
+        auto left = std::make_shared<std::vector<uint32_t>>();
+        return {
+            {"the picture " + name + " shows", [this] { mApp->CaptureNextPresent(); },
+             [this, left] {
+                 if (mApp->CapturePending() || mApp->mFrame.empty())
+                     return false;
+                 left->swap(mApp->mFrame);
+                 mApp->mWidgetManager->MarkAllDirty();
+                 mApp->CaptureNextPresent();
+                 return true;
+             },
+             1200},
+            {"is the screen drawn whole", {},
+             [this, left, name] {
+                 if (mApp->CapturePending() || mApp->mFrame.empty())
+                     return false;
+                 const std::vector<uint32_t>& whole = mApp->mFrame;
+                 EXPECT_EQ(left->size(), whole.size());
+                 size_t differing = 0;
+                 int minX = 1 << 20, minY = 1 << 20, maxX = -1, maxY = -1;
+                 for (size_t i = 0; i < left->size() && i < whole.size(); ++i) {
+                     if (((*left)[i] & 0xFFFFFF) == (whole[i] & 0xFFFFFF))
+                         continue;
+                     ++differing;
+                     const int x = static_cast<int>(i % 800), y = static_cast<int>(i / 800);
+                     minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x), maxY = std::max(maxY, y);
+                 }
+                 EXPECT_EQ(differing, 0u) << "pixels of " << name << " left from before, within (" << minX << ", "
+                                          << minY << ") to (" << maxX << ", " << maxY << ")";
+                 ImageLib::Image image;
+                 image.mWidth = mApp->mFrameWidth;
+                 image.mHeight = mApp->mFrameHeight;
+                 image.mBits = new uint32_t[left->size()];
+                 for (size_t i = 0; i < left->size(); ++i)
+                     image.mBits[i] = (*left)[i] | 0xFF000000u;
+                 EXPECT_TRUE(ImageLib::WritePNGImage(std::string(SCREENSHOT_DIR) + "/" + name + ".png", &image));
+                 for (size_t i = 0; i < left->size(); ++i)
+                     image.mBits[i] = whole[i] | 0xFF000000u;
+                 EXPECT_TRUE(ImageLib::WritePNGImage(std::string(SCREENSHOT_DIR) + "/" + name + "_whole.png", &image));
+                 mApp->mFrame.clear();
+                 return true;
+             },
+             1200},
+        };
+    }
+
     static constexpr int kSettleTicks = 8;
 
     TalvoTest::ScopedHostFakes   mFakes;
     std::unique_ptr<GameTestApp> mApp;
     uint32_t                     mWindow = 0;
 };
+
+/// The player of a stored profile who has seen the how-to-play screen.
+Talvo::CUserProfile KnownPlayer()
+{
+    Talvo::CUserProfile player;
+    player.SetUserName(kPlayer);
+    player.m_IsCurrent = 1;
+    player.m_ShowHowToPlay = 0;
+    return player;
+}
 
 /// The profiles file as a fresh manager reads it.
 std::list<Talvo::CUserProfile> StoredProfiles(const std::string& dataPath)
@@ -593,29 +722,14 @@ TEST_F(PlaythroughDisplayTest, AFirstRunPlaysSavesResumesAndQuitsAndARestartResu
 /// does; the level must be in the saved game.
 void PlaythroughDisplayTest::LeaveALevelAndFindItSaved(const char* how, const std::function<void()>& leave)
 {
-    Talvo::CUserProfile anna;
-    anna.SetUserName(kPlayer);
-    anna.m_IsCurrent = 1;
-    anna.m_ShowHowToPlay = 0;
+    const Talvo::CUserProfile anna = KnownPlayer();
     ASSERT_NO_FATAL_FAILURE(MakeApp(&anna));
     LevelState atClose;
 
     std::vector<ScriptStep> steps = StartUp();
+    for (ScriptStep& step : NewClassicGame())
+        steps.push_back(std::move(step));
     std::vector<ScriptStep> more = {
-        ClickStep("Classic asks the difficulty", [this] { return Menu() != nullptr ? Menu()->m_ModeButtons[0] : nullptr; },
-                  [this] { return MenuDialog<Talvo::ChoiceWidget>() != nullptr; }),
-        ClickStep("Normal leads to the hub",
-                  [this] {
-                      auto* choice = MenuDialog<Talvo::ChoiceWidget>();
-                      return choice != nullptr ? choice->m_Buttons[1] : nullptr;
-                  },
-                  [this] { return Find<Talvo::CampaignHub>() != nullptr && Settled(); }, 300),
-        {"the hub's button starts the level",
-         [this] {
-             const Talvo::TRect<int>& button = Talvo::CampaignHub::kPlayButton;
-             ClickAt(button.mX + button.mWidth / 2, button.mY + button.mHeight / 2);
-         },
-         [this] { return PlayingField() != nullptr && Settled() && !Field()->mPaused; }, 1000},
         Wait("the chain rolls on", 30),
         {how, [&] {
              atClose = StateOf(*Field());
@@ -715,6 +829,90 @@ TEST_F(PlaythroughDisplayTest, SurvivalPreviewsTwoMapsAndTheTrophyRoomOpens)
     ScriptRunner script(std::move(steps));
     Run(script);
     EXPECT_EQ(mApp->m_UserProfile.GetGameMode(), 2) << "Survival was chosen";
+}
+
+TEST_F(PlaythroughDisplayTest, AWonLevelContinuesThroughTheShutterToTheWholeMapWhosePlayButtonStartsTheNext)
+{
+    const Talvo::CUserProfile anna = KnownPlayer();
+    ASSERT_NO_FATAL_FAILURE(MakeApp(&anna));
+    const auto hub = [this] { return Find<Talvo::CampaignHub>(); };
+
+    std::vector<ScriptStep> steps = StartUp();
+    for (ScriptStep& step : NewClassicGame())
+        steps.push_back(std::move(step));
+    std::vector<ScriptStep> more = {
+        Wait("the chain rolls on", 30),
+        WinLevel("the level is won and its result shows"),
+        Wait("the result stays", 20),
+        {"the pointer shows over the result", {}, [this] { return PointerShown("the result"); }},
+        ContinueTo(hub),
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    for (ScriptStep& step : DrawnWhole("playthrough_map_after_the_shutter"))
+        steps.push_back(std::move(step));
+    more = {
+        {"the pointer shows over the map", {}, [this] { return PointerShown("the map"); }},
+        {"the map's Play button starts the next level", [this] { ClickCentre(Talvo::CampaignHub::kPlayButton); },
+         [this] { return PlayingField() != nullptr && Settled() && CurrentLevel() == 1; }, 1000},
+        {"the end", [this] { mApp->Shutdown(); }, {}},
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    ScriptRunner script(std::move(steps));
+    Run(script);
+}
+
+TEST_F(PlaythroughDisplayTest, WinningTheLastLevelEndsOnAUsableHiScoreScreen)
+{
+    Talvo::CUserProfile anna = KnownPlayer();
+    anna.m_ClassicLevel = 74;
+    anna.m_LevelsAvailable = 75;
+    anna.m_GameScore[0] = 60000;  // the campaign's score so far, past every made-up entry
+    ASSERT_NO_FATAL_FAILURE(MakeApp(&anna));
+    const auto scores = [this] { return Find<Talvo::HiScoreScreen>(); };
+
+    std::vector<ScriptStep> steps = StartUp();
+    std::vector<ScriptStep> more = {
+        ResumeClassic("Classic continues at the last level"),
+        {"it is the last level", {}, [] { return CurrentLevel() == 74; }, 1},
+        WinLevel("the last level is won and its result shows"),
+        ContinueTo(scores),
+        {"the end-of-game box lies over the table and holds its buttons", {},
+         [scores] {
+             Talvo::HiScoreScreen* screen = scores();
+             EXPECT_NE(screen->m_EndGameWidget, nullptr);
+             EXPECT_TRUE(screen->m_DoneButton->mDisabled);
+             return true;
+         }},
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    for (ScriptStep& step : DrawnWhole("playthrough_end_of_game_box"))
+        steps.push_back(std::move(step));
+    more = {
+        {"the pointer shows over the box", {}, [this] { return PointerShown("the end-of-game box"); }},
+        ClickStep("its OK closes the box",
+                  [scores] {
+                      Talvo::HiScoreScreen* screen = scores();
+                      return screen != nullptr && screen->m_EndGameWidget != nullptr
+                                 ? static_cast<Widget*>(screen->m_EndGameWidget->m_Button)
+                                 : nullptr;
+                  },
+                  [scores] { return scores()->m_EndGameWidget == nullptr && !scores()->m_NextButton->mDisabled; }),
+        ClickStep("Next shows the Classic table", [scores] { return scores()->m_NextButton; },
+                  [scores] { return scores()->m_Table == 1; }, 100),
+        {"the player's score is in it", {},
+         [this] {
+             const bool found = std::any_of(mApp->m_HiScores.begin(), mApp->m_HiScores.end(),
+                                            [](const Talvo::CHiScore& e) { return e.m_Name == kPlayer; });
+             EXPECT_TRUE(found) << "no entry of " << kPlayer << " in the Classic table";
+             return true;
+         }},
+        {"Escape leaves for the main menu", [this] { Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE); },
+         [scores, this] { return scores() == nullptr && Menu() != nullptr && Settled(); }, 300},
+        {"the end", [this] { mApp->Shutdown(); }, {}},
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    ScriptRunner script(std::move(steps));
+    Run(script);
 }
 
 } // namespace

@@ -72,6 +72,9 @@ public:
     }
 };
 
+// The framework's cursor number that hides the pointer during play.
+constexpr int kHiddenCursor = 11;
+
 // A chain's head past this fraction of its path is about to reach the skull.
 constexpr float kCloseToTheSkull = 0.95f;
 
@@ -235,6 +238,7 @@ TEST_F(CampaignFlowTest, LevelFiveOfClassicPlayedFromTheHubLeadsThroughTheBonusR
     ASSERT_NE(roundStats, nullptr) << "the bonus round did not end in 20000 ticks: " << round->mMonolithsDone
                                    << " obelisks done, " << round->mMonolithHits << " hit";
     EXPECT_TRUE(roundStats->mBonusRound);
+    EXPECT_NE(mApp->mCursorNum, kHiddenCursor) << "the round's result has buttons: the pointer shows";
     EXPECT_GT(round->mMonolithsDone, 0);
     EXPECT_GT(round->mMonolithHits, 0) << "the player hit no obelisk of its colour";
     int rewards = 0;

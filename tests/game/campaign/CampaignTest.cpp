@@ -242,7 +242,7 @@ TEST_F(CampaignTest, FinishingLevelSeventyFiveShowsTheEndOfGameBoxOverTheHiScore
     auto* scores = dynamic_cast<Talvo::HiScoreScreen*>(stats->Continue());
     ASSERT_NE(scores, nullptr);
     EXPECT_NE(scores->m_EndGameWidget, nullptr);
-    Finish(mApp->m_FadeWidget, 100);
+    Finish(mApp->m_Zwieracz, 100);
     EXPECT_TRUE(Shown(scores));
     EXPECT_FALSE(Shown(last));
     ASSERT_FALSE(mApp->m_HiScores.size() > 10);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -195,6 +196,56 @@ TEST_F(TransitionsTest, ASecondTransitionFinishesTheFirstSwapAtOnce)
     EXPECT_TRUE(mNewDeleted);
     EXPECT_FALSE(mThirdDeleted);
 }
+
+struct RepaintCase {
+    const char* name;
+    int         kind;  // 0 shutter, 1 slide, 2 fade
+};
+
+class RepaintTest : public TransitionsTest, public ::testing::WithParamInterface<RepaintCase> {};
+
+// The manager draws only dirty screens: one the overlay uncovers must be
+// marked every tick, the tick the overlay vanishes included.
+TEST_P(RepaintTest, EveryTickMarksTheScreensBehindDirty)
+{
+    Widget* overlay = nullptr;
+    std::function<bool()> running;
+    switch (GetParam().kind) {
+    case 0:
+        mApp->m_Zwieracz->RunTrasition(mOld, mNew);
+        overlay = mApp->m_Zwieracz;
+        running = [this] { return mApp->m_Zwieracz->IsRunning(); };
+        break;
+    case 1:
+        mApp->m_Przesuwacz->RunTrasition(mOld, mNew, true);
+        overlay = mApp->m_Przesuwacz;
+        running = [this] { return mApp->m_Przesuwacz->IsRunning(); };
+        break;
+    default:
+        mApp->m_FadeWidget->RunTrasition(mOld, mNew);
+        overlay = mApp->m_FadeWidget;
+        running = [this] { return mApp->m_FadeWidget->IsRunning(); };
+        break;
+    }
+    int ticks = 0;
+    while (running() && ticks < 1000) {
+        for (Widget* w : mApp->mWidgetManager->mWidgets)
+            w->mDirty = false;
+        overlay->Update();
+        ++ticks;
+        for (Widget* shown : mApp->mWidgetManager->mWidgets) {
+            if (shown == mOld || shown == mNew) {
+                EXPECT_TRUE(shown->mDirty) << "tick " << ticks;
+            }
+        }
+    }
+    EXPECT_FALSE(running());
+    EXPECT_GT(ticks, 10);
+}
+
+const RepaintCase kRepaintCases[] = {{"Shutter", 0}, {"Slide", 1}, {"Fade", 2}};
+INSTANTIATE_TEST_SUITE_P(Transitions, RepaintTest, ::testing::ValuesIn(kRepaintCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransitionsTest, OverlaysNeverTakeTheMouseWhenIdle)
 {

@@ -136,7 +136,8 @@ TEST_F(CampaignTest, WinningLevelFiveOfClassicLeadsToTheBonusRoundAndBackToTheHu
     EXPECT_EQ(afterRound.m_BonusPowerups[0][2], 1);
     EXPECT_EQ(afterRound.m_BonusRoundPowerups, 3);
     EXPECT_EQ(afterRound.m_ClassicLevel, 5) << "the round keeps the level";
-    EXPECT_EQ(afterRound.m_GameScore[0], 12000) << "the round's score is not the campaign's";
+    EXPECT_EQ(afterRound.m_GameScore[0], 12000 + 5000) << "the round's points carry into the campaign's score";
+    EXPECT_EQ(afterRound.m_BestScore, 17000);
 
     auto* hub = dynamic_cast<CampaignHub*>(bonus->Continue());
     ASSERT_NE(hub, nullptr);

@@ -264,6 +264,30 @@ TEST_F(CUpperGuiBarTest, TheFillShowsItsShareAndAFullBarGlows)
     EXPECT_EQ(glows[1].mColor.mAlpha, 255);
 }
 
+TEST_F(CUpperGuiBarTest, TheGainGlowRisesToFullOverExactlyOneHundredAndTwelveTicks)
+{
+    // 0.009 a tick: 111 ticks leave the overlay short of full, the 112th
+    // reaches it. 0.008 or 0.010 a tick would miss one of the two.
+    CUpperGuiBar bar(&mBoard);
+    bar.SetY(0);
+    bar.mShownProgress = 0.5f;
+    auto overlayAlpha = [&] {
+        mCanvas.mCalls.clear();
+        bar.Draw(&mGraphics, true);
+        const auto fills = mCanvas.CallsOf(43);
+        return fills.size() == 2 ? fills[1].mColor.mAlpha : -1;
+    };
+    bar.mGain = 2;  // lasts 200 ticks
+    bar.mProgress = 0.5f;
+    Run(bar, 111);
+    EXPECT_LT(bar.mGainGlow, 1);
+    EXPECT_GT(bar.mGainGlow, 0.99f);
+    EXPECT_LT(overlayAlpha(), 160);
+    Run(bar, 1);
+    EXPECT_FLOAT_EQ(bar.mGainGlow, 1);
+    EXPECT_EQ(overlayAlpha(), 160);
+}
+
 class BonusBarTest : public CUpperGuiBarTest {
 protected:
     BonusBarTest()

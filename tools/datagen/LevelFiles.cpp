@@ -194,7 +194,7 @@ std::string BonusText(int map, const LevelLayout& layout)
     out << "MonoSpeed=" << Num(0.1 + 0.01 * map) << "\n";
     SkullLines(out, layout);
     for (int i = 0; i < 6; ++i)
-        out << "Sprite=IMAGE_MONOLIT," << 60 + 120 * i << "," << 300 + 14 * ((i + map) % 2) << ",10,1,0,0,0,0,0\n";
+        out << "Sprite=IMAGE_MONOLIT," << 60 + 120 * i << "," << 470 + 14 * ((i + map) % 2) << ",10,1,0,0,0,0,0\n";
     return out.str();
 }
 

@@ -342,6 +342,27 @@ TEST_F(BonusBarTest, ABonusBarLoadsItsGroupShowsItsCountsAndUnloadsIt)
     EXPECT_EQ(mResources->mCalls, (std::vector<std::string>{"load BonusRound", "delete BonusRound"}));
 }
 
+TEST_F(BonusBarTest, CountsOfSeveralDigitsStayClearOfTheirLabels)
+{
+    CUpperGuiBar bar(&mRound);
+    bar.SetY(0);
+    const int rewards[3] = {7, 12, 123};
+    for (int k = 0; k < 3; ++k)
+        mRound.mPowerRewards[k] = rewards[k];
+    mSmallFont.mDrawn.clear();
+    bar.Draw(&mGraphics, false);
+    const std::vector<TalvoTest::DrawnText>& drawn = mSmallFont.mDrawn;
+    ASSERT_EQ(drawn.size(), 8u);  // the two counts of panel 1, then count and label per row
+    for (int k = 0; k < 3; ++k) {
+        const TalvoTest::DrawnText& count = drawn[2 + 2 * k];
+        const TalvoTest::DrawnText& label = drawn[3 + 2 * k];
+        EXPECT_EQ(count.mText, std::to_string(rewards[k]));
+        EXPECT_LE(count.mX + 10 * static_cast<int>(count.mText.size()), label.mX - 4) << count.mText;  // 10 pixels a character
+        EXPECT_LE(count.mX, 450 + 150) << "a short count keeps its place";
+        EXPECT_GT(count.mX, 450 + 20) << "inside the panel's clip";
+    }
+}
+
 TEST_F(BonusBarTest, PanelTintsGoByLevelNumber)
 {
     struct Case {

@@ -6,6 +6,8 @@
 
 #include "game/app/GameApp.h"
 #include "game/field/Board.h"
+#include "game/field/BonusBoard.h"
+#include "game/field/CMonolit.h"
 #include "game/res/Res.h"
 #include "game/screens/CommScreen.h"
 #include "game/screens/GameOptionWidget.h"
@@ -211,6 +213,68 @@ TEST(MainMenuScreenshotTest, ThePlayFieldDrawsTheFirstLevelWithItsChainRolling)
         // Past the fade, the launcher's slide and the path preview.
         900, anna);
     EXPECT_GT(Colours(frame), 200u);
+}
+
+} // namespace
+
+namespace {
+
+/// A player whose next Classic level (index 5) is a bonus round.
+Talvo::CUserProfile BonusPlayer(bool helpStillToShow)
+{
+    Talvo::CUserProfile anna = Anna();
+    anna.m_ShowHowToPlay = 0;
+    anna.m_ClassicLevel = 5;
+    anna.m_BonusLevel[0] = 1;
+    anna.m_GameScore[0] = 40000;
+    anna.m_ShowBonusRoundHelp = helpStillToShow ? 1 : 0;
+    return anna;
+}
+
+void ShowBonusRound(CaptureApp* app)
+{
+    app->m_ProfileManager.LoadProfiles();
+    app->m_UserProfile = app->m_ProfileManager.m_Profiles.front();
+    app->AddScreen(new Talvo::BonusBoard(app));
+}
+
+TEST(MainMenuScreenshotTest, TheBonusRoundOpensWithItsHelpBox)
+{
+    // Past the fade and the launcher's slide: the help box is up.
+    const std::vector<uint32_t> frame = Capture("bonus_round_help", ShowBonusRound, 500, BonusPlayer(true));
+    EXPECT_GT(Colours(frame), 100u);
+}
+
+TEST(MainMenuScreenshotTest, TheBonusRoundSlidesInWithItsPanelsAndTheWholeSkull)
+{
+    const std::vector<uint32_t> frame = Capture("bonus_slide", ShowBonusRound, 330, BonusPlayer(false));
+    EXPECT_GT(Colours(frame), 100u);
+}
+
+TEST(MainMenuScreenshotTest, TheBonusRoundShowsItsPanelsTopBarAndChains)
+{
+    const std::vector<uint32_t> frame = Capture(
+        "bonus_round",
+        [](CaptureApp* app) {
+            ShowBonusRound(app);
+            // A round well under way: icons lit in every row, rewards won.
+            auto* round = static_cast<Talvo::BonusBoard*>(Talvo::Board::m_sBoards.back());
+            const int lit[3] = {2, 1, 2};
+            const int won[3] = {1, 0, 12};
+            for (int k = 0; k < 3; ++k) {
+                round->mPowerCounters[k] = lit[k];
+                round->mPowerRewards[k] = won[k];
+            }
+            round->mMonolithHits = 10;
+            // A second obelisk up beside the first, in red.
+            Talvo::CMonolit* red = round->Monoliths(10)[1];
+            red->mActive = true;
+            red->mShown = Talvo::CMonolit::kFullyShown;
+            red->SetMonolitColor(59);
+            red->SetPowerID(0);
+        },
+        700, BonusPlayer(false));
+    EXPECT_GT(Colours(frame), 100u);
 }
 
 } // namespace

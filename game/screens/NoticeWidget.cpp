@@ -16,8 +16,10 @@ constexpr int kLineHeight = 26;
 
 unsigned int RowsFor(std::size_t lines)
 {
-    // Two frame rows hold about three lines besides the title and the button.
-    return 4 + static_cast<unsigned int>(lines > 3 ? (lines - 2) / 2 : 0);
+    // Four frame rows hold nine lines between the title and the button;
+    // each further row holds about four more.
+    constexpr std::size_t kLinesInFourRows = 9;
+    return 4 + static_cast<unsigned int>(lines > kLinesInFourRows ? (lines - kLinesInFourRows + 3) / 4 : 0);
 }
 
 } // namespace

@@ -739,6 +739,28 @@ TEST_F(BonusBoardTest, HitOnTheFirstObeliskStartsTheMonolithPhaseWithAShake)
     EXPECT_EQ(mRound->mCalls[5], "EnableEarthquake 0.200000,0");
 }
 
+TEST_F(BonusBoardTest, AShotLeavingWhileTheHeadClosesStillShattersTheObelisk)
+{
+    // Players shoot as soon as the stone lands; the head's closing takes
+    // 32 ticks, in which the shot flies past the nearer obelisks.
+    CMonolit* first = AddMonoliths(1)[0];
+    Raise(first, 1);
+    AddChain({kRed, kRed, -1});
+    Talvo::CBall* resting = Hold(kRed, 70, 250);
+    mManager->mMachine->mFiring = true;
+    mRound->UpdateF(1);
+    EXPECT_EQ(mManager->mBallOnMachine, resting) << "a resting stone is not tested while the head closes";
+    EXPECT_FALSE(mRound->mMonolithPhase);
+
+    Talvo::CBall* shot = Hold(kRed, 70, 250);
+    shot->EnableMove();
+    mManager->mMachine->mFiring = true;
+    mRound->UpdateF(1);
+    EXPECT_EQ(mManager->mBallOnMachine, nullptr) << "the flying stone hit";
+    EXPECT_TRUE(first->mHit);
+    EXPECT_TRUE(mRound->mMonolithPhase);
+}
+
 TEST_F(BonusBoardTest, ArrowBobsAboveTheFirstObeliskWithItsAlpha)
 {
     mImages.Set(50, 30, 60);  // IMAGE_BONUS_ARROW

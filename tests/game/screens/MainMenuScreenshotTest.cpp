@@ -277,4 +277,20 @@ TEST(MainMenuScreenshotTest, TheBonusRoundShowsItsPanelsTopBarAndChains)
     EXPECT_GT(Colours(frame), 100u);
 }
 
+TEST(MainMenuScreenshotTest, TheBonusRoundsEndShowsItsRewardsOverTheField)
+{
+    const std::vector<uint32_t> frame = Capture(
+        "bonus_stat",
+        [](CaptureApp* app) {
+            ShowBonusRound(app);
+            auto* round = static_cast<Talvo::BonusBoard*>(Talvo::Board::m_sBoards.back());
+            round->mPowerRewards[0] = 2;
+            round->mPowerRewards[2] = 1;
+            round->mLevelEnd = true;  // the round over: the next frame opens the result screen
+            round->mLevelWon = false;
+        },
+        700, BonusPlayer(false));
+    EXPECT_GT(Colours(frame), 100u);
+}
+
 } // namespace

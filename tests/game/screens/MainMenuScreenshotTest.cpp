@@ -231,23 +231,28 @@ Talvo::CUserProfile BonusPlayer(bool helpStillToShow)
     return anna;
 }
 
-void ShowBonusRound(CaptureApp* app)
+/// Shows the player's bonus round and returns it, set up.
+Talvo::BonusBoard* ShowBonusRound(CaptureApp* app)
 {
     app->m_ProfileManager.LoadProfiles();
     app->m_UserProfile = app->m_ProfileManager.m_Profiles.front();
-    app->AddScreen(new Talvo::BonusBoard(app));
+    auto* round = new Talvo::BonusBoard(app);
+    app->AddScreen(round);
+    return round;
 }
 
 TEST(MainMenuScreenshotTest, TheBonusRoundOpensWithItsHelpBox)
 {
     // Past the fade and the launcher's slide: the help box is up.
-    const std::vector<uint32_t> frame = Capture("bonus_round_help", ShowBonusRound, 500, BonusPlayer(true));
+    const std::vector<uint32_t> frame =
+        Capture("bonus_round_help", [](CaptureApp* app) { ShowBonusRound(app); }, 500, BonusPlayer(true));
     EXPECT_GT(Colours(frame), 100u);
 }
 
 TEST(MainMenuScreenshotTest, TheBonusRoundSlidesInWithItsPanelsAndTheWholeSkull)
 {
-    const std::vector<uint32_t> frame = Capture("bonus_slide", ShowBonusRound, 330, BonusPlayer(false));
+    const std::vector<uint32_t> frame =
+        Capture("bonus_slide", [](CaptureApp* app) { ShowBonusRound(app); }, 330, BonusPlayer(false));
     EXPECT_GT(Colours(frame), 100u);
 }
 
@@ -256,9 +261,8 @@ TEST(MainMenuScreenshotTest, TheBonusRoundShowsItsPanelsTopBarAndChains)
     const std::vector<uint32_t> frame = Capture(
         "bonus_round",
         [](CaptureApp* app) {
-            ShowBonusRound(app);
             // A round well under way: icons lit in every row, rewards won.
-            auto* round = static_cast<Talvo::BonusBoard*>(Talvo::Board::m_sBoards.back());
+            Talvo::BonusBoard* round = ShowBonusRound(app);
             const int lit[3] = {2, 1, 2};
             const int won[3] = {1, 0, 12};
             for (int k = 0; k < 3; ++k) {
@@ -282,8 +286,7 @@ TEST(MainMenuScreenshotTest, TheBonusRoundsEndShowsItsRewardsOverTheField)
     const std::vector<uint32_t> frame = Capture(
         "bonus_stat",
         [](CaptureApp* app) {
-            ShowBonusRound(app);
-            auto* round = static_cast<Talvo::BonusBoard*>(Talvo::Board::m_sBoards.back());
+            Talvo::BonusBoard* round = ShowBonusRound(app);
             round->mPowerRewards[0] = 2;
             round->mPowerRewards[2] = 1;
             round->mLevelEnd = true;  // the round over: the next frame opens the result screen

@@ -61,6 +61,13 @@ void AddCapped(int32_t& counter, long long amount)
     counter = static_cast<int32_t>(std::clamp<long long>(counter + amount, 0, INT32_MAX));
 }
 
+// Adds a finished level's or bonus round's points to the mode's score.
+void AddRoundScore(CUserProfile& profile, int points)
+{
+    const long long score = static_cast<long long>(profile.GetGameScore()) + std::max(0, points);
+    profile.SetGameScore(static_cast<int>(std::min<long long>(score, 9999999)));
+}
+
 } // namespace
 
 std::string CStatWidget::PlayTimeText(uint32_t milliseconds)
@@ -128,6 +135,8 @@ void CStatWidget::SettleBonusRound()
             profile.m_BonusPowerups[mMode][i] = mRewards[i];
     }
     AddCapped(profile.m_BonusRoundPowerups, sum);
+    // The round's points count towards the campaign's score like a level's.
+    AddRoundScore(profile, mStats.mScore);
     profile.SetBonusLvl(false);  // the round is played; the level it came before follows
     mNext = mMode == kSurvival ? NEXT_MAIN_MENU : NEXT_HUB;
 }
@@ -145,8 +154,7 @@ void CStatWidget::SettleLevel()
     }
     AddCapped(profile.m_DiamondsGathered, total);
     profile.SetDiamonds(gems);
-    const long long score = static_cast<long long>(profile.GetGameScore()) + std::max(0, mStats.mScore);
-    profile.SetGameScore(static_cast<int>(std::min<long long>(score, 9999999)));
+    AddRoundScore(profile, mStats.mScore);
 
     if (mMode == kSurvival) {
         const CManager* manager = mBoard->GetLevelManager();

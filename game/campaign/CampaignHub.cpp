@@ -2,6 +2,7 @@
 
 #include "game/app/GameApp.h"
 #include "game/campaign/PlayFieldStart.h"
+#include "game/controls/CFrameButton.h"
 #include "game/res/Res.h"
 #include "PakLib/PakInterface.h"
 #include "talvoappframework/graphics/Graphics.h"
@@ -53,7 +54,7 @@ bool ToInt(const std::string& text, int* value)
 
 } // namespace
 
-const TRect<int> CampaignHub::kPlayButton(560, 520, 200, 50);
+const TRect<int> CampaignHub::kPlayButton(626, CampaignHub::kBarY, 144, 40);
 
 bool HouseTable::Load(int land)
 {
@@ -122,10 +123,17 @@ void CampaignHub::Init()
             ExtractResourcesByName(resources, m_Group.c_str());
     }
     m_NewUpgrades = PresentNewUpgrades();
+    if (IMAGE_FRAME_BUTTON_LEFT != nullptr && IMAGE_FRAME_BUTTON_MIDDLE != nullptr && IMAGE_FRAME_BUTTON_RIGHT != nullptr) {
+        // Eight tiles hold "Bonus Round" as well as "Play".
+        m_PlayButton = new CFrameButton(BUTTON_PLAY, this, TPoint<double>(kPlayButton.mX, kPlayButton.mY),
+                                        m_Profile->GetBonusLvl() ? "Bonus Round" : "Play", 8);
+        AddWidget(m_PlayButton);
+    }
 }
 
 CampaignHub::~CampaignHub()
 {
+    RemoveAllWidgets(true, false);
     if (gTalvoAppBase != nullptr && gTalvoAppBase->mResourceManager != nullptr)
         gTalvoAppBase->mResourceManager->DeleteResources(m_Group);
 }
@@ -176,22 +184,28 @@ void CampaignHub::Draw(Graphics* g)
     // The map fills the screen; the dots of the levels reached lie on it.
     if (IMAGE_MAP != nullptr)
         g->DrawImage(IMAGE_MAP, 0, 0);
-    const int level = m_Profile->GetGameLevel();
+    const int level = std::min(m_Profile->GetGameLevel(), TuningTables::kLevels - 1);
     const bool classic = m_Profile->GetGameMode() == 0;
-    for (int i = 0; i <= std::min(level, TuningTables::kLevels - 1); ++i) {
+    for (int i = 0; i <= level; ++i) {
         const ProgressPoint& point = m_Tuning->m_ProgressPoints[i];
         const std::string name =
             std::string(point.bonus && classic ? "IMAGE_MAP_BONUS_DOT_" : "IMAGE_MAP_DOT_") + std::to_string(point.dot);
         if (Image* dot = ImageNamed(name))
             g->DrawImage(dot, static_cast<int>(point.position.mX), static_cast<int>(point.position.mY));
     }
+    // The house icon stands over the dot of the level to play.
+    if (IMAGE_MAP_HOUSE_ICON != nullptr) {
+        const TPoint<double>& next = m_Tuning->m_ProgressPoints[level].position;
+        g->DrawImage(IMAGE_MAP_HOUSE_ICON, static_cast<int>(next.mX) + 10 - IMAGE_MAP_HOUSE_ICON->mWidth / 2,
+                     static_cast<int>(next.mY) + 4 - IMAGE_MAP_HOUSE_ICON->mHeight);
+    }
 
-    // The land's house, at half its size in the top right corner, with the
-    // pieces of the upgrades the profile holds.
+    // The land's house with the pieces of the upgrades the profile holds.
     const int land = Land();
     const auto place = [&](Image* image, int x, int y) {
-        g->DrawImage(image, kHouseX + (x - m_House.x) / 2, kHouseY + (y - m_House.y) / 2, image->mWidth / 2,
-                     image->mHeight / 2);
+        g->DrawImage(image, kHouseX + static_cast<int>((x - m_House.x) * kHouseScale),
+                     kHouseY + static_cast<int>((y - m_House.y) * kHouseScale),
+                     static_cast<int>(image->mWidth * kHouseScale), static_cast<int>(image->mHeight * kHouseScale));
     };
     if (Image* house = ImageNamed(m_House.house))
         place(house, m_House.x, m_House.y);
@@ -200,20 +214,25 @@ void CampaignHub::Draw(Graphics* g)
             if (Image* image = ImageNamed(piece.image))
                 place(image, piece.x, piece.y);
 
-    g->SetColor(Color(90, 60, 30));
-    g->FillRect(kPlayButton);
+    // The bar with the level's name; the start button lies on it.
+    if (IMAGE_MAP_BAR != nullptr)
+        g->DrawImage(IMAGE_MAP_BAR, 0, kBarY);
     g->SetColor(Color(255, 255, 255));
     g->SetFont(FONT_DEFAULT);
-    const std::string title = TuningTables::GetLevelName(std::min(level, TuningTables::kLevels - 1)) + " " +
-                              std::to_string(std::min(level, TuningTables::kLevels - 1) % kLevelsPerLand + 1) +
+    const std::string title = TuningTables::GetLevelName(level) + " " + std::to_string(level % kLevelsPerLand + 1) +
                               " of " + std::to_string(kLevelsPerLand);
-    g->DrawString(title, 40, 40);
-    g->DrawString(m_Profile->GetBonusLvl() ? "Bonus Round" : "Play", kPlayButton.mX + 60, kPlayButton.mY + 32);
+    g->DrawString(title, 40, kBarY + 26);
 }
 
 void CampaignHub::MouseDown(int x, int y, int /*clickCount*/)
 {
     if (kPlayButton.Contains(x, y))
+        StartLevel();
+}
+
+void CampaignHub::ButtonDepress(int id)
+{
+    if (id == BUTTON_PLAY)
         StartLevel();
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 #include "talvoappframework/core/TRect.h"
-#include "talvoappframework/widgets/Widget.h"  // base class
+#include "talvoappframework/widgets/ButtonListener.h"  // base class
+#include "talvoappframework/widgets/Widget.h"          // base class
 
 #include <string>
 #include <vector>
+
+class CFrameButton;
 
 namespace Talvo {
 
@@ -31,17 +34,24 @@ struct HouseTable {
     bool Load(int land);
 };
 
-/// The campaign hub between levels: the current land's house with the
-/// upgrades the profile holds, the campaign map with a dot per level and a
-/// button that starts the next level through the shutter.
-class CampaignHub : public Widget {
+/// The campaign hub between levels: the campaign map with a dot per level
+/// reached and the house icon at the next one, the current land's house
+/// with the upgrades the profile holds in the map's free top-left corner,
+/// and along the bottom the map's bar with the level's name and a button
+/// that starts the next level through the shutter.
+class CampaignHub : public Widget, public ButtonListener {
 public:
+    enum { BUTTON_PLAY = 1 };
     static constexpr int kLands = 5;
     static constexpr int kLevelsPerLand = 15;
     static constexpr int kUpgradesPerLand = 6;
-    /// Where the house and the start button lie.
-    static constexpr int kHouseX = 580;  // the half-size house's top left
-    static constexpr int kHouseY = 30;
+    /// The house and its upgrades are drawn at this scale, the house's top
+    /// left at (kHouseX, kHouseY): clear of the five lands and the route.
+    static constexpr double kHouseScale = 0.4;
+    static constexpr int    kHouseX = 118;
+    static constexpr int    kHouseY = 50;
+    /// The map's bar across the bottom, and the start button on it.
+    static constexpr int    kBarY = 552;
     static const TRect<int> kPlayButton;
 
     /// The hub of gGameApp's current profile.
@@ -66,12 +76,14 @@ public:
     void Draw(Graphics* g) override;
     void MouseDown(int x, int y, int clickCount) override;
     void KeyDown(KeyCode key) override;
+    void ButtonDepress(int id) override;
 
     HouseTable    m_House;
     bool          m_HouseLoaded = false;
     std::string   m_Group;     // the land's resource group, loaded by the hub
     int           m_NewUpgrades = 0;
     bool          m_Started = false;
+    CFrameButton* m_PlayButton = nullptr;  // owned as a child; null without the "Init" images
 
 private:
     void Init();

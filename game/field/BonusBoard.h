@@ -33,8 +33,6 @@ public:
     bool IsBonus() const override { return true; }
     void DrawEnd(Graphics* g) override;
     void DrawGame(Graphics* g) override;
-    /// A bonus map has no skull.
-    void DrawSkullOfDoom(Graphics* /*g*/, short /*path*/) override {}
     void DrawEnteringMachine(Graphics* g) override;
     /// A bonus round is never saved.
     void ExitSave() override {}

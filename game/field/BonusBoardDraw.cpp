@@ -60,6 +60,9 @@ void BonusBoard::DrawGame(Graphics* g)
     g->mImageOffsetY = static_cast<int>(mShakeOffsetY);
     manager->DrawLevel(g);
     const bool upper = SetBallsInUpperLayer();
+    // The chains roll into the skull at the end of the path as in a level:
+    // its jaw under the stones, its head over them.
+    DrawSkullOfDoomBootm(g);
     for (int layer = 0; layer <= 13; ++layer) {
         if (layer == 10 && mUpperGuiBar != nullptr)
             mUpperGuiBar->Draw(g, false);
@@ -75,6 +78,7 @@ void BonusBoard::DrawGame(Graphics* g)
             DrawBallsInLayerUpper(g);
         }
     }
+    DrawSkullOfDoom(g, 0);
 
     const int offsetX = g->mImageOffsetX;
     const int offsetY = g->mImageOffsetY;
@@ -129,6 +133,7 @@ void BonusBoard::DrawEnteringMachine(Graphics* g)
         return;
     if (manager->mIntroFade >= 1) {
         DrawInit(g);
+        DrawSkullOfDoom(g, 0);
         DrawPterRound(g);
         if (mUpperGuiBar != nullptr) {
             mUpperGuiBar->Draw(g, false);
@@ -140,6 +145,7 @@ void BonusBoard::DrawEnteringMachine(Graphics* g)
         g->SetColor(Color(255, 255, 255, 255));
     } else if (manager->mIntroCountdown >= 1) {
         DrawInit(g);
+        DrawSkullOfDoom(g, 0);
         DrawFirstForeground(g, manager->mLevel);
         DrawLauncher(g, manager->mMachine);
         if (mUpperGuiBar != nullptr) {
@@ -164,6 +170,7 @@ void BonusBoard::DrawEnd(Graphics* g)
     DrawSkullOfDoomBootm(g);
     for (int layer = 0; layer <= 13; ++layer)
         level->DrawLayer(g, layer);
+    DrawSkullOfDoom(g, 0);
     g->mImageOffsetX = 0;
     g->mImageOffsetY = 0;
     level->DrawLayer(g, kForeground);

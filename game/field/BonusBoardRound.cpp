@@ -291,7 +291,11 @@ void BonusBoard::HeldStoneStep(float dt)
     CMachine* launcher = manager->mMachine;
     if (stone == nullptr || launcher == nullptr)
         return;
-    if (!launcher->mFiring && CheckCollision(stone->GetPosX(), stone->GetPosY())) {
+    // The head closes over a stone for 32 ticks after it lands, and a shot
+    // may leave during that time: a flying stone is tested all the same,
+    // or it passes through every obelisk within 320 pixels of the launcher.
+    const bool testable = !launcher->mFiring || stone->GetCanMove();
+    if (testable && CheckCollision(stone->GetPosX(), stone->GetPosY())) {
         EmitBallExlosion(static_cast<int>(stone->GetPosX()), static_cast<int>(stone->GetPosY()), stone->mImageID);
         delete stone;
         manager->mBallOnMachine = nullptr;

@@ -281,7 +281,9 @@ void CUpperGuiBar::DrawPanels(Graphics* g)
         static const int kRows[3] = {52, 87, 122};
         g->SetFont(FONT_DEFAULT);
         for (int i = 0; i < 3; ++i) {
-            g->DrawString(Format("%d", round->mPowerRewards[i]), x + 150, y + kRows[i]);
+            // A count of two digits or more grows leftwards, clear of its label.
+            const std::string count = Format("%d", round->mPowerRewards[i]);
+            g->DrawString(count, std::min(x + 150, x + 168 - g->StringWidth(count)), y + kRows[i]);
             g->DrawString(kLabels[i], x + 172, y + kRows[i]);
         }
         g->PopState();

@@ -16,8 +16,10 @@ constexpr int kLineHeight = 26;
 
 unsigned int RowsFor(std::size_t lines)
 {
-    // Two frame rows hold about three lines besides the title and the button.
-    return 4 + static_cast<unsigned int>(lines > 3 ? (lines - 2) / 2 : 0);
+    // Four frame rows hold nine lines between the title and the button;
+    // each further row holds about four more.
+    constexpr std::size_t kLinesInFourRows = 9;
+    return 4 + static_cast<unsigned int>(lines > kLinesInFourRows ? (lines - kLinesInFourRows + 3) / 4 : 0);
 }
 
 } // namespace
@@ -90,8 +92,10 @@ void NoticeWidget::DrawMenuBox(Graphics* g)
 
 HowToPlayBonusRoundWidget::HowToPlayBonusRoundWidget()
     : NoticeWidget("Bonus Round",
-                   {"No chain rolls in the bonus round.", "Shoot the targets before the time runs out:",
-                    "every powerup you hit is yours", "in the levels that follow."})
+                   {"The chains roll on: take their stones and", "shoot them at the obelisks as they rise.",
+                    "A stone of an obelisk's colour shatters it", "and sends its powerup up to the counters;",
+                    "three of a kind win that powerup.", "No clock: the round ends when every",
+                    "obelisk has risen and sunk again."})
 {
 }
 
@@ -120,8 +124,8 @@ void HowToPlayStrategyWidget::OnClose()
 
 AfterBonusWidget::AfterBonusWidget()
     : NoticeWidget("Well Done!",
-                   {"The powerups you won in the bonus round", "wait for you in the next levels.",
-                    "Catch them as they fall!"})
+                   {"The powerups you won in the bonus round", "wait on your launcher",
+                    "at the start of the next level."})
 {
 }
 

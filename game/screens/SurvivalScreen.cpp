@@ -5,12 +5,15 @@
 #include "game/controls/CFrameButton.h"
 #include "game/controls/CListWidget.h"
 #include "game/controls/CScrollBarWidget.h"
+#include "game/controls/SmallFrame.h"
 #include "game/field/MiniBoard.h"
 #include "game/res/Res.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/NoticeWidget.h"
 #include "game/screens/Przesuwacz.h"
+#include "talvoappframework/fonts/Font.h"
 #include "talvoappframework/graphics/Graphics.h"
+#include "talvoappframework/graphics/Image.h"
 #include "talvoappframework/widgets/WidgetManager.h"
 
 #include <algorithm>
@@ -42,11 +45,26 @@ SurvivalScreen::SurvivalScreen()
     const CUserProfile& profile = gGameApp->m_UserProfile;
 
     m_List = new CListWidget(LIST_MAPS, FONT_DEFAULT, gTalvoAppBase, this);
-    m_List->Resize(50, 190, 16, 18);
+    m_List->Resize(kFrameX, kFrameY, kFrameCols, kFrameRows);
     m_List->m_bDimLocked = true;
     m_List->m_nLevelsAvailable = std::clamp(profile.m_LevelsAvailable, 1, kMaps);
+    // The list's own frame would lie over its first and last rows: the
+    // screen frames the rows and the scroll bar together, the rows cut to
+    // as many whole ones as fit inside the frame, the bar right beside them.
+    m_List->m_bDrawFrame = false;
+    const TRect<int> inner = FrameInside();
+    const int row = m_List->m_nLineHeight != -1 ? m_List->m_nLineHeight
+                                                 : (FONT_DEFAULT != nullptr ? FONT_DEFAULT->GetHeight() : 0);
+    // Rows start 1 pixel into the list and text is cut 4 pixels from its
+    // lower edge: that cut falls where the row after the page would begin.
+    const int rows = row > 0 ? std::max(1, (inner.mHeight - 5) / row) : 1;
+    m_List->Widget::Resize(inner.mX, inner.mY, inner.mWidth - kScrollBarWidth - kScrollBarGap,
+                           row > 0 ? rows * row + 5 : inner.mHeight);
+    m_List->m_fPageSize = rows;
     m_ScrollBar = new CScrollBarWidget(SCROLL_MAPS, m_List);
-    m_ScrollBar->ResizeScrollbar(m_List->mX + m_List->mWidth + 16, m_List->mY, 20, m_List->mHeight);
+    m_ScrollBar->ResizeScrollbar(m_List->mX + m_List->mWidth + kScrollBarGap, m_List->mY, kScrollBarWidth,
+                                 m_List->mHeight);
+    m_ScrollBar->SetPageSize(m_List->m_fPageSize);
     m_List->m_pScrollBar = m_ScrollBar;
     for (int level = 0; level < kMaps; ++level)
         m_List->AddLine(MapLine(profile, level), false);
@@ -70,6 +88,20 @@ SurvivalScreen::SurvivalScreen()
     SelectMap(last >= 0 && last < m_List->m_nLevelsAvailable ? last : 0);
     if (m_Selected >= static_cast<int>(m_List->m_fPageSize))
         m_ScrollBar->SetValue(m_Selected);
+}
+
+TRect<int> SurvivalScreen::FrameInside()
+{
+    // The frame's bands take the outer half of its corner tiles; its right
+    // and lower bands start where the side and bottom tiles are drawn.
+    const int band = IMAGE_SMALL_FRAME_1_1 != nullptr ? IMAGE_SMALL_FRAME_1_1->GetWidth() / 2 : 0;
+    const int right = IMAGE_SMALL_FRAME_1_1 != nullptr && IMAGE_SMALL_FRAME_1_2 != nullptr
+                          ? IMAGE_SMALL_FRAME_1_1->GetWidth() + (kFrameCols - 2) * IMAGE_SMALL_FRAME_1_2->GetWidth() + 5
+                          : 0;
+    const int bottom = IMAGE_SMALL_FRAME_1_1 != nullptr && IMAGE_SMALL_FRAME_2_1 != nullptr
+                           ? IMAGE_SMALL_FRAME_1_1->GetHeight() + (kFrameRows - 2) * IMAGE_SMALL_FRAME_2_1->GetHeight()
+                           : 0;
+    return TRect<int>(kFrameX + band, kFrameY + band, std::max(0, right - band - 2), std::max(0, bottom - band - 2));
 }
 
 SurvivalScreen::~SurvivalScreen()
@@ -173,6 +205,13 @@ void SurvivalScreen::Draw(Graphics* g)
         g->DrawImage(IMAGE_MAIN_MENU, 0, 0);
     g->SetColor(Color(0, 0, 0, 160));
     g->FillRect(30, 125, 740, 460);
+    g->SetColor(Color::White);
+    if (IMAGE_SMALL_FRAME_1_1 != nullptr) {
+        g->PushState();
+        g->Translate(kFrameX, kFrameY);
+        DrawSmallFrame(g, kFrameCols, kFrameRows);
+        g->PopState();
+    }
     if (FONT_DEFAULT == nullptr)
         return;
     g->SetFont(FONT_DEFAULT);

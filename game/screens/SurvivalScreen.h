@@ -1,4 +1,5 @@
 #pragma once
+#include "talvoappframework/core/TRect.h"
 #include "talvoappframework/widgets/ButtonListener.h"  // base class
 #include "talvoappframework/widgets/ListListener.h"    // base class
 #include "talvoappframework/widgets/Widget.h"          // base class
@@ -21,6 +22,16 @@ public:
     static constexpr int kMaps = 75;
     static constexpr double kPreviewX = 415;
     static constexpr double kPreviewY = 212;
+    /// The frame around the map list and its scroll bar, in frame tiles.
+    static constexpr int kFrameX = 50;
+    static constexpr int kFrameY = 190;
+    static constexpr int kFrameCols = 16;
+    static constexpr int kFrameRows = 18;
+    static constexpr int kScrollBarWidth = 20;
+    static constexpr int kScrollBarGap = 2;
+
+    /// The part of the frame's inside clear of its bands, in screen pixels.
+    static TRect<int> FrameInside();
 
     SurvivalScreen();
     ~SurvivalScreen() override;

@@ -937,11 +937,12 @@ void PaintMap(Canvas& canvas, const ImageSpec& spec)
     }
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
-    // A compass rose in the free corner.
-    StarPath(cr, 80, 90, 40, 9, 4, 0);
+    // A compass rose between the jungle and the swamp, south of the
+    // desert; the hub keeps the top-left corner for the house.
+    StarPath(cr, 360, 470, 40, 9, 4, 0);
     SetColor(cr, FromBytes(120, 70, 40), 0.8);
     cairo_fill(cr);
-    StarPath(cr, 80, 90, 24, 6, 4, M_PI / 4);
+    StarPath(cr, 360, 470, 24, 6, 4, M_PI / 4);
     SetColor(cr, FromBytes(160, 110, 60), 0.8);
     cairo_fill(cr);
     cairo_set_line_width(cr, 10);

@@ -12,6 +12,7 @@ namespace {
 // (the launcher rides at y 522; a stone is 32 pixels).
 constexpr double kTop = 105;
 constexpr double kBottom = 440;
+constexpr double kBonusTop = 218;  // a bonus map's upper row
 
 using Points = std::vector<PathPoint>;
 
@@ -253,9 +254,10 @@ void DesignVolcano(LevelLayout* layout, int k)
 
 void DesignBonus(LevelLayout* layout, int k)
 {
-    // The chain keeps to the top two rows; the obelisks stand below it.
+    // The chain runs in two rows below the top bar's two panels (their
+    // frames reach down to y 201); the obelisks stand below it.
     const bool fromRight = k % 2 == 0;
-    AddPath(layout, Serpentine(2, kTop, 230, fromRight, 14 + 4 * k, k + 90));
+    AddPath(layout, Serpentine(2, kBonusTop, kBonusTop + 72, fromRight, 14 + 4 * k, k + 90));
 }
 
 void PutFloat(std::vector<unsigned char>* out, float f)

@@ -193,8 +193,10 @@ std::string BonusText(int map, const LevelLayout& layout)
     out << "MonoShowTime=" << 420 - 30 * map << "\n";
     out << "MonoSpeed=" << Num(0.1 + 0.01 * map) << "\n";
     SkullLines(out, layout);
+    // The obelisks stand below the skull at the lower row's end (its jaw
+    // reaches y 352), their tops 94 pixels above their feet.
     for (int i = 0; i < 6; ++i)
-        out << "Sprite=IMAGE_MONOLIT," << 60 + 120 * i << "," << 300 + 14 * ((i + map) % 2) << ",10,1,0,0,0,0,0\n";
+        out << "Sprite=IMAGE_MONOLIT," << 60 + 120 * i << "," << 452 + 14 * ((i + map) % 2) << ",10,1,0,0,0,0,0\n";
     return out.str();
 }
 

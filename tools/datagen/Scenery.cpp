@@ -575,11 +575,23 @@ void PaintMonolit(Canvas& canvas, const ImageSpec& spec)
 {
     cairo_t* cr = canvas.Cr();
     const double w = spec.mWidth, h = spec.mHeight;
+    // The round tints the slab with the colour of the stones that shatter
+    // it, so the stone is pale and nearly grey: the tint alone gives it its
+    // colour, with the shading and the carved rings kept light.
     SoftShadow(cr, w / 2 + 10, h - 10, w * 0.5, 10, 0.45);
     RoundedRect(cr, w * 0.15, 4, w * 0.7, h - 10, 8);
-    FillVertical(cr, 4, h - 6, FromBytes(90, 86, 96), FromBytes(36, 34, 40));
+    cairo_pattern_t* face = cairo_pattern_create_linear(w * 0.15, 0, w * 0.85, 0);
+    cairo_pattern_add_color_stop_rgb(face, 0, 0.97, 0.97, 0.96);
+    cairo_pattern_add_color_stop_rgb(face, 0.55, 0.9, 0.9, 0.89);
+    cairo_pattern_add_color_stop_rgb(face, 1, 0.7, 0.7, 0.7);
+    cairo_set_source(cr, face);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(face);
     cairo_set_line_width(cr, 2);
-    SetColor(cr, FromBytes(120, 220, 255), 0.8);
+    SetColor(cr, FromBytes(150, 150, 150));
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 3);
+    SetColor(cr, FromBytes(175, 175, 172));
     for (int i = 0; i < 3; ++i) {
         cairo_arc(cr, w / 2, 30 + i * 30, 8, 0, 2 * M_PI);
         cairo_stroke(cr);

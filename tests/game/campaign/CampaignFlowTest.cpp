@@ -258,7 +258,8 @@ TEST_F(CampaignFlowTest, LevelFiveOfClassicPlayedFromTheHubLeadsThroughTheBonusR
         EXPECT_EQ(stored.m_BonusPowerups[0][kind], round->mPowerRewards[kind]) << "reward " << kind;
     EXPECT_EQ(stored.m_BonusRoundPowerups, rewards);
     EXPECT_EQ(stored.m_ClassicLevel, 5);
-    EXPECT_EQ(stored.m_GameScore[0], score);
+    EXPECT_GT(round->GetLevelManager()->mStats.mScore, 0);
+    EXPECT_EQ(stored.m_GameScore[0], score + round->GetLevelManager()->mStats.mScore);
 
     // Back to the hub, whose button now starts level 6.
     EXPECT_EQ(roundStats->mNext, CStatWidget::NEXT_HUB);

@@ -100,8 +100,8 @@ TEST_F(CampaignScreenshotTest, HubOfTheDesertWithTwoUpgrades)
 
     // The house's corner holds a picture, not the black fill.
     std::set<uint32_t> colours;
-    for (int y = CampaignHub::kHouseY; y < CampaignHub::kHouseY + 160; ++y)
-        for (int x = CampaignHub::kHouseX; x < CampaignHub::kHouseX + 200; ++x)
+    for (int y = CampaignHub::kHouseY; y < CampaignHub::kHouseY + 128; ++y)
+        for (int x = CampaignHub::kHouseX; x < CampaignHub::kHouseX + 160; ++x)
             colours.insert(app.mFrame[static_cast<size_t>(y) * 800 + x] & 0xFFFFFF);
     EXPECT_GT(colours.size(), 500u);
 }

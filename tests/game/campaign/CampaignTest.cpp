@@ -9,6 +9,7 @@
 #include "game/campaign/CampaignHub.h"
 #include "game/engine/CLevel.h"
 #include "game/engine/CManager.h"
+#include "game/controls/CFrameButton.h"
 #include "game/field/BonusBoard.h"
 #include "game/res/Res.h"
 #include "game/screens/FadeWidget.h"
@@ -142,7 +143,8 @@ TEST_F(CampaignTest, WinningLevelFiveOfClassicLeadsToTheBonusRoundAndBackToTheHu
     EXPECT_EQ(afterRound.m_BonusPowerups[0][2], 1);
     EXPECT_EQ(afterRound.m_BonusRoundPowerups, 3);
     EXPECT_EQ(afterRound.m_ClassicLevel, 5) << "the round keeps the level";
-    EXPECT_EQ(afterRound.m_GameScore[0], 12000) << "the round's score is not the campaign's";
+    EXPECT_EQ(afterRound.m_GameScore[0], 12000 + 5000) << "the round's points carry into the campaign's score";
+    EXPECT_EQ(afterRound.m_BestScore, 17000);
 
     auto* hub = dynamic_cast<CampaignHub*>(bonus->Continue());
     ASSERT_NE(hub, nullptr);
@@ -341,6 +343,60 @@ TEST_F(CampaignTest, TheHubDrawsTheHouseWithTheUpgradesTheProfileHoldsAndTheDots
     }
     EXPECT_EQ(dots, 17);
     EXPECT_EQ(bonusDots, 3);
+}
+
+TEST_F(CampaignTest, TheHubsHouseKeepsClearOfTheLandsAndItsButtonIsAFrameButtonOnTheBar)
+{
+    CUserProfile& p = Player(0, 18);
+    p.UnlockBonusItem(18, 6);  // every piece of the jungle's and the desert's houses
+    CampaignHub hub;
+    ASSERT_TRUE(hub.m_HouseLoaded);
+    TalvoTest::RecordingCanvas canvas;
+    Talvo::Graphics g(&canvas);
+    hub.Draw(&g);
+
+    // A land is the box of its fifteen level dots, grown by 25 pixels.
+    std::vector<Talvo::TRect<int>> lands;
+    for (int land = 0; land < CampaignHub::kLands; ++land) {
+        int left = 800, top = 600, right = 0, bottom = 0;
+        for (int i = land * 15; i < land * 15 + 15; ++i) {
+            const Talvo::TPoint<double>& at = mApp->m_ProgressPoints[i].position;
+            left = std::min(left, static_cast<int>(at.mX));
+            top = std::min(top, static_cast<int>(at.mY));
+            right = std::max(right, static_cast<int>(at.mX) + 20);
+            bottom = std::max(bottom, static_cast<int>(at.mY) + 20);
+        }
+        lands.emplace_back(left - 25, top - 25, right - left + 50, bottom - top + 50);
+    }
+    std::vector<std::string> houseImages = {hub.m_House.house};
+    for (const Talvo::HouseTable::Piece& piece : hub.m_House.pieces)
+        houseImages.push_back(piece.image);
+    int housePieces = 0;
+    for (const TalvoTest::DrawCall& call : canvas.mCalls) {
+        const std::string name = call.mImageId >= 0 ? Talvo::GetStringIdById(call.mImageId) : "";
+        if (std::find(houseImages.begin(), houseImages.end(), name) == houseImages.end())
+            continue;
+        ++housePieces;
+        for (int land = 0; land < CampaignHub::kLands; ++land)
+            EXPECT_TRUE(call.mDest.Intersection(lands[land]).mWidth <= 0 ||
+                        call.mDest.Intersection(lands[land]).mHeight <= 0)
+                << name << " covers land " << land;
+        EXPECT_LT(call.mDest.mY + call.mDest.mHeight, CampaignHub::kBarY) << name << " above the bar";
+    }
+    EXPECT_GT(housePieces, 6);
+
+    const std::vector<int> drawn = canvas.Ids();
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), Talvo::GetIdByStringId("IMAGE_MAP_BAR")), 1);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), Talvo::GetIdByStringId("IMAGE_MAP_HOUSE_ICON")), 1);
+    // The start button is the game's framed button, on the bar.
+    ASSERT_NE(hub.m_PlayButton, nullptr);
+    EXPECT_EQ(hub.m_PlayButton->mParent, &hub);
+    EXPECT_EQ(hub.m_PlayButton->mLabel, "Play");
+    EXPECT_EQ(Talvo::TRect<int>(hub.m_PlayButton->mX, hub.m_PlayButton->mY, hub.m_PlayButton->mWidth,
+                                hub.m_PlayButton->mHeight),
+              CampaignHub::kPlayButton);
+    EXPECT_GE(CampaignHub::kPlayButton.mY, CampaignHub::kBarY);
+    EXPECT_LE(CampaignHub::kPlayButton.mY + CampaignHub::kPlayButton.mHeight, 600);
 }
 
 TEST_F(CampaignTest, AHouseTableWithBadLinesKeepsOnlyItsGoodOnes)

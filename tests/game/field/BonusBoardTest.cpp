@@ -8,6 +8,7 @@
 #include "game/engine/CWave.h"
 #include "game/field/CMonolit.h"
 #include "game/field/CPowerBonus.h"
+#include "game/field/CSkullOfDoom.h"
 #include "game/field/Particle.h"
 #include "game/res/Res.h"
 #include "talvoappframework/resources/ResourceManager.h"
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -737,6 +739,28 @@ TEST_F(BonusBoardTest, HitOnTheFirstObeliskStartsTheMonolithPhaseWithAShake)
     EXPECT_EQ(mRound->mCalls[5], "EnableEarthquake 0.200000,0");
 }
 
+TEST_F(BonusBoardTest, AShotLeavingWhileTheHeadClosesStillShattersTheObelisk)
+{
+    // Players shoot as soon as the stone lands; the head's closing takes
+    // 32 ticks, in which the shot flies past the nearer obelisks.
+    CMonolit* first = AddMonoliths(1)[0];
+    Raise(first, 1);
+    AddChain({kRed, kRed, -1});
+    Talvo::CBall* resting = Hold(kRed, 70, 250);
+    mManager->mMachine->mFiring = true;
+    mRound->UpdateF(1);
+    EXPECT_EQ(mManager->mBallOnMachine, resting) << "a resting stone is not tested while the head closes";
+    EXPECT_FALSE(mRound->mMonolithPhase);
+
+    Talvo::CBall* shot = Hold(kRed, 70, 250);
+    shot->EnableMove();
+    mManager->mMachine->mFiring = true;
+    mRound->UpdateF(1);
+    EXPECT_EQ(mManager->mBallOnMachine, nullptr) << "the flying stone hit";
+    EXPECT_TRUE(first->mHit);
+    EXPECT_TRUE(mRound->mMonolithPhase);
+}
+
 TEST_F(BonusBoardTest, ArrowBobsAboveTheFirstObeliskWithItsAlpha)
 {
     mImages.Set(50, 30, 60);  // IMAGE_BONUS_ARROW
@@ -796,6 +820,30 @@ TEST_F(BonusBoardTest, ClickShootsTheRestingStoneOnceItHasLanded)
     EXPECT_FALSE(mManager->mMachine->mBallSeated);
     ASSERT_EQ(Played(Talvo::SOUND_BALL_SHOOT).size(), 1u);
     EXPECT_EQ(Played(Talvo::SOUND_BALL_SHOOT)[0]->mTag, 341);
+}
+
+TEST_F(BonusBoardTest, TheChainsRollIntoAWholeSkullInPlayStartAndEnd)
+{
+    // Jaw (a piece of IMAGE_DOOMSKULL_BOTTOM) under the chains, the head's
+    // two pieces and the mouth over them: never a jaw on its own.
+    constexpr int kSkullPieces = 230;  // IMAGE_DOOMSKULL_BOTTOM
+    constexpr int kMouthClosed = 231;  // IMAGE_DOOMSKULL_UP_0
+    mImages.Set(kSkullPieces, 183, 155);
+    auto* skull = new Talvo::CSkullOfDoom();
+    skull->SetPosXY(136, 174);
+    skull->mImage = Talvo::GetImageById(kMouthClosed);
+    Level().mSkull1 = skull;
+    auto drawnSkull = [&](const std::function<void()>& draw) {
+        mCanvas.mCalls.clear();
+        draw();
+        return std::make_pair(mCanvas.CallsOf(kSkullPieces).size(), mCanvas.CallsOf(kMouthClosed).size());
+    };
+    const auto whole = std::make_pair(std::size_t{3}, std::size_t{1});
+    EXPECT_EQ(drawnSkull([&] { mRound->DrawGame(&mGraphics); }), whole) << "in play";
+    mManager->mIntroCountdown = 100;
+    EXPECT_EQ(drawnSkull([&] { mRound->DrawEnteringMachine(&mGraphics); }), whole) << "while the launcher slides in";
+    mManager->mIntroCountdown = 0;
+    EXPECT_EQ(drawnSkull([&] { mRound->DrawEnd(&mGraphics); }), whole) << "behind the level-complete screen";
 }
 
 TEST_F(BonusBoardTest, StartSequenceVeilsTheFieldWhileItFadesIn)

@@ -264,6 +264,30 @@ TEST_F(CUpperGuiBarTest, TheFillShowsItsShareAndAFullBarGlows)
     EXPECT_EQ(glows[1].mColor.mAlpha, 255);
 }
 
+TEST_F(CUpperGuiBarTest, TheGainGlowRisesToFullOverExactlyOneHundredAndTwelveTicks)
+{
+    // 0.009 a tick: 111 ticks leave the overlay short of full, the 112th
+    // reaches it. 0.008 or 0.010 a tick would miss one of the two.
+    CUpperGuiBar bar(&mBoard);
+    bar.SetY(0);
+    bar.mShownProgress = 0.5f;
+    auto overlayAlpha = [&] {
+        mCanvas.mCalls.clear();
+        bar.Draw(&mGraphics, true);
+        const auto fills = mCanvas.CallsOf(43);
+        return fills.size() == 2 ? fills[1].mColor.mAlpha : -1;
+    };
+    bar.mGain = 2;  // lasts 200 ticks
+    bar.mProgress = 0.5f;
+    Run(bar, 111);
+    EXPECT_LT(bar.mGainGlow, 1);
+    EXPECT_GT(bar.mGainGlow, 0.99f);
+    EXPECT_LT(overlayAlpha(), 160);
+    Run(bar, 1);
+    EXPECT_FLOAT_EQ(bar.mGainGlow, 1);
+    EXPECT_EQ(overlayAlpha(), 160);
+}
+
 class BonusBarTest : public CUpperGuiBarTest {
 protected:
     BonusBarTest()
@@ -316,6 +340,27 @@ TEST_F(BonusBarTest, ABonusBarLoadsItsGroupShowsItsCountsAndUnloadsIt)
         EXPECT_TRUE(mCanvas.CallsOf(44).empty());
     }
     EXPECT_EQ(mResources->mCalls, (std::vector<std::string>{"load BonusRound", "delete BonusRound"}));
+}
+
+TEST_F(BonusBarTest, CountsOfSeveralDigitsStayClearOfTheirLabels)
+{
+    CUpperGuiBar bar(&mRound);
+    bar.SetY(0);
+    const int rewards[3] = {7, 12, 123};
+    for (int k = 0; k < 3; ++k)
+        mRound.mPowerRewards[k] = rewards[k];
+    mSmallFont.mDrawn.clear();
+    bar.Draw(&mGraphics, false);
+    const std::vector<TalvoTest::DrawnText>& drawn = mSmallFont.mDrawn;
+    ASSERT_EQ(drawn.size(), 8u);  // the two counts of panel 1, then count and label per row
+    for (int k = 0; k < 3; ++k) {
+        const TalvoTest::DrawnText& count = drawn[2 + 2 * k];
+        const TalvoTest::DrawnText& label = drawn[3 + 2 * k];
+        EXPECT_EQ(count.mText, std::to_string(rewards[k]));
+        EXPECT_LE(count.mX + 10 * static_cast<int>(count.mText.size()), label.mX - 4) << count.mText;  // 10 pixels a character
+        EXPECT_LE(count.mX, 450 + 150) << "a short count keeps its place";
+        EXPECT_GT(count.mX, 450 + 20) << "inside the panel's clip";
+    }
 }
 
 TEST_F(BonusBarTest, PanelTintsGoByLevelNumber)

@@ -19,6 +19,8 @@
 #include "game/screens/ProfileWidgets.h"
 #include "game/screens/Przesuwacz.h"
 #include "game/screens/SurvivalScreen.h"
+#include "game/controls/CListWidget.h"
+#include "game/controls/CScrollBarWidget.h"
 #include "game/screens/YesNoWidget.h"
 #include "game/screens/Zwieracz.h"
 #include "PakLib/ResourceFolder.h"
@@ -35,6 +37,8 @@
 #include "tests/support/TestGameApp.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <algorithm>
 #include <cstdlib>
@@ -457,6 +461,35 @@ TEST_F(GameStartTest, SurvivalPreviewsTheSelectedMapAndStartsIt)
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(dynamic_cast<Talvo::MiniBoard*>(field), nullptr);
     EXPECT_EQ(Screen<Talvo::SurvivalScreen>(), nullptr);
+}
+
+TEST_F(GameStartTest, SurvivalListShowsWholeRowsInsideItsFrameWithTheScrollBarBesideThem)
+{
+    StorePlayer(Seasoned());
+    OpenMenu();
+    Click(mMenu->m_ModeButtons[kSurvival]);
+    Tick(Talvo::Przesuwacz::kSlideTicks + 5);
+    auto* screen = Screen<Talvo::SurvivalScreen>();
+    ASSERT_NE(screen, nullptr);
+    const Talvo::TRect<int> inside = Talvo::SurvivalScreen::FrameInside();
+    const Talvo::CListWidget& list = *screen->m_List;
+    const Talvo::CScrollBarWidget& bar = *screen->m_ScrollBar;
+    const auto within = [&](const Talvo::Widget& w) {
+        return w.mX >= inside.mX && w.mY >= inside.mY && w.mX + w.mWidth <= inside.mX + inside.mWidth &&
+               w.mY + w.mHeight <= inside.mY + inside.mHeight;
+    };
+    EXPECT_TRUE(within(list)) << "no frame band over the first or the last row";
+    EXPECT_TRUE(within(bar));
+    EXPECT_FALSE(list.m_bDrawFrame) << "the list's own frame would cover its rows";
+    EXPECT_LE(bar.mX - (list.mX + list.mWidth), 2) << "the bar stands beside the rows";
+    EXPECT_EQ(bar.mY, list.mY);
+    EXPECT_EQ(bar.mHeight, list.mHeight);
+    // Rows start one pixel into the list and are cut 4 pixels from its lower
+    // edge: the page holds whole rows, and nothing of the row after it shows.
+    const int row = Talvo::FONT_DEFAULT->GetHeight();
+    EXPECT_EQ(list.m_fPageSize, std::floor(list.m_fPageSize));
+    EXPECT_EQ(1 + static_cast<int>(list.m_fPageSize) * row, list.mHeight - 4);
+    EXPECT_GE(list.m_fPageSize, 15);
 }
 
 TEST_F(GameStartTest, ASavedSurvivalGameCanBeContinued)

@@ -6,6 +6,10 @@
 
 #include "game/app/GameApp.h"
 #include "game/field/Board.h"
+#include "game/field/BonusBoard.h"
+#include "game/field/CMonolit.h"
+#include "game/res/Res.h"
+#include "game/screens/CommScreen.h"
 #include "game/screens/GameOptionWidget.h"
 #include "game/screens/HowToPlayScreen.h"
 #include "game/screens/SurvivalScreen.h"
@@ -96,6 +100,87 @@ TEST(MainMenuScreenshotTest, ThePlayFieldDrawsTheFirstLevelWithItsChainRolling)
         // Past the fade, the launcher's slide and the path preview.
         900, anna);
     EXPECT_GT(Colours(frame), 200u);
+}
+
+} // namespace
+
+namespace {
+
+/// A player whose next Classic level (index 5) is a bonus round.
+Talvo::CUserProfile BonusPlayer(bool helpStillToShow)
+{
+    Talvo::CUserProfile anna = Anna();
+    anna.m_ShowHowToPlay = 0;
+    anna.m_ClassicLevel = 5;
+    anna.m_BonusLevel[0] = 1;
+    anna.m_GameScore[0] = 40000;
+    anna.m_ShowBonusRoundHelp = helpStillToShow ? 1 : 0;
+    return anna;
+}
+
+/// Shows the player's bonus round and returns it, set up.
+Talvo::BonusBoard* ShowBonusRound(CaptureApp* app)
+{
+    app->m_ProfileManager.LoadProfiles();
+    app->m_UserProfile = app->m_ProfileManager.m_Profiles.front();
+    auto* round = new Talvo::BonusBoard(app);
+    app->AddScreen(round);
+    return round;
+}
+
+TEST(MainMenuScreenshotTest, TheBonusRoundOpensWithItsHelpBox)
+{
+    // Past the fade and the launcher's slide: the help box is up.
+    const std::vector<uint32_t> frame =
+        Capture("bonus_round_help", [](CaptureApp* app) { ShowBonusRound(app); }, 500, BonusPlayer(true));
+    EXPECT_GT(Colours(frame), 100u);
+}
+
+TEST(MainMenuScreenshotTest, TheBonusRoundSlidesInWithItsPanelsAndTheWholeSkull)
+{
+    const std::vector<uint32_t> frame =
+        Capture("bonus_slide", [](CaptureApp* app) { ShowBonusRound(app); }, 330, BonusPlayer(false));
+    EXPECT_GT(Colours(frame), 100u);
+}
+
+TEST(MainMenuScreenshotTest, TheBonusRoundShowsItsPanelsTopBarAndChains)
+{
+    const std::vector<uint32_t> frame = Capture(
+        "bonus_round",
+        [](CaptureApp* app) {
+            // A round well under way: icons lit in every row, rewards won.
+            Talvo::BonusBoard* round = ShowBonusRound(app);
+            const int lit[3] = {2, 1, 2};
+            const int won[3] = {1, 0, 12};
+            for (int k = 0; k < 3; ++k) {
+                round->mPowerCounters[k] = lit[k];
+                round->mPowerRewards[k] = won[k];
+            }
+            round->mMonolithHits = 10;
+            // A second obelisk up beside the first, in red.
+            Talvo::CMonolit* red = round->Monoliths(10)[1];
+            red->mActive = true;
+            red->mShown = Talvo::CMonolit::kFullyShown;
+            red->SetMonolitColor(59);
+            red->SetPowerID(0);
+        },
+        700, BonusPlayer(false));
+    EXPECT_GT(Colours(frame), 100u);
+}
+
+TEST(MainMenuScreenshotTest, TheBonusRoundsEndShowsItsRewardsOverTheField)
+{
+    const std::vector<uint32_t> frame = Capture(
+        "bonus_stat",
+        [](CaptureApp* app) {
+            Talvo::BonusBoard* round = ShowBonusRound(app);
+            round->mPowerRewards[0] = 2;
+            round->mPowerRewards[2] = 1;
+            round->mLevelEnd = true;  // the round over: the next frame opens the result screen
+            round->mLevelWon = false;
+        },
+        700, BonusPlayer(false));
+    EXPECT_GT(Colours(frame), 100u);
 }
 
 } // namespace

@@ -552,6 +552,23 @@ TEST_F(MainMenuTest, TheHelpBoxTellsTheControlsAsTheHowToPlayScreenDoes)
         EXPECT_EQ(line.find("swap"), std::string::npos) << line;
 }
 
+TEST_F(MainMenuTest, TheBonusRoundHelpSaysWhatTheRoundIs)
+{
+    // The round's chains roll and it has no clock: it ends with its obelisks.
+    const Talvo::HowToPlayBonusRoundWidget box;
+    std::string text;
+    for (const std::string& line : box.m_Lines)
+        text += line + " ";
+    for (const char* wrong : {"No chain", "time runs out", "targets"})
+        EXPECT_EQ(text.find(wrong), std::string::npos) << wrong;
+    for (const char* right : {"chains roll", "obelisk", "colour", "three of a kind", "No clock"})
+        EXPECT_NE(text.find(right), std::string::npos) << right;
+    // Earned powerups go onto the launcher's queue; nothing falls.
+    const Talvo::AfterBonusWidget after;
+    for (const std::string& line : after.m_Lines)
+        EXPECT_EQ(line.find("fall"), std::string::npos) << line;
+}
+
 TEST_F(MainMenuTest, YesNoAnswersOnceAndLeavesItsParentWithoutDeletingItself)
 {
     struct Case {

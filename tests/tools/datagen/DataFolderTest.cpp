@@ -317,6 +317,36 @@ TEST_F(DataFolderTest, StonesAreOpaqueRoundAndTheirColoursStayApart)
         }
 }
 
+TEST_F(DataFolderTest, TheBonusObeliskIsPaleSoThatItsTintShowsItsColour)
+{
+    // The bonus round draws the obelisk's upper 78 % multiplied by the
+    // colour of the stones that shatter it: a dark slab turns every colour
+    // into near black and the player cannot tell which stones to shoot.
+    ASSERT_NO_FATAL_FAILURE(Load("Game"));
+    Talvo::SharedImageRef ref = mManager->GetImageThrow("IMAGE_MONOLIT");
+    Talvo::MemoryImage*   image = ref;
+    const uint32_t*       bits = image->GetBits();
+    ASSERT_NE(bits, nullptr);
+    double r = 0, g = 0, b = 0;
+    int    n = 0;
+    for (int y = 0; y < static_cast<int>(0.78 * image->mHeight); ++y)
+        for (int x = 0; x < image->mWidth; ++x) {
+            const uint32_t c = bits[y * image->mWidth + x];
+            if ((c >> 24) != 255)
+                continue;
+            r += (c >> 16) & 0xFF;
+            g += (c >> 8) & 0xFF;
+            b += c & 0xFF;
+            ++n;
+        }
+    ASSERT_GT(n, image->mWidth * image->mHeight / 3) << "a solid slab";
+    r /= n;
+    g /= n;
+    b /= n;
+    EXPECT_GT(0.299 * r + 0.587 * g + 0.114 * b, 180) << "pale enough to carry a tint";
+    EXPECT_LT(std::max({r, g, b}) - std::min({r, g, b}), 20) << "grey, so the tint keeps its hue";
+}
+
 TEST_F(DataFolderTest, FontsLoadFromTheirDescriptorsAndMeasureText)
 {
     ASSERT_NO_FATAL_FAILURE(Load("Init"));

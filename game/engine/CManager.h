@@ -162,8 +162,6 @@ public:
     void UpdatePteranodon(bool flyOnly);
     void DrawPteranodon(Graphics* g);
 
-    int               mScore = 0;
-
     // ---- Level set-up, life cycle, saved record and drawing ----
     /// The controller of the given application (gGameApp for the default).
     explicit CManager(GameApp* app);

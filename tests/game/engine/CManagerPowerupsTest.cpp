@@ -375,7 +375,7 @@ TEST_P(SpearTest, ReturnsWhileShotsOrTimeAreLeftAndNoMoreThanFifteenThrows)
     mManager.UsePowerSpear(&wave.mBallsList.front(), &wave);
 
     EXPECT_EQ(Kinds(wave), (std::vector<int>{kGreen, kPusher}));
-    EXPECT_EQ(mManager.mScore, 20);
+    EXPECT_EQ(mManager.mStats.mScore, 20);
     EXPECT_EQ(mManager.mDestroyed, 1);
     if (k.returns) {
         EXPECT_EQ(mManager.mBallOnMachine, spear);
@@ -432,7 +432,7 @@ TEST_F(PowerupsTest, ASpearThatHitsAPusherScoresNothingButCountsTheThrow)
     mManager.mSpearShots = 7;
     mManager.UsePowerSpear(&wave.mBallsList.back(), &wave);
     EXPECT_EQ(Kinds(wave), (std::vector<int>{kRed, kPusher}));
-    EXPECT_EQ(mManager.mScore, 0);
+    EXPECT_EQ(mManager.mStats.mScore, 0);
     EXPECT_EQ(mManager.mDestroyed, 0);
     EXPECT_TRUE(mBoard.mCalls.empty());
     EXPECT_EQ(SoundTags(), (std::vector<int>{360}));
@@ -489,7 +489,7 @@ TEST_F(PowerupsTest, DetonatingAllChainsShowsEverySecondStoneAcrossChains)
     EXPECT_FALSE(mManager.mMachine->mBallSeated);
     EXPECT_EQ(SoundTags(), (std::vector<int>{355}));
     EXPECT_EQ(mManager.mDestroyed, 3) << "nothing is scored";
-    EXPECT_EQ(mManager.mScore, 0);
+    EXPECT_EQ(mManager.mStats.mScore, 0);
     EXPECT_TRUE(mManager.mExplosions.empty());
 }
 

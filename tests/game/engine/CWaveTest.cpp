@@ -882,6 +882,34 @@ TEST_F(CWaveTest, AJoinBehindAGlidingHeadThatRemovesNothingLetsTheGlideFinish)
     EXPECT_EQ(Kinds(wave), (std::vector<int>{kGreen, kRed, kBlue, -1}));
 }
 
+// Behind a stone gliding in at the head, a join knocks as a push does
+// (1.5 × the effects volume, a small puff midway) whichever way the stone
+// ahead moves.
+class CWaveHeadJoinKnockTest : public CWaveTest, public ::testing::WithParamInterface<double> {};
+TEST_P(CWaveHeadJoinKnockTest, KnocksAsAPush)
+{
+    CWave& wave = Chain({{kGreen, 600 + kPitch}, {kRed, 600}, {kBlue, 500}});
+    At(wave, 1)->mCBack = false;
+    At(wave, 2)->mCFront = false;
+    At(wave, 1)->mBallSpeed = GetParam();
+    CBall& shot = *At(wave, 0);
+    shot.mEntering = true;
+    shot.SetPosXY(shot.GetPosX(), shot.GetPosY() + 20);
+    wave.mWaveState = CWave::kEntering;
+    mApp.SetSfxVolume(0.4);
+    wave.UpdateWave();
+    const auto knocks = mApp.Sounds()->InstancesOf(kCollide);
+    ASSERT_EQ(knocks.size(), 1u);
+    EXPECT_DOUBLE_EQ(knocks[0]->mVolume, 1.5 * mApp.GetSfxVolume());
+    const CBall& red = *At(wave, 1);
+    const CBall& blue = *At(wave, 2);
+    EXPECT_EQ(mBoard.CallsOf("EmitDust"),
+              (std::vector<std::string>{"EmitDust " + std::to_string((int(red.mPosX) + int(blue.mPosX)) / 2) + "," +
+                                        std::to_string((int(red.mPosY) + int(blue.mPosY)) / 2) + ",1,1,0,2"}));
+}
+INSTANTIATE_TEST_SUITE_P(CWave, CWaveHeadJoinKnockTest, ::testing::Values(0.0, -3.0),
+                         [](const auto& i) { return i.param < 0 ? std::string("AheadMovesBack") : "AheadStands"; });
+
 TEST_F(CWaveTest, ARunRemovedByAJoinAheadOfAGlidingShotEndsTheStep)
 {
     // Two reds, a gap shorter than a pitch, a third red; the green shot

@@ -89,6 +89,31 @@ TEST_F(CLevelPathTest, AStraightFourPointPathSamplesEveryQuarterPixelAndRunsOn)
     EXPECT_TRUE(Boxes().empty());
 }
 
+bool IsFloat(double v) { return static_cast<double>(static_cast<float>(v)) == v; }
+
+// Each dense point is rounded to a float; an optimised build must keep that
+// rounding, so that Debug and Release builds sample the same paths.
+TEST_F(CLevelPathTest, SampledPointsAreFloatsAndAStraightPathHasOneAngle)
+{
+    Write("curve.dat", PathBytes({{100, 100}, {250, 40}, {330, 300}, {500, 420}}));
+    mLevel.mPathFile = "Paths\\curve.dat";
+    ASSERT_FLOAT_EQ(mLevel.LoadPath1FromGimp(), 4);
+    for (int i = 0; i < mLevel.GetPath1Length(false); ++i) {
+        ASSERT_TRUE(IsFloat(mLevel.mPath1Points[i].mX)) << i;
+        ASSERT_TRUE(IsFloat(mLevel.mPath1Points[i].mY)) << i;
+    }
+
+    Write("line.dat", PathBytes(kStraight));
+    mLevel.mPathFile = "Paths\\line.dat";
+    ASSERT_FLOAT_EQ(mLevel.LoadPath1FromGimp(), 4);
+    const float right = std::atan2(1.0f, 0.0f);
+    for (int i = 0; i < mLevel.GetPath1Length(true); ++i) {
+        ASSERT_TRUE(IsFloat(mLevel.mPath1Points[i].mX)) << i;
+        ASSERT_EQ(mLevel.mPath1Points[i].mY, 100.0) << i;
+        ASSERT_EQ(mLevel.mPath1Angles[i], right) << i;
+    }
+}
+
 TEST_F(CLevelPathTest, RollingFramesCountUpByAbout0151AndStartAgainPast100)
 {
     Write("line.dat", PathBytes(kStraight));

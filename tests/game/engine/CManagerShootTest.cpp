@@ -405,6 +405,27 @@ TEST_F(CManagerShootTest, AChainBackingIntoTheOneBehindJoinsItsFront)
     EXPECT_EQ(mBoard.CallsOf("EnableEarthquake"), Strings{"EnableEarthquake 0.1,1"});
 }
 
+// A head and a pusher 37 pixels apart on the path (136 points) merge, 38
+// pixels apart (139 points) do not, whichever chain runs into the other.
+struct MergeCase { const char* name; bool backing; double gap; bool merges; };
+class CManagerMergeTest : public CManagerShootTest, public ::testing::WithParamInterface<MergeCase> {};
+TEST_P(CManagerMergeTest, ChainsMergeWithinThirtySevenPixels)
+{
+    const MergeCase& k = GetParam();
+    CWave& ahead = Chain(Touching({kGreen, kBlue}, 800), k.backing ? CWave::kBackward : CWave::kForward,
+                         k.backing ? -2.0 : 0.0);
+    Chain(Touching({kRed, kYellow}, ahead.mBallsList.back().mPosInCurve - k.gap), CWave::kForward,
+          k.backing ? 0.5 : 1.0);
+    mManager.CheckWavesCollision(k.backing ? mManager.mWaves.begin() : std::next(mManager.mWaves.begin()));
+    EXPECT_EQ(mManager.mWaves.size(), k.merges ? 1U : 2U);
+}
+INSTANTIATE_TEST_SUITE_P(Chains, CManagerMergeTest,
+                         ::testing::Values(MergeCase{"RunningInAt37", false, 136, true},
+                                           MergeCase{"RunningInAt38", false, 139, false},
+                                           MergeCase{"BackingInAt37", true, 136, true},
+                                           MergeCase{"BackingInAt38", true, 139, false}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 TEST_F(CManagerShootTest, ACrushedPusherThatEmptiesTheChainAheadRemovesIt)
 {
     Chain({{-1, 800}});  // only its pusher: Chain adds a second one

@@ -735,7 +735,7 @@ INSTANTIATE_TEST_SUITE_P(CWave, CWaveJointSpeedTest,
 // A stone shot between two stones that stand apart: on the glide's first
 // tick the two neighbours link when at most 2.1 pitches apart; when the
 // glide ends the shot links with a neighbour at most a pitch + 4 away.
-struct GlideLinkCase { const char* name; double apart; bool longGlide; bool linked; };
+struct GlideLinkCase { const char* name; double apart; bool longGlide; bool linked; bool toFront = false; };
 class CWaveGlideLinkTest : public CWaveTest, public ::testing::WithParamInterface<GlideLinkCase> {};
 TEST_P(CWaveGlideLinkTest, LinksWithinItsDistance)
 {
@@ -749,11 +749,16 @@ TEST_P(CWaveGlideLinkTest, LinksWithinItsDistance)
     shot.SetPosXY(static_cast<float>(p.mX), static_cast<float>(p.mY) + (k.longGlide ? 30.0f : 0.5f));
     shot.mPosInCurve = 800 - k.apart / 2;
     shot.mBallSpeed = 0;
+    shot.mFitToFront = k.toFront;
     wave.ImputBall(At(wave, 1), wave.mBallsList.end(), shot);
     wave.UpdateWave();
     if (k.longGlide) {
         ASSERT_EQ(wave.GetWaveState(), CWave::kEntering);
         EXPECT_EQ(At(wave, 2)->mCFront, k.linked) << "the blue behind, to the green ahead";
+    } else if (k.toFront) {
+        ASSERT_EQ(wave.GetWaveState(), CWave::kMatchCheck);
+        EXPECT_EQ(At(wave, 1)->mCBack, k.linked) << "the shot, to the blue behind";
+        EXPECT_EQ(At(wave, 2)->mCFront, k.linked);
     } else {
         ASSERT_EQ(wave.GetWaveState(), CWave::kMatchCheck);
         EXPECT_EQ(At(wave, 1)->mCFront, k.linked) << "the shot, to the green ahead";
@@ -764,7 +769,9 @@ INSTANTIATE_TEST_SUITE_P(CWave, CWaveGlideLinkTest,
                          ::testing::Values(GlideLinkCase{"NeighboursWithin2Point1Pitches", 2.1 * kPitch - 0.5, true, true},
                                            GlideLinkCase{"NeighboursBeyond2Point1Pitches", 2.1 * kPitch + 0.5, true, false},
                                            GlideLinkCase{"EndWithinAPitchAndFour", 2 * kPitch + 3.9, false, true},
-                                           GlideLinkCase{"EndBeyondAPitchAndFour", 2 * kPitch + 4.5, false, false}),
+                                           GlideLinkCase{"EndBeyondAPitchAndFour", 2 * kPitch + 4.5, false, false},
+                                           GlideLinkCase{"InBehindWithinAPitchAndFour", 2 * kPitch + 3.9, false, true, true},
+                                           GlideLinkCase{"InBehindBeyondAPitchAndFour", 2 * kPitch + 4.5, false, false, true}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 #ifndef NDEBUG

@@ -216,7 +216,7 @@ void CBall::DrawOnMachine(Graphics* g, float x, float y)
         u1 = static_cast<float>(mFrame + 1) / static_cast<float>(mImage->mNumCols);
     }
     const bool upright = mImageID == StoneKind::kSpearShot || mImageID == StoneKind::kFireballShot;
-    if (mImageID == 175) {
+    if (mImageID == StoneKind::kCloudShot) {
         g->SetColorizeImages(true);
         g->SetColor(GetObjectColor());
         DrawQuad(g, mImage, left, top, side, u0, u1, upright);

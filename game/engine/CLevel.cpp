@@ -113,9 +113,14 @@ std::string CLevel::SecondPathName(const std::string& first)
 
 void CLevel::ReportMissingFile(const std::string& name)
 {
+    ReportError("Can not load the file \"" + name + "\".");
+}
+
+void CLevel::ReportError(const std::string& text)
+{
     if (gGameApp == nullptr)
         return;
-    gGameApp->MsgBox("Can not load the file \"" + name + "\".", "Error");
+    gGameApp->MsgBox(text, "Error");
     gGameApp->Shutdown();
 }
 
@@ -210,9 +215,13 @@ void CLevel::InitBezier(PointF** controlPoints, int count, bool firstPath)
         const PointF& p2 = *controlPoints[i + 2];
         const PointF& p3 = *controlPoints[i + 3];
         dense[length++] = TPoint<double>(p0.x, p0.y);
-        auto bezier = [](double t, float a, float b, float c, float d) {
+        // Each point is a float. Stored through a volatile float, since the
+        // vectoriser of an optimised build otherwise keeps the double and
+        // the paths of Debug and Release builds differ.
+        auto bezier = [](double t, float a, float b, float c, float d) -> float {
             const double u = 1 - t;
-            return static_cast<float>(d * t * t * t + a * u * u * u + b * 3 * t * u * u + c * 3 * t * t * u);
+            volatile float rounded = static_cast<float>(d * t * t * t + a * u * u * u + b * 3 * t * u * u + c * 3 * t * t * u);
+            return rounded;
         };
         for (double t = 0.0001; t < 1; t += 0.0001)
             dense[length++] = TPoint<double>(bezier(t, p0.x, p1.x, p2.x, p3.x), bezier(t, p0.y, p1.y, p2.y, p3.y));

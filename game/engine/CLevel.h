@@ -135,8 +135,9 @@ public:
 private:
     /// Applies one line's key and fields; `line` names it in warnings.
     void ApplyLine(const std::string& key, const std::vector<std::string>& fields, const std::string& line);
-    /// Finishes the run quotas after the last line; false when they cannot be met.
-    bool FinishChains();
+    /// Finishes the run quotas after the last line; false when they cannot
+    /// be met, with the text of the failed check in `failed`.
+    bool FinishChains(std::string* failed);
     static void WarnDesigner(const std::string& text);
     /// Reads one path file into the path; false when it is missing or not
     /// a valid path, and then that path is left unloaded.
@@ -144,6 +145,8 @@ private:
     /// The "Error" box naming a designer file the level cannot do without,
     /// then the shut-down.
     static void ReportMissingFile(const std::string& name);
+    /// `text` in the "Error" box and on standard error, then the shut-down.
+    static void ReportError(const std::string& text);
     void InstallPath(bool firstPath, TPoint<double>* points, float* angles, short* frames, int length);
 };
 

@@ -12,11 +12,13 @@
 #include "game/field/CSkullOfDoom.h"
 #include "game/field/CSunBeam.h"
 #include "game/res/Res.h"
+#include "talvoappframework/core/TalvoAssert.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -173,8 +175,12 @@ int CLevel::LoadParametersForLvl(const char* fileName)
     }
     p_fclose(file);
 
-    if (!FinishChains()) {
-        ReportMissingFile(name);
+    std::string failed;
+    if (!FinishChains(&failed)) {
+        // The failed check is shown, but the game shuts down in order
+        // instead of aborting, so that the profiles are still saved.
+        std::fprintf(stderr, "%s\n", failed.c_str());
+        ReportError(failed);
         return -1;
     }
     // A target of nothing would end the level before it starts.
@@ -348,7 +354,7 @@ void CLevel::ApplyLine(const std::string& key, const std::vector<std::string>& v
     }
 }
 
-bool CLevel::FinishChains()
+bool CLevel::FinishChains(std::string* failed)
 {
     const Player player = CurrentPlayer();
     if (player.mode == kStrategy && gGameApp != nullptr && player.difficulty >= 0 && player.difficulty <= 3) {
@@ -371,12 +377,16 @@ bool CLevel::FinishChains()
     for (int i = 0; i < 6; ++i)
         loaded += static_cast<long long>(i + 1) * m_tChains[i];
     // More stones in the runs than in the chain, or no single stone left:
-    // the level cannot be built, and says so instead of stopping the program.
-    if (loaded > m_nWaveLength)
+    // the level cannot be built.
+    if (loaded > m_nWaveLength) {
+        *failed = FailedCheckText(__FILE__, __LINE__, "LoadedWaveLength<=m_nWaveLength");
         return false;
+    }
     const long long singles = static_cast<long long>(m_tChains[0]) + m_nWaveLength - loaded;
-    if (singles <= 0 || singles > std::numeric_limits<int>::max())
+    if (singles <= 0 || singles > std::numeric_limits<int>::max()) {
+        *failed = FailedCheckText(__FILE__, __LINE__, "m_tChains[0]>0");
         return false;
+    }
     m_tChains[0] = static_cast<int>(singles);
     std::copy(m_tChains, m_tChains + 6, mLoadedChains);
     return true;

@@ -74,8 +74,10 @@ CManager::~CManager()
 
 void CManager::Stop(float seconds)
 {
-    // Rounded, since 3.6 s in float is a hair under 360 ticks.
-    mStopTimer += static_cast<int>(std::lround(100.0 * seconds));
+    // Truncated in float: 3.6 s is a hair under 360 ticks in double, but the
+    // float product rounds to 360 exactly.
+    const float ticks = 100.0f * seconds;
+    mStopTimer += static_cast<int>(ticks);
 }
 
 

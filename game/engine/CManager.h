@@ -24,9 +24,8 @@ class Graphics;
 class Image;
 class SoundInstance;
 
-/// The level controller. So far the members and operations its chains, the
-/// top bar, the progress boosts and the play field's falling powerups,
-/// skulls and meteors read and call; the level's rules come later.
+/// The level controller: runs the rules of one level (feeding, takes and
+/// shots, runs, scoring, powerups, the pteranodon) and reports its end.
 class CManager {
 public:
     /// The head of the first chain on one path, as the skulls read it.
@@ -162,8 +161,6 @@ public:
     /// One logic tick of the pteranodon; with flyOnly it eats nothing.
     void UpdatePteranodon(bool flyOnly);
     void DrawPteranodon(Graphics* g);
-
-    int               mScore = 0;
 
     // ---- Level set-up, life cycle, saved record and drawing ----
     /// The controller of the given application (gGameApp for the default).

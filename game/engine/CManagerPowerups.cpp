@@ -156,7 +156,7 @@ void CManager::UsePowerSpear(CBall* stone, CWave* chain)
                 if (mBoard != nullptr)
                     mBoard->EmitBallExlosion(X(*it), Y(*it), it->mImageID);
                 RemoveStone(*chain, it);
-                mScore += kSpearScore;
+                mStats.mScore += kSpearScore;
                 mDestroyed += 1;
                 PlayTaggedSound(SOUND_SPEAR_HIT, kTagSpearHit);
             }

@@ -7,6 +7,7 @@
 #include "game/engine/CBall.h"
 #include "game/engine/CLevel.h"
 #include "game/engine/CMachine.h"
+#include "game/engine/CMagnet.h"
 #include "game/engine/StoneKinds.h"
 #include "game/field/Board.h"
 #include "game/res/Res.h"
@@ -174,6 +175,8 @@ void CManager::UpdateBallOnMachine(float dt)
             mSpearSpeed = (550 - stone->GetPosY()) / 14;
             if (stone->GetPosY() > ball->GetPosY()) {
                 mSpearSpeed = 0;
+                if (mMagnet != nullptr)
+                    mMagnet->mSpearQuarters += 1;  // the spear icon turns a further quarter
                 UsePowerSpear(stone, chain);
             }
         } else {

@@ -50,6 +50,15 @@ void Link(CBall& ahead, CBall& behind)
 int X(const CBall& b) { return static_cast<int>(b.mPosX); }
 int Y(const CBall& b) { return static_cast<int>(b.mPosY); }
 
+/// The knock of two parts meeting while the rear one pushes: louder than
+/// the sound's own volume, with a small puff midway between the stones.
+void ForwardKnock(Board* board, int x1, int y1, int x2, int y2)
+{
+    PlayTaggedSound(SOUND_BALL_COLLIDE, kCollideTag, 0, 1.5 * (gGameApp != nullptr ? gGameApp->GetSfxVolume() : 1.0));
+    if (board != nullptr)
+        board->EmitDust((x1 + x2) / 2, (y1 + y2) / 2, 1, 1.0f, false, 2);
+}
+
 } // namespace
 
 CWave::CWave(TPoint<double>* points, short* frames, float* angles, int pathLength, CManager* manager)
@@ -848,8 +857,7 @@ void CWave::EnterFirstBall()
         else
             NewSetBallsSpeedForward(x, y->mBallSpeed);
         mBallsList.front().mJoinMark = true;
-        const bool backwards = x->mBallSpeed < 0;
-        const double xx = x->mPosX, xy = x->mPosY, yx = y->mPosX, yy = y->mPosY;
+        const int xx = X(*x), xy = Y(*x), yx = X(*y), yy = Y(*y);
         BallIt r = CheckIfCombo(x);
         if (mBallsList.empty())
             return;
@@ -873,14 +881,8 @@ void CWave::EnterFirstBall()
         if (r->mEntering && r != mBallsList.begin()) {
             r->mEntering = false;
         } else if (!r->mEntering) {
-            // The knock of two parts meeting.
-            if (!backwards) {
-                PlayTaggedSound(SOUND_BALL_COLLIDE, kCollideTag, 0,
-                          1.5 * (gGameApp != nullptr ? gGameApp->GetSfxVolume() : 1.0));
-                if (Board* board = mManager->mBoard)
-                    board->EmitDust(static_cast<int>((xx + yx) / 2), static_cast<int>((xy + yy) / 2), 1, 1.0f,
-                                    false, 2);
-            }
+            // Whichever way the stone ahead moved, it knocks like a push.
+            ForwardKnock(mManager->mBoard, xx, xy, yx, yy);
         }
         if (r != x)
             break;  // a run went; the stones ahead are looked at next tick
@@ -947,10 +949,7 @@ void CWave::NewCheckBallsHit()
                 --y;
                 if (!x->mEntering) {
                     if (x->mBallSpeed >= 0) {
-                        PlayTaggedSound(SOUND_BALL_COLLIDE, kCollideTag, 0,
-                                  1.5 * (gGameApp != nullptr ? gGameApp->GetSfxVolume() : 1.0));
-                        if (Board* board = mManager->mBoard)
-                            board->EmitDust((X(*x) + X(*y)) / 2, (Y(*x) + Y(*y)) / 2, 1, 1.0f, false, 2);
+                        ForwardKnock(mManager->mBoard, X(*x), Y(*x), X(*y), Y(*y));
                     } else {
                         PlayTaggedSound(SOUND_BALL_COLLIDE, kCollideTag);
                         if (Board* board = mManager->mBoard)

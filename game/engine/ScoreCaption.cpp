@@ -5,6 +5,8 @@
 #include "talvoappframework/fonts/Font.h"
 #include "talvoappframework/graphics/Graphics.h"
 
+#include <algorithm>
+
 namespace Talvo {
 
 void ScoreCaption::SetColor(int imageId)
@@ -31,21 +33,15 @@ bool ScoreCaption::Move(float ticks)
     return true;
 }
 
-Color ScoreCaption::FadedColor() const
-{
-    Color color = mColor;
-    if (mLife <= 30)
-        color.mAlpha = 8 * mLife;
-    return color;
-}
-
 void ScoreCaption::Draw(Graphics* g)
 {
+    if (mLife <= 30)
+        mColor.mAlpha = 8 * std::max(mLife, 0);
     Font* font = GetFontById(mFontID);
     if (font == nullptr)
         return;
     g->SetFont(font);
-    g->SetColor(FadedColor());
+    g->SetColor(mColor);
     int maxWidth = 0;
     int lastWidth = 0;
     g->WriteWordWrapped(TRect<int>(static_cast<int>(mX), static_cast<int>(mY), font->StringWidth(mText), 20), mText,

@@ -20,11 +20,11 @@ public:
 
     /// The colour of the stone kind `imageId`; the alpha is kept.
     void SetColor(int imageId);
-    /// One frame of motion; false once the caption is spent and goes.
+    /// One frame of motion; false once the caption is spent (no life left)
+    /// and is to go.
     bool Move(float ticks);
-    /// mColor, its alpha 8 × mLife over the last 30 frames.
-    Color FadedColor() const;
-    /// Left-aligned, word-wrapped, fading over its last 30 frames.
+    /// Left-aligned, word-wrapped; over its last 30 frames mColor's alpha
+    /// becomes 8 × mLife, so the caption fades out.
     void Draw(Graphics* g);
 
     int32_t     mKind;

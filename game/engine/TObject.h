@@ -22,6 +22,8 @@ public:
     TObject(float x, float y);
     TObject(const TObject&) = default;
     TObject& operator=(const TObject&) = default;
+    // Virtual: the scenery layers and scene lists own their sprites as
+    // TObject* and delete the subclasses through it.
     virtual ~TObject() = default;
 
     virtual void SetRotate(float rotate) { mRotate = rotate; }

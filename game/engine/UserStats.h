@@ -3,8 +3,8 @@
 
 namespace Talvo {
 
-/// A level's statistics. So far only the record itself: the scoring that
-/// fills it comes with the controller's scoring.
+/// A level's statistics, filled by the controller's scoring and the play
+/// field's rewards; saved with the game.
 struct UserStats {
     int32_t mScore = 0;
     int32_t mMaxCombo = 0;

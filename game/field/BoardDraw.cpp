@@ -7,7 +7,6 @@
 #include "game/engine/CManager.h"
 #include "game/field/CUpperGuiBar.h"
 #include "game/res/Res.h"
-#include "talvoappframework/fonts/Font.h"
 #include "talvoappframework/graphics/Graphics.h"
 
 #include <algorithm>
@@ -293,29 +292,14 @@ void Board::DrawChosenBallUpper(Graphics* g, std::list<CBall>::iterator it)
 void Board::DrawScoreCaption(Graphics* g)
 {
     for (ScoreCaption& caption : mCaptions) {
-        Font* font = GetFontById(caption.mFontID);
-        g->SetFont(font);
-        if (caption.mLife <= 30)
-            caption.mColor.mAlpha = caption.mLife * 8;
-        g->SetColor(caption.mColor);
-        const int width = font != nullptr ? font->StringWidth(caption.mText) : 0;
-        WriteWordWrapped(g, TRect<int>(static_cast<int>(caption.mX), static_cast<int>(caption.mY), width, 20),
-                         caption.mText, -1, 0);
+        caption.Draw(g);
         g->SetDrawMode(0);
     }
 }
 
 void Board::UpdateCaptions(float dt)
 {
-    for (auto it = mCaptions.begin(); it != mCaptions.end();) {
-        if (it->mLife != 0) {
-            it->mY += it->mSpeedY * dt;
-            --it->mLife;
-            ++it;
-        } else {
-            it = mCaptions.erase(it);
-        }
-    }
+    MoveCaptions(mCaptions, dt);
 }
 
 } // namespace Talvo

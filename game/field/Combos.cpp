@@ -108,10 +108,6 @@ void Board::DrawPterRound(Graphics* g)
     }
 }
 
-namespace {
-
-} // namespace
-
 void Board::UpdateFlingBonusesF(float dt)
 {
     for (auto it = mFlyingAddBonuses.begin(); it != mFlyingAddBonuses.end();) {

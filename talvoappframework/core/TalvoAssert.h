@@ -1,6 +1,11 @@
 #pragma once
 
+#include <string>
+
 namespace Talvo {
+
+/// "file:line: failed assertion `expr'", the text of a failed check.
+std::string FailedCheckText(const char* file, unsigned line, const char* expression);
 
 /// Prints "file:line: failed assertion `expr'" to standard error and stops.
 [[noreturn]] void AssertFailed(const char* file, unsigned line, const char* expression);

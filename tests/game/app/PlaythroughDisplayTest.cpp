@@ -274,7 +274,7 @@ protected:
         LevelState state;
         const Talvo::CManager& m = *board.mLevelManager;
         state.mLevel = CurrentLevel();
-        state.mScore = m.mScore;
+        state.mScore = m.mStats.mScore;
         for (const Talvo::CWave& wave : m.mWaves)
             for (const Talvo::CBall& ball : wave.mBallsList)
             {

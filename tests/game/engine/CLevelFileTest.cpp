@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -179,19 +180,29 @@ TEST_P(CLevelChainTest, RunQuotasAreFinishedAfterTheLastLine)
 INSTANTIATE_TEST_SUITE_P(CLevel, CLevelChainTest, ::testing::ValuesIn(kChains),
                          [](const auto& i) { return std::string(i.param.name); });
 
-struct RefusedCase { const char* name; std::string text; };
+constexpr const char* kTooMany = "LoadedWaveLength<=m_nWaveLength";
+constexpr const char* kNoSingle = "m_tChains[0]>0";
+struct RefusedCase { const char* name; std::string text; const char* check; };
 const RefusedCase kRefused[] = {
-    {"RunsNeedMoreStonesThanTheChain", "Chain=3,4\nWaveLength=10\n"},
-    {"NoSingleStoneLeft", "Chain=2,5\nWaveLength=10\n"},
-    {"NoChainAtAll", ""},
-    {"AHugeRunCount", "Chain=1,2147483647\nChain=6,2147483647\nWaveLength=10\n"},
+    {"RunsNeedMoreStonesThanTheChain", "Chain=3,4\nWaveLength=10\n", kTooMany},
+    {"NoSingleStoneLeft", "Chain=2,5\nWaveLength=10\n", kNoSingle},
+    {"NoChainAtAll", "", kNoSingle},
+    {"AHugeRunCount", "Chain=1,2147483647\nChain=6,2147483647\nWaveLength=10\n", kTooMany},
 };
 class CLevelRefusedTest : public CLevelFileTest, public ::testing::WithParamInterface<RefusedCase> {};
-TEST_P(CLevelRefusedTest, QuotasThatCannotBeMetRefuseTheLevel)
+// The failed check is shown with its source, line and expression, and the
+// game shuts down in order rather than aborting.
+TEST_P(CLevelRefusedTest, QuotasThatCannotBeMetShowTheFailedCheckAndStopTheGame)
 {
     EXPECT_EQ(Load(GetParam().text), -1);
     ASSERT_EQ(BoxesTitled("Error").size(), 1u);
-    EXPECT_NE(BoxesTitled("Error")[0].find("Levels\\Level1Set.txt"), std::string::npos);
+    const std::string expected = std::string(": failed assertion `") + GetParam().check + "'";
+    const std::string text = BoxesTitled("Error")[0];
+    EXPECT_NE(text.find("CLevelFile.cpp:"), std::string::npos) << text;
+    ASSERT_GE(text.size(), expected.size());
+    EXPECT_EQ(text.substr(text.size() - expected.size()), expected) << text;
+    const std::size_t line = text.find("CLevelFile.cpp:") + std::string("CLevelFile.cpp:").size();
+    EXPECT_GT(std::atoi(text.c_str() + line), 0) << text;
     EXPECT_TRUE(mApp.mShutdown);
 }
 INSTANTIATE_TEST_SUITE_P(CLevel, CLevelRefusedTest, ::testing::ValuesIn(kRefused),

@@ -89,6 +89,31 @@ TEST_F(CLevelPathTest, AStraightFourPointPathSamplesEveryQuarterPixelAndRunsOn)
     EXPECT_TRUE(Boxes().empty());
 }
 
+bool IsFloat(double v) { return static_cast<double>(static_cast<float>(v)) == v; }
+
+// Each dense point is rounded to a float; an optimised build must keep that
+// rounding, so that Debug and Release builds sample the same paths.
+TEST_F(CLevelPathTest, SampledPointsAreFloatsAndAStraightPathHasOneAngle)
+{
+    Write("curve.dat", PathBytes({{100, 100}, {250, 40}, {330, 300}, {500, 420}}));
+    mLevel.mPathFile = "Paths\\curve.dat";
+    ASSERT_FLOAT_EQ(mLevel.LoadPath1FromGimp(), 4);
+    for (int i = 0; i < mLevel.GetPath1Length(false); ++i) {
+        ASSERT_TRUE(IsFloat(mLevel.mPath1Points[i].mX)) << i;
+        ASSERT_TRUE(IsFloat(mLevel.mPath1Points[i].mY)) << i;
+    }
+
+    Write("line.dat", PathBytes(kStraight));
+    mLevel.mPathFile = "Paths\\line.dat";
+    ASSERT_FLOAT_EQ(mLevel.LoadPath1FromGimp(), 4);
+    const float right = std::atan2(1.0f, 0.0f);
+    for (int i = 0; i < mLevel.GetPath1Length(true); ++i) {
+        ASSERT_TRUE(IsFloat(mLevel.mPath1Points[i].mX)) << i;
+        ASSERT_EQ(mLevel.mPath1Points[i].mY, 100.0) << i;
+        ASSERT_EQ(mLevel.mPath1Angles[i], right) << i;
+    }
+}
+
 TEST_F(CLevelPathTest, RollingFramesCountUpByAbout0151AndStartAgainPast100)
 {
     Write("line.dat", PathBytes(kStraight));
@@ -109,6 +134,33 @@ TEST_F(CLevelPathTest, RollingFramesCountUpByAbout0151AndStartAgainPast100)
     }
     EXPECT_EQ(wraps, 2);
 }
+
+// Dense points exactly a quarter pixel apart are all kept, so the sampled
+// path has count - 1 + 288 points. The frame runs on by 0.151 a point,
+// starting again after passing 100 (on the 663rd step), and the last point
+// adds 0.05: after 205 steps past the wrap (30.955) that reaches 31, after
+// 397 steps (59.947) it stays 59.
+struct LastFrameCase { int count; short lastFrame; };
+class CLevelLastFrameTest : public CLevelPathTest, public ::testing::WithParamInterface<LastFrameCase> {};
+TEST_P(CLevelLastFrameTest, FramesStepBy0151AndTheLastPointAddsFiveHundredths)
+{
+    const int count = GetParam().count;
+    auto* dense = new Talvo::TPoint<double>[static_cast<std::size_t>(count)];
+    for (int j = 0; j < count; ++j)
+        dense[j] = Talvo::TPoint<double>(100 + 0.25 * j, 100);
+    ASSERT_TRUE(mLevel.ResizePath(dense, nullptr, nullptr, count, true));
+    const int m = mLevel.GetPath1Length(true);
+    ASSERT_EQ(m, count - 1 + 288);
+    const short* frames = mLevel.mPath1Frames;
+    if (m > 663) {
+        EXPECT_EQ(frames[662], 99);
+        EXPECT_EQ(frames[663], 0);
+    }
+    EXPECT_EQ(frames[m - 2], GetParam().lastFrame == 31 ? 30 : 59);
+    EXPECT_EQ(frames[m - 1], GetParam().lastFrame);
+}
+INSTANTIATE_TEST_SUITE_P(CLevel, CLevelLastFrameTest,
+                         ::testing::Values(LastFrameCase{582, 31}, LastFrameCase{111, 59}));
 
 TEST_F(CLevelPathTest, TwoSegmentsJoinWithoutADoubledPoint)
 {

@@ -226,6 +226,54 @@ TEST_F(CMagnetTest, StonesInTheFireballsReachAreMarked)
     EXPECT_FALSE(Stone(2).mInReach);   // 215 away
 }
 
+// Each held powerup marks the stones in its reach: one exactly at the edge
+// is in, one a pixel beyond is not.
+TEST_F(CMagnetTest, AHeldPowerupsReachEndsExactlyAtItsEdge)
+{
+    struct Case {
+        const char* name;
+        int         kind;
+        float       x, y;
+        bool        inReach;
+    };
+    // The lightning band runs from 16 left of the held stone (at x 300) to
+    // 60 right of it; the rings are centred 16 below the beam end (400, 284).
+    const Case cases[] = {
+        {"LightningRightEdge", 180, 360, 300, true},   {"LightningBeyondRight", 180, 361, 300, false},
+        {"LightningLeftEdge", 180, 284, 300, false},   {"LightningInsideLeft", 180, 285, 300, true},
+        {"FireballEdge", 164, 528, 300, true},         {"FireballBeyond", 164, 400, 429, false},
+        {"CloudEdge", 175, 400, 412, true},            {"CloudBeyond", 175, 287, 300, false},
+    };
+    for (const Case& c : cases) {
+        mManager.mWaves.clear();
+        delete mManager.mBallOnMachine;
+        mManager.mBallOnMachine = new CBall(300, 500);
+        mManager.mBallOnMachine->mImageID = c.kind;
+        mManager.mBallOnMachine->mPowerUp = true;
+        Chain({{c.x, c.y}});
+        mManager.UpdateMagnet();  // takes up the look; the reach follows the look it had
+        Aim().mBeamEnd = Talvo::TPoint<double>(400, 284);
+        mManager.UpdateMagnet();
+        EXPECT_EQ(Stone(0).mInReach, c.inReach) << c.name;
+    }
+}
+
+TEST_F(CMagnetTest, AHeldSpearsColumnIsSeventeenPixelsEachSide)
+{
+    for (const auto& [x, focus] : {std::pair{416.5f, true}, std::pair{417.0f, false}, std::pair{383.5f, true},
+                                   std::pair{383.0f, false}}) {
+        mManager.mWaves.clear();
+        delete mManager.mBallOnMachine;
+        mManager.mBallOnMachine = new CBall(300, 500);
+        mManager.mBallOnMachine->mImageID = 169;
+        mManager.mBallOnMachine->mPowerUp = true;
+        Chain({{x, 300}});
+        mManager.UpdateMagnet();
+        mManager.UpdateMagnet();
+        EXPECT_EQ(Aim().mNrFocusBall != -1, focus) << x;
+    }
+}
+
 TEST_F(CMagnetTest, PowerLooksByTheHeldStone)
 {
     struct Case {

@@ -33,12 +33,14 @@ constexpr double kPitch = CBall::kPitch;
 constexpr int    kBlue = 58;
 constexpr int    kRed = 59;
 constexpr int    kGreen = 60;
+constexpr int    kYellow = 61;
 constexpr int    kCrush = 55;
 constexpr int    kBomb = 57;
 constexpr int    kPusher = -1;
 constexpr int    kFireball = 164;
 constexpr int    kSpear = 169;
 constexpr int    kCloud = 175;
+constexpr int    kMeteor = -2;  // a test case marker: a meteor lands, no shot is held
 
 /// One explosion reported to the controller, with the count of destroyed
 /// stones it saw at that moment.
@@ -321,6 +323,36 @@ TEST_F(PowerupsTest, AColourCloudRecoloursAroundABombAndMakesCrushStonesPlain)
     ExpectNextShotSeated(next);
 }
 
+// A stone exactly at a burst's reach is caught, one a pixel beyond is not.
+struct ReachCase { const char* name; int kind; int reach; };
+class BurstReachTest : public PowerupsTest, public ::testing::WithParamInterface<ReachCase> {};
+TEST_P(BurstReachTest, CatchesAStoneExactlyAtItsReachAndNotOnePixelBeyond)
+{
+    const ReachCase& k = GetParam();
+    CWave& wave = Chain({{kRed, 900}, {kGreen, 700}, {kYellow, 500}});
+    const float cx = 300, cy = 250;
+    std::next(wave.mBallsList.begin(), 0)->SetPosXY(cx + static_cast<float>(k.reach), cy);
+    std::next(wave.mBallsList.begin(), 1)->SetPosXY(cx, cy - static_cast<float>(k.reach) - 1);
+    std::next(wave.mBallsList.begin(), 2)->SetPosXY(cx - static_cast<float>(k.reach) - 1, cy);
+    if (k.kind == kMeteor) {
+        mManager.UsePowerFireball(static_cast<int>(cx), static_cast<int>(cy));
+    } else {
+        Hold(Shot(k.kind, cx, cy, kBlue));
+        if (k.kind == kCloud)
+            mManager.UsePowerCloud();
+        else
+            mManager.UsePowerFireball();
+    }
+    if (k.kind == kCloud)
+        EXPECT_EQ(Kinds(wave), (std::vector<int>{kBlue, kGreen, kYellow, kPusher}));
+    else
+        EXPECT_EQ(Kinds(wave), (std::vector<int>{kGreen, kYellow, kPusher}));
+}
+INSTANTIATE_TEST_SUITE_P(Powerups, BurstReachTest,
+                         ::testing::Values(ReachCase{"Fireball", kFireball, 128}, ReachCase{"Meteor", kMeteor, 96},
+                                           ReachCase{"ColourCloud", kCloud, 112}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // ---------------------------------------------------------------- lightning
 
 TEST_F(PowerupsTest, LightningDestroysTheBandButSparesTwoPitchesFromTheStart)
@@ -375,7 +407,7 @@ TEST_P(SpearTest, ReturnsWhileShotsOrTimeAreLeftAndNoMoreThanFifteenThrows)
     mManager.UsePowerSpear(&wave.mBallsList.front(), &wave);
 
     EXPECT_EQ(Kinds(wave), (std::vector<int>{kGreen, kPusher}));
-    EXPECT_EQ(mManager.mScore, 20);
+    EXPECT_EQ(mManager.mStats.mScore, 20);
     EXPECT_EQ(mManager.mDestroyed, 1);
     if (k.returns) {
         EXPECT_EQ(mManager.mBallOnMachine, spear);
@@ -432,7 +464,7 @@ TEST_F(PowerupsTest, ASpearThatHitsAPusherScoresNothingButCountsTheThrow)
     mManager.mSpearShots = 7;
     mManager.UsePowerSpear(&wave.mBallsList.back(), &wave);
     EXPECT_EQ(Kinds(wave), (std::vector<int>{kRed, kPusher}));
-    EXPECT_EQ(mManager.mScore, 0);
+    EXPECT_EQ(mManager.mStats.mScore, 0);
     EXPECT_EQ(mManager.mDestroyed, 0);
     EXPECT_TRUE(mBoard.mCalls.empty());
     EXPECT_EQ(SoundTags(), (std::vector<int>{360}));
@@ -489,7 +521,7 @@ TEST_F(PowerupsTest, DetonatingAllChainsShowsEverySecondStoneAcrossChains)
     EXPECT_FALSE(mManager.mMachine->mBallSeated);
     EXPECT_EQ(SoundTags(), (std::vector<int>{355}));
     EXPECT_EQ(mManager.mDestroyed, 3) << "nothing is scored";
-    EXPECT_EQ(mManager.mScore, 0);
+    EXPECT_EQ(mManager.mStats.mScore, 0);
     EXPECT_TRUE(mManager.mExplosions.empty());
 }
 

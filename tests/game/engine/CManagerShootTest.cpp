@@ -1,5 +1,6 @@
 #include "game/engine/CManager.h"
 
+#include "game/engine/CMagnet.h"
 #include "tests/game/engine/RulesFixture.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +197,67 @@ INSTANTIATE_TEST_SUITE_P(Spears, CManagerSpearTest,
                                            SpearCase{5, 14, 300, true},   // the fifteenth throw
                                            SpearCase{5, 13, 300, false}));
 
+// The spear flies at 35 until it sees the focus stone, then at (550 - the
+// stone's y) / 14; passing the stone strikes it, scores 20 into the level's
+// statistics and turns the aim's spear icon a further quarter each time.
+TEST_F(CManagerShootTest, ASpearFliesAtTheFocusStoneStrikesItAndTurnsTheAimsIcon)
+{
+    CWave& wave = Chain(Touching({kRed, kGreen, kBlue}, 900));
+    mManager.mMagnet = new Talvo::CMagnet();
+    mManager.mMagnet->SetPower(kSpear);
+    CBall* spear = Hold(kSpear);
+    spear->mPowerUp = true;
+    mManager.mSpearShots = 7;
+    const auto throwSpear = [&] {
+        spear->EnableMove();
+        mManager.mMachine->mHolding = false;
+        At(wave, 0)->mFocused = true;
+        int frames = 0;
+        while (mManager.mSpearSpeed != 0 && frames < 100) {
+            mManager.UpdateBallOnMachine(1);
+            ++frames;
+        }
+        return frames;
+    };
+
+    At(wave, 0)->mFocused = true;
+    spear->EnableMove();
+    mManager.mMachine->mHolding = false;
+    mManager.mSpearSpeed = 35;
+    mManager.UpdateBallOnMachine(1);
+    EXPECT_FLOAT_EQ(spear->GetPosY(), 505 - 35);
+    EXPECT_FLOAT_EQ(mManager.mSpearSpeed, (550 - 100) / 14.0f);
+    mManager.UpdateBallOnMachine(1);
+    EXPECT_FLOAT_EQ(spear->GetPosY(), 505 - 35 - (550 - 100) / 14.0f);
+    // At 32.14 a frame the spear passes y 100 on the 13th frame.
+    EXPECT_EQ(throwSpear() + 2, 13);
+    EXPECT_EQ(Kinds(wave), (std::vector<int>{kGreen, kBlue, -1}));
+    EXPECT_EQ(mManager.mStats.mScore, 20);
+    EXPECT_EQ(mManager.mMagnet->mSpearQuarters, 1);
+    ASSERT_EQ(mManager.mBallOnMachine, spear) << "throws left: back on the launcher";
+
+    mManager.mSpearSpeed = 35;
+    throwSpear();
+    EXPECT_EQ(mManager.mStats.mScore, 40);
+    EXPECT_EQ(mManager.mMagnet->mSpearQuarters, 2);
+    for (int i = 0; i < 200; ++i)
+        mManager.mMagnet->UpdateF(1);
+    EXPECT_FLOAT_EQ(mManager.mMagnet->mSpearAngle, 2 * 1.570795f) << "the icon turned half a circle";
+}
+
+TEST_F(CManagerShootTest, ASpearWithoutAFocusStoneFliesAtThirtyFive)
+{
+    Chain(Touching({kRed}, 900));
+    CBall* spear = Hold(kSpear);
+    spear->mPowerUp = true;
+    spear->EnableMove();
+    mManager.mMachine->mHolding = false;
+    mManager.mSpearSpeed = 12;
+    mManager.UpdateBallOnMachine(1);
+    mManager.UpdateBallOnMachine(1);
+    EXPECT_FLOAT_EQ(spear->GetPosY(), 505 - 12 - 35);
+}
+
 // ------------------------------------------------------------ the hit
 
 TEST_F(CManagerShootTest, TheNearestTouchedStoneIsHit)
@@ -342,6 +404,27 @@ TEST_F(CManagerShootTest, AChainBackingIntoTheOneBehindJoinsItsFront)
     EXPECT_EQ(Kinds(mManager.mWaves.front()), (std::vector<int>{kGreen, kBlue, kRed, kYellow, -1}));
     EXPECT_EQ(mBoard.CallsOf("EnableEarthquake"), Strings{"EnableEarthquake 0.1,1"});
 }
+
+// A head and a pusher 37 pixels apart on the path (136 points) merge, 38
+// pixels apart (139 points) do not, whichever chain runs into the other.
+struct MergeCase { const char* name; bool backing; double gap; bool merges; };
+class CManagerMergeTest : public CManagerShootTest, public ::testing::WithParamInterface<MergeCase> {};
+TEST_P(CManagerMergeTest, ChainsMergeWithinThirtySevenPixels)
+{
+    const MergeCase& k = GetParam();
+    CWave& ahead = Chain(Touching({kGreen, kBlue}, 800), k.backing ? CWave::kBackward : CWave::kForward,
+                         k.backing ? -2.0 : 0.0);
+    Chain(Touching({kRed, kYellow}, ahead.mBallsList.back().mPosInCurve - k.gap), CWave::kForward,
+          k.backing ? 0.5 : 1.0);
+    mManager.CheckWavesCollision(k.backing ? mManager.mWaves.begin() : std::next(mManager.mWaves.begin()));
+    EXPECT_EQ(mManager.mWaves.size(), k.merges ? 1U : 2U);
+}
+INSTANTIATE_TEST_SUITE_P(Chains, CManagerMergeTest,
+                         ::testing::Values(MergeCase{"RunningInAt37", false, 136, true},
+                                           MergeCase{"RunningInAt38", false, 139, false},
+                                           MergeCase{"BackingInAt37", true, 136, true},
+                                           MergeCase{"BackingInAt38", true, 139, false}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(CManagerShootTest, ACrushedPusherThatEmptiesTheChainAheadRemovesIt)
 {

@@ -205,13 +205,19 @@ TEST_F(CManagerUpdateTest, ATickAdvancesThePulseAndAnUnknownModeEndsTheLevel)
 
 // ------------------------------------------------------------ stop timer and Strategy
 
-TEST_F(CManagerUpdateTest, StopAddsWholeTicks)
+// Truncated in float: the Strategy timers and the stop powerup's 3.6 s
+// come out whole, a fraction of a tick is dropped.
+struct StopCase { float seconds; int ticks; };
+class CManagerStopTest : public CManagerUpdateTest, public ::testing::WithParamInterface<StopCase> {};
+TEST_P(CManagerStopTest, AddsTheTicksTruncated)
 {
-    mManager.Stop(0.9f);
-    EXPECT_EQ(mManager.mStopTimer, 90);
-    mManager.Stop(0.004f);
-    EXPECT_EQ(mManager.mStopTimer, 90);
+    mManager.mStopTimer = 5;
+    mManager.Stop(GetParam().seconds);
+    EXPECT_EQ(mManager.mStopTimer, 5 + GetParam().ticks) << GetParam().seconds << " s";
 }
+INSTANTIATE_TEST_SUITE_P(CManager, CManagerStopTest,
+                         ::testing::Values(StopCase{0.7f, 70}, StopCase{0.9f, 90}, StopCase{3.6f, 360},
+                                           StopCase{0.1f, 10}, StopCase{0.019f, 1}, StopCase{0.004f, 0}));
 
 TEST_F(CManagerUpdateTest, InClassicTheStopTimerBrakesEveryChainButOneRollingIn)
 {

@@ -174,6 +174,26 @@ TEST_F(CPowerupTest, DrawPowerUpDrawsTheTurningFrameThenTheIconAtTheKindsPlace)
     EXPECT_FLOAT_EQ(mCanvas.mCalls[1].mY, 65);
 }
 
+// The frame turns about a point 2 pixels below its centre: it is moved up
+// by 2 before it is turned.
+TEST_F(CPowerupTest, TheFrameTurnsAboutAPointTwoPixelsBelowItsCentre)
+{
+    Talvo::CPowerSpear spear(100, 200, 0, 0, 168);
+    spear.mRotate = 0.3f;
+    spear.DrawPowerUp(&mGraphics);
+    const std::vector<TalvoTest::DrawCall> frame = mCanvas.CallsOf(178);
+    ASSERT_EQ(frame.size(), 1u);
+    const Talvo::Image* image = Talvo::GetImageById(178);
+    const float hw = static_cast<float>(image->mWidth) / 2;
+    const float hh = static_cast<float>(image->mHeight) / 2;
+    EXPECT_EQ(frame[0].mOp, "BltRotated");
+    EXPECT_FLOAT_EQ(frame[0].mRot, 0.3f);
+    EXPECT_FLOAT_EQ(frame[0].mRotCenterX, hw);
+    EXPECT_FLOAT_EQ(frame[0].mRotCenterY, hh + 2);
+    EXPECT_FLOAT_EQ(frame[0].mX, 100 + spear.mFrameOffsetX - hw + 0.5f);
+    EXPECT_FLOAT_EQ(frame[0].mY, 200 + spear.mFrameOffsetY - (hh + 2) + 0.5f);
+}
+
 TEST_F(CPowerupTest, AKindWithoutAnImageDrawsOnlyItsFrame)
 {
     Talvo::CPowerup odd(50, 60, 0, 0, 9999);

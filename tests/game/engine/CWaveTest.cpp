@@ -680,6 +680,100 @@ TEST_F(CWaveTest, AShotEnteringAtTheHeadNearTheEndOfThePathIsLostAndTheChainRoll
     EXPECT_FALSE(wave.mBallsList.front().mCFront);
 }
 
+// A head within 15 points of the extension's end (with its speed) is lost
+// while a stone enters; half a point more room and the glide goes on.
+class CWaveEnteringMarginTest : public CWaveTest, public ::testing::WithParamInterface<std::pair<double, bool>> {};
+TEST_P(CWaveEnteringMarginTest, AHeadWithinFifteenPointsOfTheEndIsLost)
+{
+    const auto [room, lost] = GetParam();
+    const double end = mManager.mLevel->GetPath1Length(true);
+    CWave& wave = Chain(Touching({kRed, kGreen, kBlue}, end - room - kPitch));
+    CBall shot(0, 0);
+    shot.mBallColor = kGreen;
+    shot.mImageID = kGreen;
+    shot.mPosInCurve = end - room;
+    shot.mBallSpeed = 0;
+    wave.ImputBall(wave.mBallsList.begin(), wave.mBallsList.end(), shot);
+    wave.UpdateWave();
+    EXPECT_EQ(wave.GetWaveState(), lost ? CWave::kRollOut : CWave::kEntering);
+    EXPECT_EQ(wave.mBallsList.size(), lost ? 4u : 5u);
+}
+INSTANTIATE_TEST_SUITE_P(CWave, CWaveEnteringMarginTest,
+                         ::testing::Values(std::pair{15.0, true}, std::pair{15.5, false}));
+
+// Where two parts touch, both take the joint speed: the mean when the rear
+// one is the pusher, the sum when the rear one rolls back, otherwise half
+// the front one's; a standing front part takes the rear one's speed.
+struct JointCase { const char* name; bool pusher; double front, rear, frontAfter, rearAfter; };
+class CWaveJointSpeedTest : public CWaveTest, public ::testing::WithParamInterface<JointCase> {};
+TEST_P(CWaveJointSpeedTest, BothPartsTakeTheJointSpeed)
+{
+    const JointCase& k = GetParam();
+    CWave& wave = k.pusher ? Chain({{kRed, 600}}) : Chain({{kRed, 600}, {kGreen, 500}});
+    CBall& ahead = *At(wave, 0);
+    CBall& behind = *At(wave, 1);
+    if (k.pusher)
+        behind.mPosInCurve = 520;
+    ahead.mCBack = false;
+    behind.mCFront = false;
+    ahead.mBallSpeed = k.front;
+    for (auto it = std::next(wave.mBallsList.begin()); it != wave.mBallsList.end(); ++it)
+        it->mBallSpeed = k.rear;
+    wave.NewCheckBallsHit();
+    EXPECT_TRUE(behind.mCFront);
+    EXPECT_DOUBLE_EQ(ahead.mBallSpeed, k.frontAfter);
+    EXPECT_DOUBLE_EQ(behind.mBallSpeed, k.rearAfter);
+    EXPECT_DOUBLE_EQ(wave.mBallsList.back().mBallSpeed, k.rearAfter);
+}
+INSTANTIATE_TEST_SUITE_P(CWave, CWaveJointSpeedTest,
+                         ::testing::Values(JointCase{"PusherBehindGivesTheMean", true, 3, 5, 4, 4},
+                                           JointCase{"RollingBackGivesTheSum", false, 3, -1, 2, 2},
+                                           JointCase{"PushingGivesHalfTheFront", false, 3, 5, 1.5, 1.5},
+                                           JointCase{"AStandingFrontTakesTheRear", false, 0, 4, 4, 4}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A stone shot between two stones that stand apart: on the glide's first
+// tick the two neighbours link when at most 2.1 pitches apart; when the
+// glide ends the shot links with a neighbour at most a pitch + 4 away.
+struct GlideLinkCase { const char* name; double apart; bool longGlide; bool linked; bool toFront = false; };
+class CWaveGlideLinkTest : public CWaveTest, public ::testing::WithParamInterface<GlideLinkCase> {};
+TEST_P(CWaveGlideLinkTest, LinksWithinItsDistance)
+{
+    const GlideLinkCase& k = GetParam();
+    CWave& wave = Chain({{kGreen, 800}, {kBlue, 800 - k.apart}});
+    CBall shot(0, 0);
+    shot.mBallColor = kRed;
+    shot.mImageID = kRed;
+    const double slot = 800 - k.apart + kPitch;
+    const auto& p = wave.mPathPoints[static_cast<int>(slot)];
+    shot.SetPosXY(static_cast<float>(p.mX), static_cast<float>(p.mY) + (k.longGlide ? 30.0f : 0.5f));
+    shot.mPosInCurve = 800 - k.apart / 2;
+    shot.mBallSpeed = 0;
+    shot.mFitToFront = k.toFront;
+    wave.ImputBall(At(wave, 1), wave.mBallsList.end(), shot);
+    wave.UpdateWave();
+    if (k.longGlide) {
+        ASSERT_EQ(wave.GetWaveState(), CWave::kEntering);
+        EXPECT_EQ(At(wave, 2)->mCFront, k.linked) << "the blue behind, to the green ahead";
+    } else if (k.toFront) {
+        ASSERT_EQ(wave.GetWaveState(), CWave::kMatchCheck);
+        EXPECT_EQ(At(wave, 1)->mCBack, k.linked) << "the shot, to the blue behind";
+        EXPECT_EQ(At(wave, 2)->mCFront, k.linked);
+    } else {
+        ASSERT_EQ(wave.GetWaveState(), CWave::kMatchCheck);
+        EXPECT_EQ(At(wave, 1)->mCFront, k.linked) << "the shot, to the green ahead";
+        EXPECT_EQ(At(wave, 0)->mCBack, k.linked);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(CWave, CWaveGlideLinkTest,
+                         ::testing::Values(GlideLinkCase{"NeighboursWithin2Point1Pitches", 2.1 * kPitch - 0.5, true, true},
+                                           GlideLinkCase{"NeighboursBeyond2Point1Pitches", 2.1 * kPitch + 0.5, true, false},
+                                           GlideLinkCase{"EndWithinAPitchAndFour", 2 * kPitch + 3.9, false, true},
+                                           GlideLinkCase{"EndBeyondAPitchAndFour", 2 * kPitch + 4.5, false, false},
+                                           GlideLinkCase{"InBehindWithinAPitchAndFour", 2 * kPitch + 3.9, false, true, true},
+                                           GlideLinkCase{"InBehindBeyondAPitchAndFour", 2 * kPitch + 4.5, false, false, true}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 #ifndef NDEBUG
 TEST_F(CWaveTest, AStateChangeOnAChainPastItsPathStopsInDebugBuilds)
 {
@@ -881,6 +975,34 @@ TEST_F(CWaveTest, AJoinBehindAGlidingHeadThatRemovesNothingLetsTheGlideFinish)
     EXPECT_FALSE(wave.mBallsList.front().mEntering);
     EXPECT_EQ(Kinds(wave), (std::vector<int>{kGreen, kRed, kBlue, -1}));
 }
+
+// Behind a stone gliding in at the head, a join knocks as a push does
+// (1.5 × the effects volume, a small puff midway) whichever way the stone
+// ahead moves.
+class CWaveHeadJoinKnockTest : public CWaveTest, public ::testing::WithParamInterface<double> {};
+TEST_P(CWaveHeadJoinKnockTest, KnocksAsAPush)
+{
+    CWave& wave = Chain({{kGreen, 600 + kPitch}, {kRed, 600}, {kBlue, 500}});
+    At(wave, 1)->mCBack = false;
+    At(wave, 2)->mCFront = false;
+    At(wave, 1)->mBallSpeed = GetParam();
+    CBall& shot = *At(wave, 0);
+    shot.mEntering = true;
+    shot.SetPosXY(shot.GetPosX(), shot.GetPosY() + 20);
+    wave.mWaveState = CWave::kEntering;
+    mApp.SetSfxVolume(0.4);
+    wave.UpdateWave();
+    const auto knocks = mApp.Sounds()->InstancesOf(kCollide);
+    ASSERT_EQ(knocks.size(), 1u);
+    EXPECT_DOUBLE_EQ(knocks[0]->mVolume, 1.5 * mApp.GetSfxVolume());
+    const CBall& red = *At(wave, 1);
+    const CBall& blue = *At(wave, 2);
+    EXPECT_EQ(mBoard.CallsOf("EmitDust"),
+              (std::vector<std::string>{"EmitDust " + std::to_string((int(red.mPosX) + int(blue.mPosX)) / 2) + "," +
+                                        std::to_string((int(red.mPosY) + int(blue.mPosY)) / 2) + ",1,1,0,2"}));
+}
+INSTANTIATE_TEST_SUITE_P(CWave, CWaveHeadJoinKnockTest, ::testing::Values(0.0, -3.0),
+                         [](const auto& i) { return i.param < 0 ? std::string("AheadMovesBack") : "AheadStands"; });
 
 TEST_F(CWaveTest, ARunRemovedByAJoinAheadOfAGlidingShotEndsTheStep)
 {

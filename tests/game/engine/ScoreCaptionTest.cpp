@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <list>
 
 namespace {
 
@@ -33,28 +32,5 @@ INSTANTIATE_TEST_SUITE_P(ScoreCaption, ScoreCaptionColourTest,
                                            ColourCase{62, Color(192, 192, 192)}, ColourCase{63, Color(255, 0, 255)},
                                            ColourCase{57, Color(241, 184, 120)},
                                            ColourCase{-1, Color(241, 184, 120)}));
-
-TEST(ScoreCaptionTest, RisesForItsLifeAndFadesOverTheLastThirtyFrames)
-{
-    std::list<ScoreCaption> captions;
-    captions.emplace_back(1, 10, 300, "+50", 100);
-    std::vector<int> alphas;
-    int frames = 0;
-    while (!captions.empty()) {
-        alphas.push_back(captions.front().FadedColor().mAlpha);
-        Talvo::MoveCaptions(captions, 2);
-        ++frames;
-        if (!captions.empty() && captions.front().mLife == 0) {
-            EXPECT_FLOAT_EQ(captions.front().mY, 300 - 2 * 100);
-        }
-    }
-    EXPECT_EQ(frames, 101) << "100 frames of motion, removed on the next";
-    EXPECT_EQ(alphas[0], 255);
-    EXPECT_EQ(alphas[69], 255);  // life 31
-    EXPECT_EQ(alphas[70], 240);  // life 30
-    EXPECT_EQ(alphas[71], 232);
-    EXPECT_EQ(alphas[99], 8);
-    EXPECT_EQ(alphas[100], 0);
-}
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -162,6 +163,21 @@ TEST_F(TObjectFrameTest, DrawCentresTheWholeImageOnItsCornerPlusHalfItsSize)
     EXPECT_FLOAT_EQ(call.mY, 50 - 4 + 2 * 10 + 6);
     EXPECT_EQ(call.mSrc, Talvo::TRect<int>(0, 0, 41, 21)) << "the whole strip, not a cel";
     EXPECT_FLOAT_EQ(call.mMatrix.m[0][0], 2);
+}
+
+// Degrees become radians with 3.1415, not pi: half a turn leaves a sine of
+// about 9.3e-5 in the matrix.
+TEST_F(TObjectFrameTest, DrawTurnsDegreesWithThreePointOneFourOneFive)
+{
+    Talvo::TObject object;
+    object.mImage = mImages.Set(110, 40, 20);
+    object.SetRotate(180);
+    object.Draw(&mGraphics);
+    ASSERT_EQ(mCanvas.mCalls.size(), 1u);
+    const Talvo::TalvoMatrix3& m = mCanvas.mCalls[0].mMatrix;
+    EXPECT_NEAR(std::fabs(m.m[0][1]), std::sin(3.1415), 1e-7);
+    EXPECT_NEAR(std::fabs(m.m[1][0]), std::sin(3.1415), 1e-7);
+    EXPECT_NEAR(m.m[0][0], std::cos(3.1415), 1e-6);
 }
 
 TEST_F(TObjectFrameTest, AnObjectWithoutAnImageDrawsNothing)

@@ -182,6 +182,42 @@ TEST_F(BoardDrawTest, StonesOnABridgeStretchAreDrawnInTheUpperPass)
     EXPECT_NE(std::find(board->mLog.begin(), board->mLog.end(), "upper stones"), board->mLog.end());
 }
 
+// The game's own caption pass: a frame's update, then its drawing.
+TEST_F(BoardDrawTest, ACaptionRisesForItsLifeFadingOverTheLastThirtyFrames)
+{
+    LoggedBoard* board = TalvoTest::BoardFixture::Join();
+    board->mCaptions.clear();
+    board->mCaptions.emplace_back(1, 10.0f, 300.0f, "+50", 100);
+    std::vector<int> alphas;
+    int frames = 0;
+    while (!board->mCaptions.empty()) {
+        board->DrawScoreCaption(&mGraphics);
+        alphas.push_back(board->mCaptions.front().mColor.mAlpha);
+        if (board->mCaptions.front().mLife == 0) {
+            EXPECT_FLOAT_EQ(board->mCaptions.front().mY, 300 - 2 * 100);
+        }
+        board->UpdateCaptions(2);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 101) << "100 frames of motion, removed on the next";
+    EXPECT_EQ(alphas[69], 255);  // life 31
+    EXPECT_EQ(alphas[70], 240);  // life 30
+    EXPECT_EQ(alphas[71], 232);
+    EXPECT_EQ(alphas[99], 8);
+    EXPECT_EQ(alphas[100], 0);
+}
+
+TEST_F(BoardDrawTest, ACaptionWithoutLifeGoesAtOnce)
+{
+    LoggedBoard* board = TalvoTest::BoardFixture::Join();
+    board->mCaptions.clear();
+    board->mCaptions.emplace_back(1, 100.0f, 200.0f, "+50", -3);
+    board->DrawScoreCaption(&mGraphics);
+    EXPECT_EQ(board->mCaptions.front().mColor.mAlpha, 0) << "no negative alpha";
+    board->UpdateCaptions(1);
+    EXPECT_TRUE(board->mCaptions.empty()) << "a caption below zero life would otherwise never go";
+}
+
 TEST_F(BoardDrawTest, CaptionsFadeOverTheirLast30FramesAndGoAtZero)
 {
     LoggedBoard* board = TalvoTest::BoardFixture::Join();

@@ -334,8 +334,15 @@ TEST_F(BoardPlayTest, AWonLevelRunsTheBonusRunToTheLevelCompleteScreen)
     const int score = m->mStats.mScore;
     Talvo::Widget* screen = nullptr;
     int frames = 0;
+    std::size_t captions = 0;
     for (; frames < 3000 && screen == nullptr; ++frames) {
         board->Draw(&mGraphics);
+        if (board->mCaptions.size() > captions) {
+            // Each gem's "+50" starts 82 pixels below the path (y 100) at its drop.
+            EXPECT_EQ(board->mCaptions.back().mText, "+50");
+            EXPECT_FLOAT_EQ(board->mCaptions.back().mY, 100 + 82);
+        }
+        captions = board->mCaptions.size();
         Tick(board);
         if (!board->mWidgets.empty())
             screen = board->mWidgets.front();
@@ -352,6 +359,15 @@ TEST_F(BoardPlayTest, AWonLevelRunsTheBonusRunToTheLevelCompleteScreen)
     EXPECT_EQ(m->mStats.mScore, score + 50 * gems);
     EXPECT_EQ(board->mBonusRunPos1, length - 10);
     EXPECT_EQ(m->mPteranodon, nullptr);
+    // The pteranodon's trail: still star dust on the path (y 100) ahead of it.
+    int trail = 0;
+    for (const std::string& call : board->CallsOf("EmitStarDust")) {
+        if (call.find(",1.5,") == std::string::npos)
+            continue;  // a caught gem's sparkle
+        EXPECT_EQ(call.substr(call.find(',')), ",100,4,0,1.5,0") << call;
+        ++trail;
+    }
+    EXPECT_GT(trail, 0);
 }
 
 TEST_F(BoardPlayTest, OnTwoPathsTheBonusRunFliesPathOneThenPathTwoThenOpensTheScreen)
@@ -401,7 +417,8 @@ TEST_F(BoardPlayTest, TheGemCatcherBannerNeedsMoreThanFourGemsAnd70PercentCaught
         int  caught;
         bool banner;
     };
-    for (const Case c : {Case{6, 5, true}, Case{4, 4, false}, Case{10, 6, false}}) {
+    // 7 of 10 is exactly 70 %.
+    for (const Case c : {Case{6, 5, true}, Case{4, 4, false}, Case{10, 7, true}, Case{10, 6, false}}) {
         LoggedBoard* board = Join();
         CManager* m = board->GetLevelManager();
         m->mIntroRunning = false;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -44,6 +46,21 @@ TEST_P(CMeteorFallTest, TheShadowSlidesInFromTheRightOverTheSteps)
 }
 INSTANTIATE_TEST_SUITE_P(CMeteor, CMeteorFallTest, ::testing::ValuesIn(kFalls),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// The shadow starts anywhere from 800 to 899, right of the screen.
+TEST_F(CMeteorFallTest, TheShadowStartsBetween800And899)
+{
+    mImages.Set(184, 40, 40);
+    srand(TalvoTest::kGameTestSeed);
+    int lowest = 10000, highest = -1;
+    for (int i = 0; i < 2000; ++i) {
+        const Talvo::CMeteor meteor(300, 0, 280);
+        lowest = std::min(lowest, meteor.mShadowX);
+        highest = std::max(highest, meteor.mShadowX);
+    }
+    EXPECT_EQ(lowest, 800);
+    EXPECT_EQ(highest, 899);
+}
 
 TEST_F(CMeteorFallTest, DrawPutsTheShadowOnTheTargetLineUnderTheStone)
 {

@@ -86,6 +86,21 @@ TEST_F(MiniBoardTest, AReachedLevelShowsItsBackgroundClosedSkullsAndTheFrame)
     EXPECT_FLOAT_EQ(corner[0].mY, -10);
     EXPECT_EQ(Count(kFrame12), 30u);
     EXPECT_EQ(Count(kFrame21), 20u);
+
+    // The bottom edge sits a pixel below the corners' row, the right edge 5
+    // pixels right of the corner's column.
+    const int w = Talvo::GetImageById(kFrame11)->mWidth;
+    const int h = Talvo::GetImageById(kFrame11)->mHeight;
+    const int v = Talvo::GetImageById(kFrame12)->mWidth;
+    const int k = Talvo::GetImageById(kFrame21)->mHeight;
+    std::vector<float> rows, columns;
+    for (const TalvoTest::DrawCall& tile : mCanvas.CallsOf(kFrame12))
+        rows.push_back(tile.mY);
+    for (const TalvoTest::DrawCall& tile : mCanvas.CallsOf(kFrame21))
+        columns.push_back(tile.mX);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), -10.0f), 15);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), static_cast<float>(-10 + h + 10 * k + 1)), 15);
+    EXPECT_EQ(std::count(columns.begin(), columns.end(), static_cast<float>(-10 + w + 15 * v + 5)), 10);
 }
 
 TEST_F(MiniBoardTest, ALevelNotYetReachedShowsOnlyTheLockAndTheFrame)

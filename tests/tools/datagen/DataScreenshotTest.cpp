@@ -3,22 +3,10 @@
 // level's play field with a chain of stones. Each frame is kept as a PNG in
 // the build folder, for a person to look at.
 #include "game/res/Res.h"
-#include "imagelib/Image.h"
-#include "imagelib/ImageLib.h"
 #include "talvoappframework/fonts/Font.h"
 #include "talvoappframework/graphics/Graphics.h"
 #include "talvoappframework/graphics/Image.h"
-#include "talvoappframework/platform/EventShell.h"
-#include "talvoappframework/platform/HostServices.h"
-#include "talvoappframework/platform/PreferencesStore.h"
-#include "talvoappframework/resources/ResourceManager.h"
-#include "talvoappframework/widgets/Widget.h"
-#include "talvoappframework/widgets/WidgetManager.h"
-#include "PakLib/ResourceFolder.h"
-#include "tests/integration/scene/SceneApp.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/FakeSleeper.h"
-#include "tests/support/RecordingMessageBox.h"
+#include "tests/support/ScreenshotFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -34,16 +22,6 @@
 namespace {
 
 using namespace Talvo;
-
-/// A widget that draws whatever the test gives it.
-class PictureWidget : public Widget {
-public:
-    explicit PictureWidget(std::function<void(Graphics*)> draw) : mDraw(std::move(draw)) {}
-    void Draw(Graphics* g) override { mDraw(g); }
-
-private:
-    std::function<void(Graphics*)> mDraw;
-};
 
 // The level picture lies at (0, 33), under the top bar's lower lip.
 constexpr int kFieldTop = 33;
@@ -177,93 +155,15 @@ void DrawTitle(Graphics* g)
     g->DrawString("Play", (x0 + 30 + bx + IMAGE_FRAME_BUTTON_RIGHT->mWidth) / 2 - FONT_DEFAULT->StringWidth("Play") / 2, by + 25);
 }
 
-class DataScreenshotTest : public ::testing::Test {
+class DataScreenshotTest : public TalvoTest::ScreenshotFixture {
 protected:
-    void SetUp() override
-    {
-        std::filesystem::remove(PreferencesStore("Quorrin\\TalvoAppFramework\\Kravella").GetFilePath());
-        EventShell::Get().Reset();
-        HostServices::SetClock(&mClock);
-        HostServices::SetSleeper(&mSleeper);
-        HostServices::SetMessageBoxHost(&mBox);
-        SetResourceFolder(KRAVELLA_DATA_DIR);
-    }
-    void TearDown() override
-    {
-        if (mScreen != nullptr && mApp != nullptr)
-            mApp->mWidgetManager->RemoveWidget(mScreen.get());
-        mScreen.reset();
-        mApp.reset();
-        SetResourceFolder("");
-        HostServices::SetClock(nullptr);
-        HostServices::SetSleeper(nullptr);
-        HostServices::SetMessageBoxHost(nullptr);
-        EventShell::Get().Reset();
-    }
-
-    /// Starts the application, loads and binds the groups, shows the picture
-    /// and keeps the tenth frame in mApp->mFrame.
-    void Capture(const std::vector<std::string>& groups, std::function<void(Graphics*)> draw)
-    {
-        mApp = std::make_unique<TalvoTest::SceneApp>();
-        TalvoTest::SceneApp& app = *mApp;
-        app.Init();
-        ASSERT_TRUE(app.mInitialized);
-        app.LoadResourceManifest();
-        for (const std::string& group : groups) {
-            ASSERT_TRUE(app.mResourceManager->LoadResources(group)) << app.mResourceManager->GetErrorText();
-            ASSERT_TRUE(ExtractResourcesByName(app.mResourceManager, group.c_str())) << group;
-        }
-        mScreen = std::make_unique<PictureWidget>(std::move(draw));
-        mScreen->Resize(0, 0, 800, 600);
-        app.mWidgetManager->AddWidget(mScreen.get());
-        app.mAfterStep = [&] { mClock.Advance(1); };
-        app.mOnUpdate = [&] {
-            if (app.mUpdateCount == 10)
-                app.CaptureNextPresent();
-            if (app.mCaptures > 0 || app.mUpdateCount > 2000)
-                app.Shutdown();
-        };
-        app.Start();
-        ASSERT_EQ(app.mCaptures, 1) << "no frame was captured";
-        ASSERT_EQ(app.mFrame.size(), 800u * 600u);
-    }
-
-    /// Writes the captured frame as a PNG beside the test.
-    void Keep(const std::string& name)
-    {
-        ImageLib::Image image;
-        image.mWidth = 800;
-        image.mHeight = 600;
-        image.mBits = new uint32_t[800 * 600];
-        for (size_t i = 0; i < mApp->mFrame.size(); ++i)
-            image.mBits[i] = mApp->mFrame[i] | 0xFF000000u;
-        EXPECT_TRUE(ImageLib::WritePNGImage(std::string(SCREENSHOT_DIR) + "/" + name, &image));
-    }
-
-    uint32_t At(int x, int y) const { return mApp->mFrame[static_cast<size_t>(y) * 800 + x] & 0xFFFFFF; }
-
-    /// Distinct colours in a rectangle, a measure of "not a flat fill".
-    size_t ColoursIn(int x, int y, int w, int h) const
-    {
-        std::set<uint32_t> colours;
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i)
-                colours.insert(At(i, j));
-        return colours.size();
-    }
-
-    TalvoTest::FakeClock                 mClock;
-    TalvoTest::FakeSleeper               mSleeper{&mClock};
-    TalvoTest::RecordingMessageBox       mBox;
-    std::unique_ptr<TalvoTest::SceneApp> mApp;
-    std::unique_ptr<PictureWidget>       mScreen;
+    DataScreenshotTest() : ScreenshotFixture(KRAVELLA_DATA_DIR) {}
 };
 
 TEST_F(DataScreenshotTest, TitleScreen)
 {
     ASSERT_NO_FATAL_FAILURE(Capture({"Init", "TitleScreen"}, DrawTitle));
-    Keep("title_screen.png");
+    Keep(std::string(SCREENSHOT_DIR) + "/title_screen.png");
     EXPECT_TRUE(mBox.mShown.empty());
     EXPECT_GT(ColoursIn(0, 0, 800, 600), 2000u) << "a picture, not a fill";
     // The title text is gold on the sky: bright warm pixels around (400, 150).
@@ -278,7 +178,7 @@ TEST_F(DataScreenshotTest, TitleScreen)
 TEST_F(DataScreenshotTest, LevelBackgroundWithStones)
 {
     ASSERT_NO_FATAL_FAILURE(Capture({"Init", "Game", "Level1"}, DrawLevel));
-    Keep("level_with_stones.png");
+    Keep(std::string(SCREENSHOT_DIR) + "/level_with_stones.png");
     EXPECT_TRUE(mBox.mShown.empty());
     EXPECT_GT(ColoursIn(0, kFieldTop, 800, 530), 3000u);
     // The held green stone on the launcher shows green at its lit side.

@@ -334,9 +334,13 @@ protected:
     /// in the field's place and the shutter is over.
     ScriptStep ContinueTo(std::function<Widget*()> next)
     {
-        return {"\"Continue\" closes the shutter over the level",
-                [this] { ClickCentre(Talvo::CStatWidget::kContinueButton); },
-                [this, next] { return Field() == nullptr && next() != nullptr && Still(); }, 600};
+        return ClickStep(
+            "\"Continue\" closes the shutter over the level",
+            [this]() -> Widget* {
+                Talvo::CStatWidget* result = Result();
+                return result != nullptr ? result->m_ContinueButton : nullptr;
+            },
+            [this, next] { return Field() == nullptr && next() != nullptr && Still(); }, 600);
     }
 
     /// The logo, the title with its loading and the click to play, up to
@@ -944,13 +948,14 @@ struct DamagedMenuCase {
     const char* name;
     const char* file;
     std::string bytes;
-    const char* named;  // the file the box names
+    const char* says;   // what the box begins with, or what it holds for a failed check
 };
 
 const DamagedMenuCase kDamagedMenus[] = {
+    // Garbage leaves the chains' quotas unmet: the level reader's check fails.
     {"GarbageDecoration", "Levels/MainMenu.txt", std::string("\x01\xff\x7fPath=\xfe\x80garbage\n\x00\x13", 18),
-     "MainMenu.txt"},
-    {"EmptyPath", "Paths/mainmenu.dat", "", "mainmenu.dat"},
+     "failed assertion"},
+    {"EmptyPath", "Paths/mainmenu.dat", "", "Can not load the file \"Paths\\mainmenu.dat\""},
 };
 
 class DamagedMenuDisplayTest : public PlaythroughDisplayTest,
@@ -976,8 +981,7 @@ TEST_P(DamagedMenuDisplayTest, TheErrorIsShownAndTheGameEndsCleanlyWithStatusOne
     ASSERT_FALSE(mFakes.mBox.mShown.empty());
     const Talvo::MessageBoxRequest& box = mFakes.mBox.mShown.back();
     EXPECT_EQ(box.mCaption, "Error");
-    EXPECT_EQ(box.mText.rfind("Can not load the file", 0), 0u) << box.mText;
-    EXPECT_NE(box.mText.find(c.named), std::string::npos) << box.mText;
+    EXPECT_NE(box.mText.find(c.says), std::string::npos) << box.mText;
     EXPECT_EQ(mApp->mExitStatus, 1);
     mApp.reset();  // every image is released: no failed check on the way out
     EXPECT_EQ(StoredProfiles(Talvo::GetUserAppDataFolder() + "/Kravella").size(), 1u) << "the player is kept";

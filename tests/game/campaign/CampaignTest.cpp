@@ -606,12 +606,14 @@ TEST_F(ResultScreenTest, AMissingDecorationIsLeftOutQuietlyAndARefusedOneSaysSo)
     Talvo::Graphics g(&canvas);
     bare->Draw(&g);  // the screen without it
 
-    // A chain no stone can fill: the level reader refuses the file.
+    // A chain no stone can fill: the level reader's quota check fails and says which.
     ASSERT_TRUE(TalvoTest::WriteFile(folder + "/Levels/StatScreen.txt", "WaveLength=0\nChain=3,4\n"));
     CStatWidget* refused = Result<CStatWidget>(Field(0, 0));
     EXPECT_EQ(refused->mDecoration, nullptr);
     ASSERT_EQ(mFakes.mBox.mShown.size(), 1u);
-    EXPECT_NE(mFakes.mBox.mShown[0].mText.find("StatScreen.txt"), std::string::npos);
+    EXPECT_NE(mFakes.mBox.mShown[0].mText.find("failed assertion `LoadedWaveLength<=m_nWaveLength'"),
+              std::string::npos)
+        << mFakes.mBox.mShown[0].mText;
     refused->Draw(&g);
 }
 

@@ -801,8 +801,11 @@ TEST_F(PlaythroughDisplayTest, SurvivalPreviewsTwoMapsAndTheTrophyRoomOpens)
              for (Widget* child : survival()->mWidgets)
                  previews += dynamic_cast<Talvo::MiniBoard*>(child) != nullptr ? 1 : 0;
              EXPECT_EQ(previews, 1);
-             EXPECT_EQ(std::count(Board::m_sBoards.begin(), Board::m_sBoards.end(), firstPreview), 0)
-                 << "the first preview is gone";
+             // By count, not by address: the new preview may be made where the old one was.
+             const auto alive = std::count_if(Board::m_sBoards.begin(), Board::m_sBoards.end(), [](Board* board) {
+                 return dynamic_cast<Talvo::MiniBoard*>(board) != nullptr;
+             });
+             EXPECT_EQ(alive, 1) << "the first preview is gone";
              return true;
          },
          30},

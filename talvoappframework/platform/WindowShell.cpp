@@ -1,6 +1,7 @@
 #include "talvoappframework/platform/WindowShell.h"
 
 #include "talvoappframework/platform/EventShell.h"
+#include "talvoappframework/platform/HostCursor.h"
 #include "talvoappframework/platform/HostWindow.h"
 
 #include <SDL2/SDL.h>
@@ -129,6 +130,8 @@ void SetCursorPos(int x, int y)
     }
     if (front == nullptr)
         return;
+    // The point is the picture's; the window shows it scaled.
+    HostCursor::MapPictureToWindow(EventShell::Get().FindWindow(SDL_GetWindowID(front)), &x, &y);
     const int wasVisible = SDL_ShowCursor(SDL_QUERY);
     SDL_WarpMouseInWindow(front, x, y);
     SDL_ShowCursor(wasVisible == SDL_ENABLE ? SDL_ENABLE : SDL_DISABLE);

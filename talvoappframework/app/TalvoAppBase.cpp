@@ -23,6 +23,7 @@
 #include "talvoappframework/widgets/Widget.h"
 #include "talvoappframework/widgets/WidgetManager.h"
 #include "talvoappframework/platform/DesktopApi.h"
+#include "talvoappframework/platform/DisplayHost.h"
 #include "talvoappframework/platform/HostWindow.h"
 #include "talvoappframework/platform/WindowShell.h"
 
@@ -294,7 +295,8 @@ void TalvoAppBase::MakeWindow()
         // request, or grants it late, still shows the whole scaled picture.
         int displayWidth = 0;
         int displayHeight = 0;
-        if (!GetMainDisplaySize(&displayWidth, &displayHeight) || displayWidth <= 0 || displayHeight <= 0) {
+        if (!DisplayHost::Get().GetDisplaySize(&displayWidth, &displayHeight) || displayWidth <= 0 ||
+            displayHeight <= 0) {
             displayWidth = mWidth;
             displayHeight = mHeight;
         }

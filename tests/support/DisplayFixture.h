@@ -14,6 +14,16 @@ namespace TalvoTest {
 /// breaks, for what a real display cannot be made to do.
 class FakeDisplayHost : public Talvo::SdlDisplayHost {
 public:
+    /// The main display's size: mDisplayWidth × mDisplayHeight when set, as
+    /// a display other than the offscreen driver's fixed one.
+    bool GetDisplaySize(int* width, int* height) override
+    {
+        if (mDisplayWidth <= 0 || mDisplayHeight <= 0)
+            return SdlDisplayHost::GetDisplaySize(width, height);
+        *width = mDisplayWidth;
+        *height = mDisplayHeight;
+        return true;
+    }
     bool GetRefreshRate(uint32_t* rate) override
     {
         if (!mHasRate)
@@ -24,16 +34,22 @@ public:
     bool EnterFullScreen(Talvo::HostWindow* window, int width, int height) override
     {
         ++mEnterCount;
+        // SDL would size the window to the offscreen display: a set display
+        // size stands for the host's full screen, the window already covering it.
+        if (mDisplayWidth > 0)
+            return !mFailFullScreen;
         return !mFailFullScreen && SdlDisplayHost::EnterFullScreen(window, width, height);
     }
     bool LeaveFullScreen(Talvo::HostWindow* window) override
     {
         ++mLeaveCount;
-        return SdlDisplayHost::LeaveFullScreen(window);
+        return mDisplayWidth > 0 || SdlDisplayHost::LeaveFullScreen(window);
     }
     bool SetupGL(Talvo::HostWindow* window) override { return !mFailGL && SdlDisplayHost::SetupGL(window); }
     void DebuggerBreak() override { ++mBreakCount; }
 
+    int      mDisplayWidth = 0;
+    int      mDisplayHeight = 0;
     bool     mHasRate = true;
     uint32_t mRate = 60;
     bool     mFailFullScreen = false;

@@ -147,10 +147,12 @@ int32_t DIRECTDRAW2::CreatePrimary(DIRECTDRAWSURFACE3* surface)
     int drawableHeight = 0;
     host.GetDrawableSize(window, &drawableWidth, &drawableHeight);
     // In full screen the picture keeps the requested size; in a window it
-    // is the window's size when it was made. Either way it is scaled into
-    // whatever the window is when shown, as the desktop may resize it.
-    int portWidth = mFullScreen ? mBounds.right : drawableWidth;
-    int portHeight = mFullScreen ? mBounds.bottom : drawableHeight;
+    // is the size asked for, else the window's size now. Either way it is
+    // scaled into whatever the window is when shown, as the desktop may
+    // resize it.
+    int portWidth = mFullScreen ? mBounds.right : static_cast<int>(std::min<uint32_t>(surface->mDesc.dwWidth, 32767));
+    int portHeight =
+        mFullScreen ? mBounds.bottom : static_cast<int>(std::min<uint32_t>(surface->mDesc.dwHeight, 32767));
     if (portWidth <= 0 || portHeight <= 0) {
         portWidth = drawableWidth;
         portHeight = drawableHeight;

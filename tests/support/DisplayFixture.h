@@ -45,11 +45,23 @@ public:
         ++mLeaveCount;
         return mDisplayWidth > 0 || SdlDisplayHost::LeaveFullScreen(window);
     }
+    /// The drawable's size: mDrawableWidth × mDrawableHeight when set, as a
+    /// window the desktop resized (the offscreen driver's never changes).
+    void GetDrawableSize(Talvo::HostWindow* window, int* width, int* height) override
+    {
+        SdlDisplayHost::GetDrawableSize(window, width, height);
+        if (mDrawableWidth > 0 && mDrawableHeight > 0) {
+            *width = mDrawableWidth;
+            *height = mDrawableHeight;
+        }
+    }
     bool SetupGL(Talvo::HostWindow* window) override { return !mFailGL && SdlDisplayHost::SetupGL(window); }
     void DebuggerBreak() override { ++mBreakCount; }
 
     int      mDisplayWidth = 0;
     int      mDisplayHeight = 0;
+    int      mDrawableWidth = 0;
+    int      mDrawableHeight = 0;
     bool     mHasRate = true;
     uint32_t mRate = 60;
     bool     mFailFullScreen = false;

@@ -150,6 +150,25 @@ protected:
     {
         return frame.empty() ? 0 : frame[static_cast<size_t>(y) * 800 + x];
     }
+    /// The window's own pixels as last presented, rows from the top.
+    std::vector<uint32_t> WindowPixels(int width, int height)
+    {
+        std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+        mApp->mWindow->MakeCurrent();
+        glFinish();
+        glReadBuffer(GL_FRONT);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+                pixels[static_cast<size_t>(y) * width + x] =
+                    0xFF000000u | (static_cast<uint32_t>(p[0]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[2];
+            }
+        }
+        return pixels;
+    }
 
     TalvoTest::ScopedHostFakes  mFakes;
     TalvoTest::FakeDisplayHost  mHost;
@@ -527,6 +546,48 @@ TEST_F(ScreenTest, FullScreenMousePositionsReachTheWidgetsOnThePicture)
     EXPECT_EQ(events, expected);
 }
 
+TEST_F(ScreenTest, WindowTheDesktopResizedShowsAndMapsThePictureFitted)
+{
+    // The 800 x 600 window made 400 wide: the picture goes to 400 x 300,
+    // 150 rows down, from the next present on.
+    ASSERT_TRUE(mApp->mDisplayWindowed);
+    MemoryImage memoryImage;
+    Fill(&memoryImage, kBlue);
+    mWidget.mMemoryImage = &memoryImage;
+    mHost.mDrawableWidth = 400;
+    mHost.mDrawableHeight = 600;
+    for (const bool with3D : {true, false}) {
+        SCOPED_TRACE(with3D ? "3-D" : "software");
+        if (mApp->Is3DAccelerated() != with3D)
+            mApp->Set3DAcclerated(with3D, true);
+        Attempt();  // the size is noticed at this present
+        ASSERT_TRUE(Attempt());
+        const std::vector<uint32_t> shown = WindowPixels(800, 600);
+        auto at = [&](int x, int y) { return shown[static_cast<size_t>(y) * 800 + x]; };
+        EXPECT_TRUE(Near(kRed, at(1, 151)));
+        EXPECT_TRUE(Near(kRed, at(398, 448)));
+        EXPECT_TRUE(Near(kBlack, at(200, 148)));
+        EXPECT_TRUE(Near(kBlack, at(200, 451)));
+        EXPECT_TRUE(Near(kBlue, at(55, 205)));   // the square at (100, 100), halved
+        EXPECT_TRUE(Near(kRed, at(55, 212)));
+    }
+    mWidget.mMemoryImage = nullptr;
+
+    TalvoTest::RecordingWidget target;
+    target.Resize(0, 0, 800, 600);
+    mApp->mWidgetManager->RemoveWidget(&mWidget);
+    mApp->mWidgetManager->AddWidget(&target);
+    TalvoAppBase::WindowProc(mApp->mWindow, WM_MOUSEMOVE, 0, (300 << 16) | 200);
+    TalvoAppBase::WindowProc(mApp->mWindow, WM_MOUSEMOVE, 0, (150 << 16) | 0);
+    TalvoAppBase::WindowProc(mApp->mWindow, WM_MOUSEMOVE, 0, (449 << 16) | 399);
+    mApp->ProcessDeferredMessages(false);
+    const std::vector<std::string> events = target.mEvents;
+    mApp->mWidgetManager->RemoveWidget(&target);
+    mApp->mWidgetManager->AddWidget(&mWidget);
+    const std::vector<std::string> expected = {"MouseMove 400,300", "MouseMove 0,0", "MouseMove 798,598"};
+    EXPECT_EQ(events, expected);
+}
+
 // ---------------------------------------------------------------------------
 // A display larger than the picture
 
@@ -550,25 +611,6 @@ protected:
         mHost.mDisplayHeight = GetParam().height;
         mApp->SwitchScreenMode(false);
         ASSERT_FALSE(mApp->mDisplayWindowed);
-    }
-    /// The window's own pixels as last presented, rows from the top.
-    std::vector<uint32_t> WindowPixels(int width, int height)
-    {
-        std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
-        mApp->mWindow->MakeCurrent();
-        glFinish();
-        glReadBuffer(GL_FRONT);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
-                pixels[static_cast<size_t>(y) * width + x] =
-                    0xFF000000u | (static_cast<uint32_t>(p[0]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[2];
-            }
-        }
-        return pixels;
     }
 };
 

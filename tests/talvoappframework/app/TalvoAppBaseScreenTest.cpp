@@ -600,6 +600,7 @@ struct LargeDisplay {
 const LargeDisplay kLargeDisplays[] = {
     {"Display1280x1024", 1280, 1024, 0, 32, 1280, 960},   // bars above and below
     {"Display1920x1080", 1920, 1080, 240, 0, 1440, 1080},  // bars left and right
+    {"Display800x700", 800, 700, 0, 50, 800, 600},          // one to one, moved down
 };
 
 class LargeDisplayTest : public ScreenTest, public ::testing::WithParamInterface<LargeDisplay> {
@@ -633,7 +634,7 @@ TEST_P(LargeDisplayTest, PointerGoesThroughThePicturesScaleAndBars)
     move(d.left, d.top);                                           // the picture's first pixel
     move(d.left + d.scaledWidth - 1, d.top + d.scaledHeight - 1);  // and its last
     move(d.left + d.scaledWidth / 4, d.top + d.scaledHeight / 4);
-    TalvoAppBase::WindowProc(mApp->mWindow, WM_LBUTTONDOWN, 1, ((d.top + 1) << 16) | (d.left + 1));
+    TalvoAppBase::WindowProc(mApp->mWindow, WM_LBUTTONDOWN, 1, (d.top << 16) | d.left);
     mApp->ProcessDeferredMessages(false);
     const std::vector<std::string> events = target.mEvents;
     mApp->mWidgetManager->RemoveWidget(&target);

@@ -23,7 +23,7 @@ public:
     // SDL's video has started.
     /// Warps the pointer to (x, y) of the front window's content.
     virtual void Warp(int x, int y);
-    /// Detached: the pointer stays put and only relative motion is reported.
+    /// Detached: the pointer is kept inside the window during play.
     virtual void SetDetached(bool detached);
     virtual void SetVisible(bool visible);
     virtual bool IsVisible();

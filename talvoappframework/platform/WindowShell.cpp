@@ -149,7 +149,9 @@ bool IsSystemCursorVisible()
 
 void SetMouseDetached(bool detached)
 {
-    SDL_SetRelativeMouseMode(detached ? SDL_TRUE : SDL_FALSE);
+    HostWindow* main = EventShell::Get().GetMainWindow();
+    if (main != nullptr && main->GetSdlWindow() != nullptr)
+        SDL_SetWindowGrab(main->GetSdlWindow(), detached ? SDL_TRUE : SDL_FALSE);
 }
 
 bool GetMainDisplaySize(int* width, int* height)

@@ -86,6 +86,8 @@ void EmulatedGLContext::FollowDrawable()
     int drawableWidth = 0;
     int drawableHeight = 0;
     DisplayHost::Get().GetDrawableSize(mWindow, &drawableWidth, &drawableHeight);
+    if (drawableWidth <= 0 || drawableHeight <= 0)
+        return;  // minimised: the picture comes back where it was
     int x = 0, y = 0, width = 0, height = 0;
     FitViewport(drawableWidth, drawableHeight, mPictureWidth, mPictureHeight, &x, &y, &width, &height);
     if (x != mViewport[0] || y != mViewport[1] || width != mViewport[2] || height != mViewport[3])

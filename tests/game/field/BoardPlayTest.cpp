@@ -29,6 +29,18 @@ using TalvoTest::LoggedBoard;
 
 class BoardPlayTest : public BoardFixture {
 protected:
+    /// The host's mouse, reporting relative motion through a focused window.
+    void ConnectHostMouse()
+    {
+        Talvo::EventShell::Get().AddWindow(&mMouseWindow);
+        mHost.mEvents.PushWindowEvent(kMouseWindowId, SDL_WINDOWEVENT_FOCUS_GAINED);
+    }
+    void PushRelativeMotion(int dx)
+    {
+        mHost.mEvents.PushMotion(kMouseWindowId, 400, 300, dx, 0);
+        Talvo::PumpHostEvents();
+    }
+
     std::vector<double> Positions(CManager* m) const
     {
         std::vector<double> positions;
@@ -55,6 +67,9 @@ protected:
         m->mDestroyed = m->mTargetBalls;
         m->mWaves.front().mBallsList.clear();
     }
+
+    static constexpr uint32_t kMouseWindowId = 3;
+    Talvo::HostWindow         mMouseWindow{kMouseWindowId, IgnoreMessages};
 };
 
 TEST_F(BoardPlayTest, JoiningLoadsTheLevelAndArmsTheIntroWithTheCursorCaptured)
@@ -162,16 +177,12 @@ TEST_F(BoardPlayTest, AQuickClickWhileTheTakenStoneSlidesIsLostAndAHeldOneShoots
 
 TEST_F(BoardPlayTest, TheLauncherFollowsTheRelativeMotionOfTheHostMouse)
 {
-    constexpr uint32_t kWindowId = 3;
-    Talvo::HostWindow window(kWindowId, IgnoreMessages);
-    Talvo::EventShell::Get().AddWindow(&window);
-    mHost.mEvents.PushWindowEvent(kWindowId, SDL_WINDOWEVENT_FOCUS_GAINED);
+    ConnectHostMouse();
     LoggedBoard* board = Join();
     CManager* m = board->GetLevelManager();
     PlayIntro(board);
     auto move = [&](int dx) {
-        mHost.mEvents.PushMotion(kWindowId, 400, 300, dx, 0);
-        Talvo::PumpHostEvents();
+        PushRelativeMotion(dx);
         board->UpdateF(1);
         board->Update();
     };
@@ -248,10 +259,7 @@ TEST_F(BoardPlayTest, TheMiddleButtonLeavesTheLeftAndRightButtonsAlone)
 
 TEST_F(BoardPlayTest, TheLauncherFollowsThePointersPositionWhateverDeviceMovesIt)
 {
-    constexpr uint32_t kWindowId = 3;
-    Talvo::HostWindow window(kWindowId, IgnoreMessages);
-    Talvo::EventShell::Get().AddWindow(&window);
-    mHost.mEvents.PushWindowEvent(kWindowId, SDL_WINDOWEVENT_FOCUS_GAINED);
+    ConnectHostMouse();
     LoggedBoard* board = Join();
     CManager* m = board->GetLevelManager();
     PlayIntro(board);
@@ -276,9 +284,7 @@ TEST_F(BoardPlayTest, TheLauncherFollowsThePointersPositionWhateverDeviceMovesIt
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        if (step.dx != 0)
-            mHost.mEvents.PushMotion(kWindowId, 400, 300, step.dx, 0);
-        Talvo::PumpHostEvents();
+        PushRelativeMotion(step.dx);
         if (step.x != kNone && step.drag)
             board->MouseDrag(step.x, 300);
         else if (step.x != kNone)

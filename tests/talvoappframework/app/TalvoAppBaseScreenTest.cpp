@@ -150,6 +150,26 @@ protected:
     {
         return frame.empty() ? 0 : frame[static_cast<size_t>(y) * 800 + x];
     }
+    /// What a widget over the whole picture receives from mouse messages
+    /// sent at these window points.
+    struct WindowPoint {
+        uint32_t message;
+        int      x, y;
+    };
+    std::vector<std::string> WidgetEventsFor(const std::vector<WindowPoint>& points)
+    {
+        TalvoTest::RecordingWidget target;
+        target.Resize(0, 0, 800, 600);
+        mApp->mWidgetManager->RemoveWidget(&mWidget);
+        mApp->mWidgetManager->AddWidget(&target);
+        for (const WindowPoint& p : points)
+            TalvoAppBase::WindowProc(mApp->mWindow, p.message, p.message == WM_LBUTTONDOWN ? 1 : 0, (p.y << 16) | p.x);
+        mApp->ProcessDeferredMessages(false);
+        const std::vector<std::string> events = target.mEvents;  // before removing releases a held button
+        mApp->mWidgetManager->RemoveWidget(&target);
+        mApp->mWidgetManager->AddWidget(&mWidget);
+        return events;
+    }
     /// The window's own pixels as last presented, rows from the top.
     std::vector<uint32_t> WindowPixels(int width, int height)
     {
@@ -531,17 +551,7 @@ TEST_F(ScreenTest, FullScreenMousePositionsReachTheWidgetsOnThePicture)
     ASSERT_EQ(width, 1024) << "no 800 x 600 mode: the picture is scaled over the desktop";
     ASSERT_EQ(height, 768);
 
-    TalvoTest::RecordingWidget target;
-    target.Resize(0, 0, 800, 600);
-    mApp->mWidgetManager->RemoveWidget(&mWidget);
-    mApp->mWidgetManager->AddWidget(&target);
-    TalvoAppBase::WindowProc(mApp->mWindow, WM_MOUSEMOVE, 0, (384 << 16) | 512);
-    TalvoAppBase::WindowProc(mApp->mWindow, WM_LBUTTONDOWN, 1, (767 << 16) | 1023);
-    mApp->ProcessDeferredMessages(false);
-    const std::vector<std::string> events = target.mEvents;
-    mApp->mWidgetManager->RemoveWidget(&target);
-    mApp->mWidgetManager->AddWidget(&mWidget);
-
+    const std::vector<std::string> events = WidgetEventsFor({{WM_MOUSEMOVE, 512, 384}, {WM_LBUTTONDOWN, 1023, 767}});
     const std::vector<std::string> expected = {"MouseMove 400,300", "MouseMove 799,599", "MouseDown 799,599 1"};
     EXPECT_EQ(events, expected);
 }
@@ -573,17 +583,8 @@ TEST_F(ScreenTest, WindowTheDesktopResizedShowsAndMapsThePictureFitted)
     }
     mWidget.mMemoryImage = nullptr;
 
-    TalvoTest::RecordingWidget target;
-    target.Resize(0, 0, 800, 600);
-    mApp->mWidgetManager->RemoveWidget(&mWidget);
-    mApp->mWidgetManager->AddWidget(&target);
-    TalvoAppBase::WindowProc(mApp->mWindow, WM_MOUSEMOVE, 0, (300 << 16) | 200);
-    TalvoAppBase::WindowProc(mApp->mWindow, WM_MOUSEMOVE, 0, (150 << 16) | 0);
-    TalvoAppBase::WindowProc(mApp->mWindow, WM_MOUSEMOVE, 0, (449 << 16) | 399);
-    mApp->ProcessDeferredMessages(false);
-    const std::vector<std::string> events = target.mEvents;
-    mApp->mWidgetManager->RemoveWidget(&target);
-    mApp->mWidgetManager->AddWidget(&mWidget);
+    const std::vector<std::string> events =
+        WidgetEventsFor({{WM_MOUSEMOVE, 200, 300}, {WM_MOUSEMOVE, 0, 150}, {WM_MOUSEMOVE, 399, 449}});
     const std::vector<std::string> expected = {"MouseMove 400,300", "MouseMove 0,0", "MouseMove 798,598"};
     EXPECT_EQ(events, expected);
 }
@@ -623,22 +624,13 @@ TEST_P(LargeDisplayTest, PointerGoesThroughThePicturesScaleAndBars)
     ASSERT_EQ(width, d.width) << "the full-screen window covers the display";
     ASSERT_EQ(height, d.height);
 
-    TalvoTest::RecordingWidget target;
-    target.Resize(0, 0, 800, 600);
-    mApp->mWidgetManager->RemoveWidget(&mWidget);
-    mApp->mWidgetManager->AddWidget(&target);
-    auto move = [&](int px, int py) {
-        TalvoAppBase::WindowProc(mApp->mWindow, WM_MOUSEMOVE, 0, (py << 16) | px);
-    };
-    move(d.width / 2, d.height / 2);
-    move(d.left, d.top);                                           // the picture's first pixel
-    move(d.left + d.scaledWidth - 1, d.top + d.scaledHeight - 1);  // and its last
-    move(d.left + d.scaledWidth / 4, d.top + d.scaledHeight / 4);
-    TalvoAppBase::WindowProc(mApp->mWindow, WM_LBUTTONDOWN, 1, (d.top << 16) | d.left);
-    mApp->ProcessDeferredMessages(false);
-    const std::vector<std::string> events = target.mEvents;
-    mApp->mWidgetManager->RemoveWidget(&target);
-    mApp->mWidgetManager->AddWidget(&mWidget);
+    const std::vector<std::string> events = WidgetEventsFor({
+        {WM_MOUSEMOVE, d.width / 2, d.height / 2},
+        {WM_MOUSEMOVE, d.left, d.top},                                           // the picture's first pixel
+        {WM_MOUSEMOVE, d.left + d.scaledWidth - 1, d.top + d.scaledHeight - 1},  // and its last
+        {WM_MOUSEMOVE, d.left + d.scaledWidth / 4, d.top + d.scaledHeight / 4},
+        {WM_LBUTTONDOWN, d.left, d.top},
+    });
 
     const std::vector<std::string> expected = {"MouseMove 400,300", "MouseMove 0,0",   "MouseMove 799,599",
                                                "MouseMove 200,150", "MouseMove 0,0", "MouseDown 0,0 1"};

@@ -17,16 +17,21 @@
 #include "talvoappframework/core/PathHelpers.h"
 #include "talvoappframework/display/DDInterface.h"
 #include "talvoappframework/graphics/MemoryImage.h"
+#include "talvoappframework/platform/DisplayHost.h"
 #include "talvoappframework/platform/PreferencesStore.h"
 #include "talvoappframework/resources/ResourceManager.h"
 #include "talvoappframework/widgets/WidgetManager.h"
 #include "tests/game/app/GameAppTestApp.h"
 #include "tests/game/app/RecordFiles.h"
+#include "tests/support/DisplayFixture.h"
 #include "tests/support/ScopedHostFakes.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -50,6 +55,26 @@ public:
         if (!capture)
             return;
         mCaptureRequested = false;
+        if (mReadWindow) {
+            // What the window shows, bars and all, rows from the top.
+            int width = 0;
+            int height = 0;
+            Talvo::DisplayHost::Get().GetDrawableSize(mWindow, &width, &height);
+            std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+            glFinish();
+            glReadBuffer(GL_FRONT);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            mWindowWidth = width;
+            mWindowHeight = height;
+            mWindowPixels.resize(static_cast<size_t>(width) * height);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+                    mWindowPixels[static_cast<size_t>(y) * width + x] = 0xFF000000u | (uint32_t{p[0]} << 16) |
+                                                                        (uint32_t{p[1]} << 8) | p[2];
+                }
+        }
         Talvo::MemoryImage frame;
         if (mDDInterface->CaptureScreen(&frame) && frame.GetBits() != nullptr)
             mFrame.assign(frame.GetBits(), frame.GetBits() + static_cast<size_t>(frame.mWidth) * frame.mHeight);
@@ -57,6 +82,10 @@ public:
 
     bool                  mCaptureRequested = false;
     std::vector<uint32_t> mFrame;
+    bool                  mReadWindow = false;  // also keep the window's own pixels
+    std::vector<uint32_t> mWindowPixels;
+    int                   mWindowWidth = 0;
+    int                   mWindowHeight = 0;
 };
 
 /// Runs the application on the generated data with a stored player, shows
@@ -64,7 +93,8 @@ public:
 /// the frame drawn `captureAfter` updates later as `name`.png. Returns the
 /// frame, empty when none was captured.
 std::vector<uint32_t> Capture(const std::string& name, const std::function<void(CaptureApp*)>& show,
-                              int captureAfter, const Talvo::CUserProfile& player)
+                              int captureAfter, const Talvo::CUserProfile& player,
+                              const std::function<void(CaptureApp*)>& inspect = nullptr, bool fullScreen = false)
 {
     std::filesystem::remove_all(Talvo::GetUserAppDataFolder() + "/Kravella");
     std::filesystem::remove(Talvo::PreferencesStore("Quorrin\\TalvoAppFramework\\Kravella").GetFilePath());
@@ -74,7 +104,7 @@ std::vector<uint32_t> Capture(const std::string& name, const std::function<void(
     auto app = std::make_unique<CaptureApp>();
     app->mStepClock = &fakes.mClock;
     EXPECT_TRUE(TalvoTest::WriteFile(app->m_DataPath + "/Settings.dat",
-                                     TalvoTest::SettingsBytes(85, 85, 0, 0, -1, -1, 0, 0)));
+                                     TalvoTest::SettingsBytes(85, 85, 0, fullScreen ? 1 : 0, -1, -1, 0, 0)));
     {
         Talvo::CProfileManager& profiles = app->m_ProfileManager;
         profiles.m_Profiles.push_back(player);
@@ -102,7 +132,10 @@ std::vector<uint32_t> Capture(const std::string& name, const std::function<void(
         if (!app->mFrame.empty() || app->mUpdateCount > captureAfter + 2000)
             app->Shutdown();
     };
+    app->mReadWindow = inspect != nullptr;
     app->Start();
+    if (inspect != nullptr)
+        inspect(app.get());
     std::vector<uint32_t> frame = app->mFrame;
     EXPECT_EQ(frame.size(), 800u * 600u) << "no frame was captured";
     if (frame.size() == 800u * 600u) {
@@ -146,6 +179,55 @@ TEST(MainMenuScreenshotTest, TheMenuDrawsFromTheGeneratedData)
     // Late enough for the demo chain to have rolled onto the screen.
     const std::vector<uint32_t> frame =
         Capture("main_menu", [](CaptureApp* app) { app->AddScreen(new Talvo::MainMenu(true)); }, 900, anna);
+    EXPECT_GT(Colours(frame), 200u);
+}
+
+TEST(MainMenuScreenshotTest, FullScreenOnAWideDisplayShowsTheWholeMenuScaledBetweenBars)
+{
+    // The first run's full screen on a 1920 x 1080 display: the picture
+    // 1440 x 1080, 240 pixels in from either side.
+    TalvoTest::FakeDisplayHost display;
+    display.mDisplayWidth = 1920;
+    display.mDisplayHeight = 1080;
+    Talvo::DisplayHost::Set(&display);
+    const std::vector<uint32_t> frame = Capture(
+        "main_menu_full_screen_1920x1080", [](CaptureApp* app) { app->AddScreen(new Talvo::MainMenu(true)); }, 60,
+        Anna(),
+        [](CaptureApp* app) {
+            EXPECT_FALSE(app->mIsWindowed);
+            ASSERT_EQ(app->mWindowWidth, 1920);
+            ASSERT_EQ(app->mWindowHeight, 1080);
+            const std::vector<uint32_t>& shown = app->mWindowPixels;
+            ImageLib::Image image;
+            image.mWidth = 1920;
+            image.mHeight = 1080;
+            image.mBits = new uint32_t[shown.size()];
+            std::copy(shown.begin(), shown.end(), image.mBits);
+            EXPECT_TRUE(ImageLib::WritePNGImage(std::string(SCREENSHOT_DIR) + "/main_menu_window_1920x1080.png", &image));
+            // Every sampled pixel of the bars is black; the picture between
+            // them matches the logical frame scaled by 1.8.
+            for (int y = 0; y < 1080; y += 9) {
+                EXPECT_EQ(shown[static_cast<size_t>(y) * 1920 + 239] & 0xFFFFFF, 0u) << y;
+                EXPECT_EQ(shown[static_cast<size_t>(y) * 1920 + 1680] & 0xFFFFFF, 0u) << y;
+            }
+            int matched = 0;
+            int sampled = 0;
+            for (int y = 20; y < 600; y += 40) {
+                for (int x = 20; x < 800; x += 40) {
+                    const uint32_t logical = app->mFrame[static_cast<size_t>(y) * 800 + x];
+                    const uint32_t window = shown[static_cast<size_t>(y * 9 / 5 + 1) * 1920 + 240 + x * 9 / 5 + 1];
+                    int worst = 0;
+                    for (int shift = 0; shift < 24; shift += 8)
+                        worst = std::max(worst, std::abs(static_cast<int>((logical >> shift) & 0xFF) -
+                                                         static_cast<int>((window >> shift) & 0xFF)));
+                    ++sampled;
+                    matched += worst <= 40 ? 1 : 0;
+                }
+            }
+            EXPECT_GT(matched, sampled * 9 / 10) << matched << " of " << sampled;
+        },
+        true);
+    Talvo::DisplayHost::Set(nullptr);
     EXPECT_GT(Colours(frame), 200u);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace TalvoTest {
 
@@ -87,6 +88,10 @@ protected:
     FakeDisplayHost mHost;
     Talvo::HWND     mWindow = nullptr;
 };
+
+/// The current GL context's front buffer, width x height from the bottom-left
+/// corner, as 0xFFRRGGBB words in rows from the top: what a window shows.
+std::vector<uint32_t> ReadWindowPixels(int width, int height);
 
 /// Channels equal within a tolerance of one step.
 ::testing::AssertionResult SameColor(uint32_t expected, uint32_t actual, int tolerance = 1);

@@ -29,8 +29,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -60,20 +58,9 @@ public:
             int width = 0;
             int height = 0;
             Talvo::DisplayHost::Get().GetDrawableSize(mWindow, &width, &height);
-            std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
-            glFinish();
-            glReadBuffer(GL_FRONT);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            mWindowPixels = TalvoTest::ReadWindowPixels(width, height);
             mWindowWidth = width;
             mWindowHeight = height;
-            mWindowPixels.resize(static_cast<size_t>(width) * height);
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) {
-                    const uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
-                    mWindowPixels[static_cast<size_t>(y) * width + x] = 0xFF000000u | (uint32_t{p[0]} << 16) |
-                                                                        (uint32_t{p[1]} << 8) | p[2];
-                }
         }
         Talvo::MemoryImage frame;
         if (mDDInterface->CaptureScreen(&frame) && frame.GetBits() != nullptr)

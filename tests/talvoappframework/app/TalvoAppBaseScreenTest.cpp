@@ -19,8 +19,6 @@
 #include "imagelib/Image.h"
 #include "imagelib/ImageLib.h"
 
-#include <GL/gl.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -173,21 +171,8 @@ protected:
     /// The window's own pixels as last presented, rows from the top.
     std::vector<uint32_t> WindowPixels(int width, int height)
     {
-        std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
         mApp->mWindow->MakeCurrent();
-        glFinish();
-        glReadBuffer(GL_FRONT);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
-                pixels[static_cast<size_t>(y) * width + x] =
-                    0xFF000000u | (static_cast<uint32_t>(p[0]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[2];
-            }
-        }
-        return pixels;
+        return TalvoTest::ReadWindowPixels(width, height);
     }
 
     TalvoTest::ScopedHostFakes  mFakes;

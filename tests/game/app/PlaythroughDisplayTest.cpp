@@ -670,7 +670,9 @@ TEST_F(PlaythroughDisplayTest, SurvivalPreviewsTwoMapsAndTheTrophyRoomOpens)
              for (Widget* child : survival()->mWidgets)
                  previews += dynamic_cast<Talvo::MiniBoard*>(child) != nullptr ? 1 : 0;
              EXPECT_EQ(previews, 1);
-             EXPECT_EQ(std::count(Board::m_sBoards.begin(), Board::m_sBoards.end(), firstPreview), 0)
+             // The new preview may be made where the first one was freed.
+             EXPECT_EQ(std::count(Board::m_sBoards.begin(), Board::m_sBoards.end(), firstPreview),
+                       preview == firstPreview ? 1 : 0)
                  << "the first preview is gone";
              return true;
          },

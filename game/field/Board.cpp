@@ -228,7 +228,8 @@ void Board::CaptureSystemCursor()
     if (!SteersSystemCursor())
         return;
     HostCursor& cursor = HostCursor::Get();
-    cursor.Warp(400, 300);
+    // Under the launcher, which follows the pointer's position.
+    cursor.Warp(std::clamp(mMouseX, 0, 799), 300);
     cursor.SetDetached(true);
     if (cursor.IsVisible())
         cursor.SetVisible(false);

@@ -84,11 +84,18 @@ public:
     void UpdateF(float dt) override;
     /// Moves the launcher to the mouse.
     void UpdateMachine(float dt);
+    /// Once per frame: the launcher's target follows the pointer's position
+    /// when it moved, else the relative motion (a detached cursor that
+    /// reports no new position), clamped to 0..800.
+    void FollowPointer();
+    /// Once per tick, first: a release that came before any tick saw its
+    /// press takes effect now, one tick after the press.
+    void TakeHeldRelease();
     using Widget::MouseDown;
     using Widget::MouseUp;
     void MouseDown(int x, int y, int clicks) override;
     void MouseUp(int x, int y, int clicks) override;
-    /// The launcher follows the relative motion read in UpdateF instead.
+    /// Note where the pointer is over the board; UpdateF moves the launcher.
     void MouseMove(int x, int y) override;
     void MouseDrag(int x, int y) override;
     void KeyDown(KeyCode key) override;
@@ -271,6 +278,10 @@ public:
     bool    mLeftClick = false;     // a left press waits for the next tick
     bool    mSpaceHeld = false;     // space held in Strategy
     int32_t mMouseX = 400;          // launcher target, 0..800
+    int32_t mPointerX = 400;        // the pointer over the board as last reported
+    bool    mPointerMoved = false;  // mPointerX changed since the last frame
+    bool    mLeftPressUnseen = false;  // no tick has run since the left press
+    bool    mLeftReleaseHeld = false;  // its release waits for that tick
     bool    mMachineArrived = false;  // the entry slide reached the mouse
 
     // The intro, the path preview and the bonus run.

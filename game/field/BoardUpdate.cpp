@@ -39,6 +39,7 @@ void SetFrameworkCursor(int cursor)
 
 void Board::Update()
 {
+    TakeHeldRelease();
     IsAnyBoardPaused();
     MarkDirty();
     if (mPaused || mFocusLost || mLevelManager == nullptr)
@@ -181,10 +182,7 @@ void Board::BurnFuse()
 
 void Board::UpdateF(float dt)
 {
-    int dx = 0;
-    int dy = 0;
-    GetLastMouseDeltas(&dx, &dy);
-    mMouseX = std::clamp(mMouseX + dx, 0, 800);
+    FollowPointer();
     if (mPaused || mFocusLost || mLevelManager == nullptr)
         return;
     CManager* m = mLevelManager;
@@ -278,24 +276,57 @@ void Board::UpdateMachine(float dt)
     mLevelManager->UpdateMagnet();
 }
 
+void Board::FollowPointer()
+{
+    int dx = 0;
+    int dy = 0;
+    GetLastMouseDeltas(&dx, &dy);
+    // An absolute pointer (tablet, touch screen, remote desktop) reports
+    // positions whose relative motion may be nothing; a detached cursor
+    // held at a window edge reports motion but no new position.
+    if (mPointerMoved)
+        mMouseX = std::clamp(mPointerX, 0, 800);
+    else
+        mMouseX = std::clamp(mMouseX + dx, 0, 800);
+    mPointerMoved = false;
+}
+
+void Board::TakeHeldRelease()
+{
+    if (mLeftReleaseHeld && !mLeftPressUnseen) {
+        mLeftClick = false;
+        mLeftReleaseHeld = false;
+    }
+    mLeftPressUnseen = false;
+}
+
 void Board::MouseDown(int x, int y, int clicks)
 {
     Widget::MouseDown(x, y, clicks);
     if (clicks == 3)
         return;
-    if (clicks > 0)
+    if (clicks > 0) {
         mLeftClick = true;
-    else if (clicks < 0)
+        mLeftPressUnseen = true;
+        mLeftReleaseHeld = false;
+    } else if (clicks < 0) {
         mRightHeld = true;
+    }
 }
 
 void Board::MouseUp(int x, int y, int clicks)
 {
     Widget::MouseUp(x, y, clicks);
-    if (clicks > 0)
-        mLeftClick = false;
-    else if (clicks < 0)
+    // A tap sends its press and release between two ticks: the press still
+    // counts once. A release that resumes the level only resumes it.
+    if (clicks > 0 && clicks != 3) {
+        if (mLeftPressUnseen && !mPaused && !mFocusLost)
+            mLeftReleaseHeld = true;
+        else
+            mLeftClick = false;
+    } else if (clicks < 0) {
         mRightHeld = false;
+    }
     // A lost level, or a won one whose bonus run is over, stays as it is
     // under its result screen; the bonus run itself may be resumed.
     const bool over = mLevelEnd && !mLevelWon;
@@ -305,9 +336,17 @@ void Board::MouseUp(int x, int y, int clicks)
         Pause(false, false, true);
 }
 
-void Board::MouseMove(int /*x*/, int /*y*/) {}
+void Board::MouseMove(int x, int /*y*/)
+{
+    if (x != mPointerX)
+        mPointerMoved = true;
+    mPointerX = x;
+}
 
-void Board::MouseDrag(int /*x*/, int /*y*/) {}
+void Board::MouseDrag(int x, int y)
+{
+    MouseMove(x, y);
+}
 
 void Board::KeyDown(KeyCode key)
 {

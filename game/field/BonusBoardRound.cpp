@@ -118,6 +118,7 @@ void BonusBoard::EndRound()
 
 void BonusBoard::Update()
 {
+    TakeHeldRelease();
     if (mSetUpFailed || mLevelManager == nullptr)
         return;
     MarkDirty();
@@ -204,10 +205,7 @@ void BonusBoard::UpdateF(float dt)
     if (mSetUpFailed || mLevelManager == nullptr)
         return;
     CManager* manager = mLevelManager;
-    int dx = 0;
-    int dy = 0;
-    GetLastMouseDeltas(&dx, &dy);
-    mMouseX = std::clamp(mMouseX + dx, 0, 800);
+    FollowPointer();
 
     if (manager->mBallOnMachine != nullptr)
         mChainDim = std::min(1.0f, mChainDim + dt / 30);

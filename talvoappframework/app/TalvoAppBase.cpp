@@ -23,6 +23,7 @@
 #include "talvoappframework/widgets/Widget.h"
 #include "talvoappframework/widgets/WidgetManager.h"
 #include "talvoappframework/platform/DesktopApi.h"
+#include "talvoappframework/platform/DisplayHost.h"
 #include "talvoappframework/platform/HostWindow.h"
 #include "talvoappframework/platform/WindowShell.h"
 
@@ -290,8 +291,17 @@ void TalvoAppBase::MakeWindow()
         }
         mDisplayWindowed = true;
     } else {
-        made = MacCreateWindow(0, 0, mWidth, mHeight, mWindowTitle.c_str(), &TalvoAppBase::WindowProc, nullptr,
-                               &window);
+        // Made as large as the display: a desktop that ignores the full-screen
+        // request, or grants it late, still shows the whole scaled picture.
+        int displayWidth = 0;
+        int displayHeight = 0;
+        if (!DisplayHost::Get().GetDisplaySize(&displayWidth, &displayHeight) || displayWidth <= 0 ||
+            displayHeight <= 0) {
+            displayWidth = mWidth;
+            displayHeight = mHeight;
+        }
+        made = MacCreateWindow(0, 0, displayWidth, displayHeight, mWindowTitle.c_str(), &TalvoAppBase::WindowProc,
+                               nullptr, &window);
         mDisplayWindowed = false;
     }
     if (made == 0 || window == nullptr) {

@@ -82,12 +82,9 @@ void TalvoAppBase::StartCursorThread()
 
 void TalvoAppBase::MapWindowPointToPicture(int* x, int* y) const
 {
-    if (mDisplayWindowed || mWindow == nullptr || mDDInterface == nullptr)
-        return;
-    int left = 0, top = 0, width = 0, height = 0;
-    if (!mWindow->GetContentRect(&left, &top, &width, &height))
-        return;
-    HostCursor::MapWindowToPicture(width, height, mDDInterface->mWidth, mDDInterface->mHeight, x, y);
+    // Through the display's own fit, full screen or a window the desktop
+    // resized alike.
+    HostCursor::MapWindowToPicture(mWindow, x, y);
 }
 
 // ---------------------------------------------------------------------------

@@ -200,8 +200,11 @@ int DDInterface::Init(void* window, bool isWindowed)
         // bar); moving it again here would undo that.
         mDirectDraw->SetCooperativeLevel(hostWindow, DDSCL_NORMAL);
 
+        // The picture's size: the desktop may have made the window another.
         DDSURFACEDESC2 primary;
-        primary.dwFlags = DDSD_CAPS;
+        primary.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+        primary.dwWidth = static_cast<uint32_t>(mWidth);
+        primary.dwHeight = static_cast<uint32_t>(mHeight);
         primary.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | caps3D;
         primary.dwBackBufferCount = 1;
         primary.lpSurface = hostWindow;

@@ -146,23 +146,23 @@ int32_t DIRECTDRAW2::CreatePrimary(DIRECTDRAWSURFACE3* surface)
     int drawableWidth = 0;
     int drawableHeight = 0;
     host.GetDrawableSize(window, &drawableWidth, &drawableHeight);
-    // In full screen the picture keeps the requested size and is scaled
-    // into the display; in a window it is the window's own size.
-    int portWidth = mFullScreen ? mBounds.right : drawableWidth;
-    int portHeight = mFullScreen ? mBounds.bottom : drawableHeight;
+    // In full screen the picture keeps the requested size; in a window it
+    // is the size asked for, else the window's size now. Either way it is
+    // scaled into whatever the window is when shown, as the desktop may
+    // resize it.
+    int portWidth = mFullScreen ? mBounds.right : static_cast<int>(std::min<uint32_t>(surface->mDesc.dwWidth, 32767));
+    int portHeight =
+        mFullScreen ? mBounds.bottom : static_cast<int>(std::min<uint32_t>(surface->mDesc.dwHeight, 32767));
     if (portWidth <= 0 || portHeight <= 0) {
         portWidth = drawableWidth;
         portHeight = drawableHeight;
     }
-    int vx = 0, vy = 0, vw = drawableWidth, vh = drawableHeight;
-    if (mFullScreen)
-        EmulatedGLContext::FitViewport(drawableWidth, drawableHeight, portWidth, portHeight, &vx, &vy, &vw, &vh);
 
     mContext = std::make_unique<EmulatedGLContext>(window);
-    mContext->SetViewport(vx, vy, vw, vh);
     mContext->SetOrtho(0, portWidth, portHeight, 0, -1, 1);
     if (!mContext->MakeCurrent())
         return E_FAIL;
+    mContext->FitPicture(portWidth, portHeight);
 
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);

@@ -415,8 +415,9 @@ void DIRECTDRAWSURFACE3::GLBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, c
 // instead of drawn: Mesa's software rasterizer would shade every pixel of
 // the quad on all its threads, while a frame-buffer blit of one size onto
 // the window is a plain row copy. False, leaving the quad to draw it, when
-// the frame would be scaled or moved on its way (a viewport other than the
-// port, as a fitted full-screen picture has) or the blit is not to be had.
+// the frame would be scaled on its way (a viewport of another size than the
+// port, as a picture fitted into a larger window has) or the blit is not to
+// be had.
 bool DIRECTDRAWSURFACE3::PresentUnscaled(const QDRect& dest, DIRECTDRAWSURFACE3* source, const QDRect& src)
 {
     const int width = src.right - src.left;
@@ -428,9 +429,12 @@ bool DIRECTDRAWSURFACE3::PresentUnscaled(const QDRect& dest, DIRECTDRAWSURFACE3*
         return false;
     const int portWidth = mPortRect.right - mPortRect.left;
     const int portHeight = mPortRect.bottom - mPortRect.top;
+    // A blit is not clipped to the viewport: it must stay off the bars.
+    if (dest.left < 0 || dest.top < 0 || dest.right > portWidth || dest.bottom > portHeight)
+        return false;
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    if (viewport[0] != 0 || viewport[1] != 0 || viewport[2] != portWidth || viewport[3] != portHeight)
+    if (viewport[2] != portWidth || viewport[3] != portHeight)
         return false;
     const FramebufferCalls& calls = GetFramebufferCalls();
     if (!calls.Complete())
@@ -450,10 +454,13 @@ bool DIRECTDRAWSURFACE3::PresentUnscaled(const QDRect& dest, DIRECTDRAWSURFACE3*
     calls.bind(GL_READ_FRAMEBUFFER, reading);
     calls.attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE_ARB, source->mTexture, 0);
     const bool complete = calls.status(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    // The window's rows run bottom-up, the surface's top-down.
+    // The window's rows run bottom-up, the surface's top-down; the port
+    // sits where the viewport puts it.
+    const int left = viewport[0];
+    const int top = viewport[1] + portHeight;
     if (complete)
-        calls.blit(src.left, src.top, src.right, src.bottom, dest.left, portHeight - dest.top, dest.right,
-                   portHeight - dest.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        calls.blit(src.left, src.top, src.right, src.bottom, left + dest.left, top - dest.top, left + dest.right,
+                   top - dest.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     calls.bind(GL_READ_FRAMEBUFFER, 0);
     calls.remove(1, &reading);
     return complete;

@@ -1,5 +1,6 @@
 #include "talvoappframework/platform/EmulatedGLContext.h"
 
+#include "talvoappframework/platform/DisplayHost.h"
 #include "talvoappframework/platform/HostWindow.h"
 
 #include <SDL2/SDL.h>
@@ -107,6 +108,54 @@ void EmulatedGLContext::SetOrtho(double left, double right, double bottom, doubl
         Apply();
 }
 
+void EmulatedGLContext::FitPicture(int width, int height)
+{
+    mPictureWidth = width;
+    mPictureHeight = height;
+    if (mWindow != nullptr)
+        mWindow->SetPictureSize(width, height);
+    FollowDrawable();
+}
+
+void EmulatedGLContext::FollowDrawable()
+{
+    if (mPictureWidth <= 0 || mPictureHeight <= 0)
+        return;
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    DisplayHost::Get().GetDrawableSize(mWindow, &drawableWidth, &drawableHeight);
+    if (drawableWidth <= 0 || drawableHeight <= 0)
+        return;  // minimised: the picture comes back where it was
+    int x = 0, y = 0, width = 0, height = 0;
+    FitViewport(drawableWidth, drawableHeight, mPictureWidth, mPictureHeight, &x, &y, &width, &height);
+    if (x != mViewport[0] || y != mViewport[1] || width != mViewport[2] || height != mViewport[3])
+        SetViewport(x, y, width, height);
+
+    // The bars belong to no frame and nothing draws there; the buffer a
+    // swap hands back may hold anything, so they are cleared in it.
+    if (gCurrent != this || SDL_GL_GetCurrentContext() != mWindow->GetGLContext() ||
+        (x <= 0 && y <= 0 && width >= drawableWidth && height >= drawableHeight))
+        return;
+    GLfloat clearColor[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+    const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    const int bars[4][4] = {{0, 0, x, drawableHeight},
+                            {x + width, 0, drawableWidth - x - width, drawableHeight},
+                            {x, 0, width, y},
+                            {x, y + height, width, drawableHeight - y - height}};
+    for (const auto& bar : bars) {
+        if (bar[2] <= 0 || bar[3] <= 0)
+            continue;
+        glScissor(bar[0], bar[1], bar[2], bar[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (scissored == GL_FALSE)
+        glDisable(GL_SCISSOR_TEST);
+    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+}
+
 bool EmulatedGLContext::MakeCurrent()
 {
     if (mWindow == nullptr)
@@ -130,6 +179,9 @@ void EmulatedGLContext::SwapBuffers()
         return;
     mWindow->SwapBuffers();
     WaitForFrameBefore(SDL_GL_GetCurrentContext());
+    // The desktop may have resized the window (full screen arrives late on
+    // some desktops): the next frame is fitted to what the window is now.
+    FollowDrawable();
 }
 
 EmulatedGLContext* EmulatedGLContext::GetCurrent()

@@ -19,6 +19,11 @@ public:
     /// Viewport in drawable pixels, origin bottom-left as GL has it.
     void SetViewport(int x, int y, int width, int height);
     void SetOrtho(double left, double right, double bottom, double top, double zNear, double zFar);
+    /// Shows a width × height picture scaled into the window with its ratio
+    /// kept, bars around it: the viewport follows the drawable's size from
+    /// now on, checked at every swap, and the bars are kept black. The
+    /// window learns the picture's size, for mapping the pointer.
+    void FitPicture(int width, int height);
 
     /// Makes the window's context current and applies this bundle's
     /// viewport and projection when another bundle (or none) was in force.
@@ -52,8 +57,11 @@ public:
 
 private:
     void Apply();
+    void FollowDrawable();
 
     HostWindow* mWindow;  // borrowed
+    int         mPictureWidth = 0;   // 0 while the viewport is set by hand
+    int         mPictureHeight = 0;
     int         mViewport[4] = {0, 0, 0, 0};
     double      mOrtho[6] = {0, 1, 1, 0, -1, 1};
 };

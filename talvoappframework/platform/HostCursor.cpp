@@ -1,6 +1,8 @@
 #include "talvoappframework/platform/HostCursor.h"
 
+#include "talvoappframework/platform/DisplayHost.h"
 #include "talvoappframework/platform/EmulatedGLContext.h"
+#include "talvoappframework/platform/HostWindow.h"
 #include "talvoappframework/platform/WindowShell.h"
 
 #include <SDL2/SDL.h>
@@ -99,6 +101,46 @@ void HostCursor::MapWindowToPicture(int windowWidth, int windowHeight, int pictu
     const int top = windowHeight - bottom - height;
     *x = static_cast<int>(std::floor(static_cast<double>(*x - left) * pictureWidth / width));
     *y = static_cast<int>(std::floor(static_cast<double>(*y - top) * pictureHeight / height));
+}
+
+namespace {
+
+/// The picture's place in the window's drawable, rows from the top; false
+/// while the window shows no picture.
+bool PictureArea(HostWindow* window, int* left, int* top, int* width, int* height)
+{
+    if (window == nullptr || window->GetPictureWidth() <= 0 || window->GetPictureHeight() <= 0)
+        return false;
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    DisplayHost::Get().GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    int bottom = 0;
+    EmulatedGLContext::FitViewport(drawableWidth, drawableHeight, window->GetPictureWidth(),
+                                   window->GetPictureHeight(), left, &bottom, width, height);
+    *top = drawableHeight - bottom - *height;
+    return *width > 0 && *height > 0;
+}
+
+} // namespace
+
+void HostCursor::MapWindowToPicture(HostWindow* window, int* x, int* y)
+{
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    if (window == nullptr || window->GetPictureWidth() <= 0 || window->GetPictureHeight() <= 0)
+        return;
+    DisplayHost::Get().GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    MapWindowToPicture(drawableWidth, drawableHeight, window->GetPictureWidth(), window->GetPictureHeight(), x, y);
+}
+
+void HostCursor::MapPictureToWindow(HostWindow* window, int* x, int* y)
+{
+    int left = 0, top = 0, width = 0, height = 0;
+    if (!PictureArea(window, &left, &top, &width, &height))
+        return;
+    // The centre of the picture's pixel, so that mapping back gives the pixel.
+    *x = left + static_cast<int>(std::floor((*x + 0.5) * width / window->GetPictureWidth()));
+    *y = top + static_cast<int>(std::floor((*y + 0.5) * height / window->GetPictureHeight()));
 }
 
 } // namespace Talvo

@@ -2,6 +2,8 @@
 
 namespace Talvo {
 
+class HostWindow;
+
 /// The system cursor shapes the framework asks for.
 enum class CursorShape { Arrow, PointingHand, ClosedHand, IBeam, NotAllowed };
 
@@ -21,7 +23,7 @@ public:
     // SDL's video has started.
     /// Warps the pointer to (x, y) of the front window's content.
     virtual void Warp(int x, int y);
-    /// Detached: the pointer stays put and only relative motion is reported.
+    /// Detached: the pointer is kept inside the window during play.
     virtual void SetDetached(bool detached);
     virtual void SetVisible(bool visible);
     virtual bool IsVisible();
@@ -36,6 +38,12 @@ public:
     /// or above and below fall outside the picture; nothing is clamped.
     static void MapWindowToPicture(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight, int* x,
                                    int* y);
+    /// The same for the picture the display shows in `window` now, fitted
+    /// into its drawable as the display fits it; unchanged while the window
+    /// shows no picture.
+    static void MapWindowToPicture(HostWindow* window, int* x, int* y);
+    /// The other way: where the picture's point (*x, *y) is in the window.
+    static void MapPictureToWindow(HostWindow* window, int* x, int* y);
 };
 
 } // namespace Talvo

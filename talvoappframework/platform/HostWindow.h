@@ -72,6 +72,16 @@ public:
     void    SetFullScreenMark(int32_t mark) { mFullScreenMark = mark; }
     int32_t GetFullScreenMark() const { return mFullScreenMark; }
 
+    /// The size of the picture the display shows scaled into this window;
+    /// 0 × 0 before the display has set it.
+    void SetPictureSize(int width, int height)
+    {
+        mPictureWidth = width;
+        mPictureHeight = height;
+    }
+    int GetPictureWidth() const { return mPictureWidth; }
+    int GetPictureHeight() const { return mPictureHeight; }
+
     const CreateStruct& GetCreateStruct() const { return mCreateStruct; }
     void SetCreateStruct(const CreateStruct& record);
 
@@ -84,6 +94,8 @@ private:
     WNDPROC      mProc = nullptr;
     void*        mUserData = nullptr;
     int32_t      mFullScreenMark = 0;
+    int          mPictureWidth = 0;
+    int          mPictureHeight = 0;
     std::string  mTitle;
     std::string  mCreateName;  // mCreateStruct.mName points here
     CreateStruct mCreateStruct;

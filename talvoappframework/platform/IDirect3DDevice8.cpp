@@ -110,15 +110,14 @@ long IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* params)
     mContext = std::make_unique<EmulatedGLContext>(window);
     const int logicalWidth = (w0 == 0 || h0 == 0) ? portWidth : w0;
     const int logicalHeight = (w0 == 0 || h0 == 0) ? portHeight : h0;
-    int vx = 0, vy = 0, vw = portWidth, vh = portHeight;
-    if (!windowed)
-        EmulatedGLContext::FitViewport(portWidth, portHeight, logicalWidth, logicalHeight, &vx, &vy, &vw, &vh);
-    mContext->SetViewport(vx, vy, vw, vh);
     mContext->SetOrtho(0, logicalWidth, logicalHeight, 0, -5000, 5000);
 
     std::lock_guard<std::recursive_mutex> lock(gCriticalRegion);
     if (!mContext->MakeCurrent())
         return -2;
+    // Scaled into the window with its ratio kept, in full screen and in a
+    // window the desktop resized alike.
+    mContext->FitPicture(logicalWidth, logicalHeight);
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
     glEnable(GL_COLOR_MATERIAL);

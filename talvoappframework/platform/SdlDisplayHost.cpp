@@ -50,23 +50,14 @@ bool SdlDisplayHost::GetRefreshRate(uint32_t* rate)
     return true;
 }
 
-bool SdlDisplayHost::EnterFullScreen(HostWindow* window, int width, int height)
+bool SdlDisplayHost::EnterFullScreen(HostWindow* window, int, int)
 {
     if (window == nullptr || window->GetSdlWindow() == nullptr)
         return false;
-    SDL_Window* sdlWindow = window->GetSdlWindow();
-    const int display = SDL_GetWindowDisplayIndex(sdlWindow) >= 0 ? SDL_GetWindowDisplayIndex(sdlWindow) : 0;
-    for (int i = 0; i < SDL_GetNumDisplayModes(display); ++i) {
-        SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(display, i, &mode) == 0 && mode.w == width && mode.h == height) {
-            if (SDL_SetWindowDisplayMode(sdlWindow, &mode) == 0 &&
-                SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN) == 0)
-                return true;
-            break;
-        }
-    }
-    // No such mode: the picture is scaled over the desktop instead.
-    return SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    // Always over the desktop at its own size: the display shows the picture
+    // scaled with its ratio kept, where a switch to a mode of the picture's
+    // size would leave the ratio to the monitor.
+    return SDL_SetWindowFullscreen(window->GetSdlWindow(), SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
 }
 
 bool SdlDisplayHost::LeaveFullScreen(HostWindow* window)

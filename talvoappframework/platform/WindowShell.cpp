@@ -1,6 +1,7 @@
 #include "talvoappframework/platform/WindowShell.h"
 
 #include "talvoappframework/platform/EventShell.h"
+#include "talvoappframework/platform/HostCursor.h"
 #include "talvoappframework/platform/HostWindow.h"
 
 #include <SDL2/SDL.h>
@@ -129,6 +130,8 @@ void SetCursorPos(int x, int y)
     }
     if (front == nullptr)
         return;
+    // The point is the picture's; the window shows it scaled.
+    HostCursor::MapPictureToWindow(EventShell::Get().FindWindow(SDL_GetWindowID(front)), &x, &y);
     const int wasVisible = SDL_ShowCursor(SDL_QUERY);
     SDL_WarpMouseInWindow(front, x, y);
     SDL_ShowCursor(wasVisible == SDL_ENABLE ? SDL_ENABLE : SDL_DISABLE);
@@ -146,7 +149,9 @@ bool IsSystemCursorVisible()
 
 void SetMouseDetached(bool detached)
 {
-    SDL_SetRelativeMouseMode(detached ? SDL_TRUE : SDL_FALSE);
+    HostWindow* main = EventShell::Get().GetMainWindow();
+    if (main != nullptr && main->GetSdlWindow() != nullptr)
+        SDL_SetWindowGrab(main->GetSdlWindow(), detached ? SDL_TRUE : SDL_FALSE);
 }
 
 bool GetMainDisplaySize(int* width, int* height)

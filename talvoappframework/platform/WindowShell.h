@@ -51,7 +51,9 @@ void SetCursorPos(int x, int y);
 
 void SetSystemCursorVisible(bool visible);
 bool IsSystemCursorVisible();
-/// Detached: the cursor stays put and only relative motion is reported.
+/// Detached: the pointer is kept inside the main window, its positions and
+/// motion still reported. (Relative mode would freeze it, but it drops the
+/// positions of an absolute pointer: tablet, touch screen, remote desktop.)
 void SetMouseDetached(bool detached);
 
 /// The main display's size in pixels; false when it cannot be read.

@@ -50,6 +50,24 @@ uint32_t DisplayFixture::ReadPixel(int x, int y, bool front) const
            (static_cast<uint32_t>(rgba[1]) << 8) | rgba[2];
 }
 
+std::vector<uint32_t> ReadWindowPixels(int width, int height)
+{
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    glFinish();
+    glReadBuffer(GL_FRONT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+            pixels[static_cast<size_t>(y) * width + x] = 0xFF000000u | (static_cast<uint32_t>(p[0]) << 16) |
+                                                         (static_cast<uint32_t>(p[1]) << 8) | p[2];
+        }
+    }
+    return pixels;
+}
+
 ::testing::AssertionResult SameColor(uint32_t expected, uint32_t actual, int tolerance)
 {
     // Alpha is not compared: the window's buffer may have no alpha channel.

@@ -536,7 +536,10 @@ TEST_F(PlaythroughDisplayTest, AFirstRunPlaysSavesResumesAndQuitsAndARestartResu
                   [this] { return Field() != nullptr && Settled(); }, 600),
         {"the intro and the path preview run", {}, [this] { return PlayingField() != nullptr && !Field()->mPaused; },
          800},
-        {"relative motion moves the launcher",
+        {"the pointer's position moves the launcher",
+         [this] { mFakes.mEvents.PushMotion(mWindow, 300, 300, 0, 0); },
+         [this] { return Field()->mMouseX == 300; }, 20},
+        {"relative motion at the same position moves the launcher",
          [this, &launcherX] {
              launcherX = Field()->mMouseX;
              mFakes.mEvents.PushMotion(mWindow, 300, 300, -120, 0);

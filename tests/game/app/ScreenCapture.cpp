@@ -7,10 +7,12 @@
 #include "talvoappframework/core/PathHelpers.h"
 #include "talvoappframework/display/DDInterface.h"
 #include "talvoappframework/graphics/MemoryImage.h"
+#include "talvoappframework/platform/DisplayHost.h"
 #include "talvoappframework/platform/PreferencesStore.h"
 #include "talvoappframework/resources/ResourceManager.h"
 #include "talvoappframework/widgets/WidgetManager.h"
 #include "tests/game/app/RecordFiles.h"
+#include "tests/support/DisplayFixture.h"
 #include "tests/support/ScopedHostFakes.h"
 #include "tests/support/TempHome.h"
 #include "game/screens/CommScreen.h"
@@ -33,6 +35,10 @@ void CaptureApp::Redraw(Talvo::TRect<int>* rect)
     if (!capture)
         return;
     mCaptureRequested = false;
+    if (mReadWindow) {
+        Talvo::DisplayHost::Get().GetDrawableSize(mWindow, &mWindowWidth, &mWindowHeight);
+        mWindowPixels = ReadWindowPixels(mWindowWidth, mWindowHeight);
+    }
     Talvo::MemoryImage frame;
     if (mDDInterface->CaptureScreen(&frame) && frame.GetBits() != nullptr)
         mFrame.assign(frame.GetBits(), frame.GetBits() + static_cast<size_t>(frame.mWidth) * frame.mHeight);
@@ -41,7 +47,8 @@ void CaptureApp::Redraw(Talvo::TRect<int>* rect)
 std::vector<uint32_t> CaptureScreen(const std::string& dataDir, const std::string& pngPath,
                                     const std::function<void(CaptureApp*)>& show, int captureAfter,
                                     const Talvo::CUserProfile& player,
-                                    const std::function<void(CaptureApp*, int)>& step)
+                                    const std::function<void(CaptureApp*, int)>& step,
+                                    const std::function<void(CaptureApp*)>& inspect, bool fullScreen)
 {
     std::filesystem::remove_all(Talvo::GetUserAppDataFolder() + "/Kravella");
     std::filesystem::remove(Talvo::PreferencesStore("Quorrin\\TalvoAppFramework\\Kravella").GetFilePath());
@@ -50,7 +57,7 @@ std::vector<uint32_t> CaptureScreen(const std::string& dataDir, const std::strin
     Talvo::SetResourceFolder(dataDir + "/");
     auto app = std::make_unique<CaptureApp>();
     app->mStepClock = &fakes.mClock;
-    EXPECT_TRUE(WriteFile(app->m_DataPath + "/Settings.dat", SettingsBytes(85, 85, 0, 0, -1, -1, 0, 0)));
+    EXPECT_TRUE(WriteFile(app->m_DataPath + "/Settings.dat", SettingsBytes(85, 85, 0, fullScreen ? 1 : 0, -1, -1, 0, 0)));
     {
         Talvo::CProfileManager& profiles = app->m_ProfileManager;
         profiles.m_Profiles.push_back(player);
@@ -80,7 +87,10 @@ std::vector<uint32_t> CaptureScreen(const std::string& dataDir, const std::strin
         if (!app->mFrame.empty() || app->mUpdateCount > captureAfter + 2000)
             app->Shutdown();
     };
+    app->mReadWindow = inspect != nullptr;
     app->Start();
+    if (inspect)
+        inspect(app.get());
     std::vector<uint32_t> frame = app->mFrame;
     EXPECT_EQ(frame.size(), 800u * 600u) << "no frame was captured";
     if (frame.size() == 800u * 600u) {

@@ -18,17 +18,24 @@ public:
 
     bool                  mCaptureRequested = false;
     std::vector<uint32_t> mFrame;
+    bool                  mReadWindow = false;  // also keep the window's own pixels
+    std::vector<uint32_t> mWindowPixels;        // what the window shows, bars and all, rows from the top
+    int                   mWindowWidth = 0;
+    int                   mWindowHeight = 0;
 };
 
 /// Runs the application on the data folder `dataDir` with `player` stored,
 /// shows the screen that `show` makes once the game's group is loaded and
 /// keeps the frame drawn `captureAfter` updates later as the PNG `pngPath`.
 /// `step`, when given, runs on every later update with the number of updates
-/// since `show`. Returns the frame (800 × 600), empty when none was captured.
+/// since `show`; `inspect`, when given, runs once the loop has ended, with
+/// the window's own pixels read too. `fullScreen` starts the game full
+/// screen. Returns the frame (800 × 600), empty when none was captured.
 std::vector<uint32_t> CaptureScreen(const std::string& dataDir, const std::string& pngPath,
                                     const std::function<void(CaptureApp*)>& show, int captureAfter,
                                     const Talvo::CUserProfile& player,
-                                    const std::function<void(CaptureApp*, int)>& step = {});
+                                    const std::function<void(CaptureApp*, int)>& step = {},
+                                    const std::function<void(CaptureApp*)>& inspect = {}, bool fullScreen = false);
 
 /// The number of different colours on a coarse grid: a picture, not a flat fill.
 size_t Colours(const std::vector<uint32_t>& frame);

@@ -29,6 +29,18 @@ using TalvoTest::LoggedBoard;
 
 class BoardPlayTest : public BoardFixture {
 protected:
+    /// The host's mouse, reporting relative motion through a focused window.
+    void ConnectHostMouse()
+    {
+        Talvo::EventShell::Get().AddWindow(&mMouseWindow);
+        mHost.mEvents.PushWindowEvent(kMouseWindowId, SDL_WINDOWEVENT_FOCUS_GAINED);
+    }
+    void PushRelativeMotion(int dx)
+    {
+        mHost.mEvents.PushMotion(kMouseWindowId, 400, 300, dx, 0);
+        Talvo::PumpHostEvents();
+    }
+
     std::vector<double> Positions(CManager* m) const
     {
         std::vector<double> positions;
@@ -55,6 +67,9 @@ protected:
         m->mDestroyed = m->mTargetBalls;
         m->mWaves.front().mBallsList.clear();
     }
+
+    static constexpr uint32_t kMouseWindowId = 3;
+    Talvo::HostWindow         mMouseWindow{kMouseWindowId, IgnoreMessages};
 };
 
 TEST_F(BoardPlayTest, JoiningLoadsTheLevelAndArmsTheIntroWithTheCursorCaptured)
@@ -162,16 +177,12 @@ TEST_F(BoardPlayTest, AQuickClickWhileTheTakenStoneSlidesIsLostAndAHeldOneShoots
 
 TEST_F(BoardPlayTest, TheLauncherFollowsTheRelativeMotionOfTheHostMouse)
 {
-    constexpr uint32_t kWindowId = 3;
-    Talvo::HostWindow window(kWindowId, IgnoreMessages);
-    Talvo::EventShell::Get().AddWindow(&window);
-    mHost.mEvents.PushWindowEvent(kWindowId, SDL_WINDOWEVENT_FOCUS_GAINED);
+    ConnectHostMouse();
     LoggedBoard* board = Join();
     CManager* m = board->GetLevelManager();
     PlayIntro(board);
     auto move = [&](int dx) {
-        mHost.mEvents.PushMotion(kWindowId, 400, 300, dx, 0);
-        Talvo::PumpHostEvents();
+        PushRelativeMotion(dx);
         board->UpdateF(1);
         board->Update();
     };
@@ -190,6 +201,99 @@ TEST_F(BoardPlayTest, TheLauncherFollowsTheRelativeMotionOfTheHostMouse)
     board->Pause(false, false, true);
     board->Update();
     EXPECT_FLOAT_EQ(m->mMachine->GetPosX(), 784 - 56.5f) << "kept 16 pixels inside the field";
+}
+
+TEST_F(BoardPlayTest, ATapBetweenTwoTicksShootsButNotWhileTheStoneSlidesOrWhenItResumes)
+{
+    LoggedBoard* board = Join();
+    CManager* m = board->GetLevelManager();
+    PlayIntro(board);
+    board->mMouseX = 200;
+    Take(board);
+    CBall* held = m->mBallOnMachine;
+    auto tap = [&] {
+        board->MouseDown(200, 300, 1);
+        board->MouseUp(200, 300, 1);
+    };
+
+    ASSERT_TRUE(m->mMachine->mBallArriving);
+    tap();
+    Tick(board);
+    for (int i = 0; i < 200 && m->mMachine->mBallArriving; ++i)
+        Tick(board);
+    ASSERT_FALSE(m->mMachine->mBallArriving);
+    Tick(board, 3);
+    EXPECT_FALSE(held->GetCanMove()) << "a tap while the stone slides is lost, as a click is";
+
+    board->Pause(true, false, true);
+    tap();
+    EXPECT_FALSE(board->mPaused);
+    Tick(board, 3);
+    EXPECT_FALSE(held->GetCanMove()) << "the tap that resumes the level only resumes it";
+
+    tap();
+    EXPECT_TRUE(board->mLeftClick) << "kept for the next tick";
+    board->Update();
+    EXPECT_TRUE(held->GetCanMove()) << "the tap shoots";
+    EXPECT_EQ(Sounds().Tagged(341).size(), 1u);
+    board->Update();
+    EXPECT_FALSE(board->mLeftClick) << "and is over after that tick";
+}
+
+TEST_F(BoardPlayTest, TheMiddleButtonLeavesTheLeftAndRightButtonsAlone)
+{
+    LoggedBoard* board = Join();
+    board->MouseDown(200, 300, 1);
+    board->MouseDown(200, 300, -1);
+    board->Update();  // the intro runs: the press stays pending
+    board->MouseDown(200, 300, 3);
+    board->MouseUp(200, 300, 3);
+    EXPECT_TRUE(board->mLeftClick);
+    EXPECT_TRUE(board->mRightHeld);
+    board->MouseUp(200, 300, 1);
+    board->MouseUp(200, 300, -1);
+    board->MouseDown(200, 300, 3);
+    EXPECT_FALSE(board->mLeftClick);
+    EXPECT_FALSE(board->mRightHeld);
+}
+
+TEST_F(BoardPlayTest, TheLauncherFollowsThePointersPositionWhateverDeviceMovesIt)
+{
+    ConnectHostMouse();
+    LoggedBoard* board = Join();
+    CManager* m = board->GetLevelManager();
+    PlayIntro(board);
+
+    // A position reaches the board as the widget manager reports it (moves,
+    // or drags with a button held); relative motion comes from the host.
+    struct Step {
+        const char* what;
+        int         x;      // a position over the board, or kNone
+        bool        drag;
+        int         dx;     // the host's relative motion
+        int         target; // the launcher's target after the frame
+    };
+    constexpr int kNone = -1000;
+    const Step steps[] = {
+        {"an absolute pointer with no relative motion", 250, false, 0, 250},
+        {"relative motion with the position unchanged", kNone, false, 30, 280},
+        {"a position and its own motion count once", 500, false, 250, 500},
+        {"a drag beyond the right edge", 850, true, 0, 800},
+        {"a drag beyond the left edge", -40, true, 0, 0},
+        {"relative motion again", kNone, false, 120, 120},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        PushRelativeMotion(step.dx);
+        if (step.x != kNone && step.drag)
+            board->MouseDrag(step.x, 300);
+        else if (step.x != kNone)
+            mApp.mWidgetManager->MouseMove(step.x, 300);
+        Tick(board);
+        EXPECT_EQ(board->mMouseX, step.target);
+        board->Update();
+        EXPECT_FLOAT_EQ(m->mMachine->GetPosX(), static_cast<float>(std::clamp(step.target, 16, 784)) - 56.5f);
+    }
 }
 
 TEST_F(BoardPlayTest, ALightningShotStrikesAtOnceAndSeatsTheNextQueuedStone)

@@ -846,6 +846,23 @@ TEST_F(BonusBoardTest, TheChainsRollIntoAWholeSkullInPlayStartAndEnd)
     EXPECT_EQ(drawnSkull([&] { mRound->DrawEnd(&mGraphics); }), whole) << "behind the level-complete screen";
 }
 
+TEST_F(BonusBoardTest, ATapBetweenTwoTicksShootsAndThePointerMovesTheLauncher)
+{
+    AddChain({kRed, kRed, -1});
+    Talvo::CBall* stone = Hold(kRed, 442, 532);
+    stone->DisableMove();
+    mManager->mMachine->mBallArriving = false;
+    mManager->mMachine->mBallSeated = true;
+    mRound->MouseDown(300, 300, 1);
+    mRound->MouseUp(300, 300, 1);
+    mRound->Update();
+    EXPECT_TRUE(stone->GetCanMove());
+
+    mRound->MouseMove(250, 300);
+    mRound->UpdateF(1);
+    EXPECT_EQ(mRound->mMouseX, 250);
+}
+
 TEST_F(BonusBoardTest, StartSequenceVeilsTheFieldWhileItFadesIn)
 {
     mManager->mIntroFade = 255;

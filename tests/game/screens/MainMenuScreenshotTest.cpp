@@ -13,10 +13,16 @@
 #include "game/screens/GameOptionWidget.h"
 #include "game/screens/HowToPlayScreen.h"
 #include "game/screens/SurvivalScreen.h"
+#include "imagelib/Image.h"
+#include "imagelib/ImageLib.h"
+#include "talvoappframework/platform/DisplayHost.h"
 #include "tests/game/screens/ScreenCapture.h"
+#include "tests/support/DisplayFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -35,6 +41,55 @@ TEST(MainMenuScreenshotTest, TheMenuDrawsFromTheGeneratedData)
     // Late enough for the demo chain to have rolled onto the screen.
     const std::vector<uint32_t> frame =
         Capture("main_menu", [](CaptureApp* app) { app->AddScreen(new Talvo::MainMenu(true)); }, 900, anna);
+    EXPECT_GT(Colours(frame), 200u);
+}
+
+TEST(MainMenuScreenshotTest, FullScreenOnAWideDisplayShowsTheWholeMenuScaledBetweenBars)
+{
+    // The first run's full screen on a 1920 x 1080 display: the picture
+    // 1440 x 1080, 240 pixels in from either side.
+    TalvoTest::FakeDisplayHost display;
+    display.mDisplayWidth = 1920;
+    display.mDisplayHeight = 1080;
+    Talvo::DisplayHost::Set(&display);
+    const std::vector<uint32_t> frame = Capture(
+        "main_menu_full_screen_1920x1080", [](CaptureApp* app) { app->AddScreen(new Talvo::MainMenu(true)); }, 60,
+        Anna(),
+        [](CaptureApp* app) {
+            EXPECT_FALSE(app->mIsWindowed);
+            ASSERT_EQ(app->mWindowWidth, 1920);
+            ASSERT_EQ(app->mWindowHeight, 1080);
+            const std::vector<uint32_t>& shown = app->mWindowPixels;
+            ImageLib::Image image;
+            image.mWidth = 1920;
+            image.mHeight = 1080;
+            image.mBits = new uint32_t[shown.size()];
+            std::copy(shown.begin(), shown.end(), image.mBits);
+            EXPECT_TRUE(ImageLib::WritePNGImage(std::string(SCREENSHOT_DIR) + "/main_menu_window_1920x1080.png", &image));
+            // Every sampled pixel of the bars is black; the picture between
+            // them matches the logical frame scaled by 1.8.
+            for (int y = 0; y < 1080; y += 9) {
+                EXPECT_EQ(shown[static_cast<size_t>(y) * 1920 + 239] & 0xFFFFFF, 0u) << y;
+                EXPECT_EQ(shown[static_cast<size_t>(y) * 1920 + 1680] & 0xFFFFFF, 0u) << y;
+            }
+            int matched = 0;
+            int sampled = 0;
+            for (int y = 20; y < 600; y += 40) {
+                for (int x = 20; x < 800; x += 40) {
+                    const uint32_t logical = app->mFrame[static_cast<size_t>(y) * 800 + x];
+                    const uint32_t window = shown[static_cast<size_t>(y * 9 / 5 + 1) * 1920 + 240 + x * 9 / 5 + 1];
+                    int worst = 0;
+                    for (int shift = 0; shift < 24; shift += 8)
+                        worst = std::max(worst, std::abs(static_cast<int>((logical >> shift) & 0xFF) -
+                                                         static_cast<int>((window >> shift) & 0xFF)));
+                    ++sampled;
+                    matched += worst <= 40 ? 1 : 0;
+                }
+            }
+            EXPECT_GT(matched, sampled * 9 / 10) << matched << " of " << sampled;
+        },
+        true);
+    Talvo::DisplayHost::Set(nullptr);
     EXPECT_GT(Colours(frame), 200u);
 }
 

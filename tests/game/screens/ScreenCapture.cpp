@@ -3,10 +3,11 @@
 namespace TalvoTest {
 
 std::vector<uint32_t> Capture(const std::string& name, const std::function<void(CaptureApp*)>& show,
-                              int captureAfter, const Talvo::CUserProfile& player)
+                              int captureAfter, const Talvo::CUserProfile& player,
+                              const std::function<void(CaptureApp*)>& inspect, bool fullScreen)
 {
     return CaptureScreen(KRAVELLA_DATA_DIR, std::string(SCREENSHOT_DIR) + "/" + name + ".png", show, captureAfter,
-                         player);
+                         player, {}, inspect, fullScreen);
 }
 
 Talvo::CUserProfile Anna()

@@ -11,9 +11,11 @@
 namespace TalvoTest {
 
 /// CaptureScreen on the generated data, kept as `name`.png in the
-/// screenshot folder. Returns the frame, empty when none was captured.
+/// screenshot folder; `inspect` and `fullScreen` as CaptureScreen takes
+/// them. Returns the frame, empty when none was captured.
 std::vector<uint32_t> Capture(const std::string& name, const std::function<void(CaptureApp*)>& show,
-                              int captureAfter, const Talvo::CUserProfile& player);
+                              int captureAfter, const Talvo::CUserProfile& player,
+                              const std::function<void(CaptureApp*)>& inspect = {}, bool fullScreen = false);
 
 /// A current player named Anna.
 Talvo::CUserProfile Anna();

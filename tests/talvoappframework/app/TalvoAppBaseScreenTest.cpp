@@ -16,9 +16,12 @@
 #include "tests/support/ScopedHostFakes.h"
 #include "tests/support/DisplayFixture.h"
 #include "tests/support/TestApp.h"
+#include "imagelib/Image.h"
+#include "imagelib/ImageLib.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -144,6 +147,32 @@ protected:
     static uint32_t At(const std::vector<uint32_t>& frame, int x, int y)
     {
         return frame.empty() ? 0 : frame[static_cast<size_t>(y) * 800 + x];
+    }
+    /// What a widget over the whole picture receives from mouse messages
+    /// sent at these window points.
+    struct WindowPoint {
+        uint32_t message;
+        int      x, y;
+    };
+    std::vector<std::string> WidgetEventsFor(const std::vector<WindowPoint>& points)
+    {
+        TalvoTest::RecordingWidget target;
+        target.Resize(0, 0, 800, 600);
+        mApp->mWidgetManager->RemoveWidget(&mWidget);
+        mApp->mWidgetManager->AddWidget(&target);
+        for (const WindowPoint& p : points)
+            TalvoAppBase::WindowProc(mApp->mWindow, p.message, p.message == WM_LBUTTONDOWN ? 1 : 0, (p.y << 16) | p.x);
+        mApp->ProcessDeferredMessages(false);
+        const std::vector<std::string> events = target.mEvents;  // before removing releases a held button
+        mApp->mWidgetManager->RemoveWidget(&target);
+        mApp->mWidgetManager->AddWidget(&mWidget);
+        return events;
+    }
+    /// The window's own pixels as last presented, rows from the top.
+    std::vector<uint32_t> WindowPixels(int width, int height)
+    {
+        mApp->mWindow->MakeCurrent();
+        return TalvoTest::ReadWindowPixels(width, height);
     }
 
     TalvoTest::ScopedHostFakes  mFakes;
@@ -507,19 +536,149 @@ TEST_F(ScreenTest, FullScreenMousePositionsReachTheWidgetsOnThePicture)
     ASSERT_EQ(width, 1024) << "no 800 x 600 mode: the picture is scaled over the desktop";
     ASSERT_EQ(height, 768);
 
-    TalvoTest::RecordingWidget target;
-    target.Resize(0, 0, 800, 600);
-    mApp->mWidgetManager->RemoveWidget(&mWidget);
-    mApp->mWidgetManager->AddWidget(&target);
-    TalvoAppBase::WindowProc(mApp->mWindow, WM_MOUSEMOVE, 0, (384 << 16) | 512);
-    TalvoAppBase::WindowProc(mApp->mWindow, WM_LBUTTONDOWN, 1, (767 << 16) | 1023);
-    mApp->ProcessDeferredMessages(false);
-    const std::vector<std::string> events = target.mEvents;
-    mApp->mWidgetManager->RemoveWidget(&target);
-    mApp->mWidgetManager->AddWidget(&mWidget);
-
+    const std::vector<std::string> events = WidgetEventsFor({{WM_MOUSEMOVE, 512, 384}, {WM_LBUTTONDOWN, 1023, 767}});
     const std::vector<std::string> expected = {"MouseMove 400,300", "MouseMove 799,599", "MouseDown 799,599 1"};
     EXPECT_EQ(events, expected);
 }
+
+TEST_F(ScreenTest, WindowTheDesktopResizedShowsAndMapsThePictureFitted)
+{
+    // The 800 x 600 window made 400 wide: the picture goes to 400 x 300,
+    // 150 rows down, from the next present on.
+    ASSERT_TRUE(mApp->mDisplayWindowed);
+    MemoryImage memoryImage;
+    Fill(&memoryImage, kBlue);
+    mWidget.mMemoryImage = &memoryImage;
+    mHost.mDrawableWidth = 400;
+    mHost.mDrawableHeight = 600;
+    for (const bool with3D : {true, false}) {
+        SCOPED_TRACE(with3D ? "3-D" : "software");
+        if (mApp->Is3DAccelerated() != with3D)
+            mApp->Set3DAcclerated(with3D, true);
+        Attempt();  // the size is noticed at this present
+        ASSERT_TRUE(Attempt());
+        const std::vector<uint32_t> shown = WindowPixels(800, 600);
+        auto at = [&](int x, int y) { return shown[static_cast<size_t>(y) * 800 + x]; };
+        EXPECT_TRUE(Near(kRed, at(1, 151)));
+        EXPECT_TRUE(Near(kRed, at(398, 448)));
+        EXPECT_TRUE(Near(kBlack, at(200, 148)));
+        EXPECT_TRUE(Near(kBlack, at(200, 451)));
+        EXPECT_TRUE(Near(kBlue, at(55, 205)));   // the square at (100, 100), halved
+        EXPECT_TRUE(Near(kRed, at(55, 212)));
+    }
+    mWidget.mMemoryImage = nullptr;
+
+    const std::vector<std::string> events =
+        WidgetEventsFor({{WM_MOUSEMOVE, 200, 300}, {WM_MOUSEMOVE, 0, 150}, {WM_MOUSEMOVE, 399, 449}});
+    const std::vector<std::string> expected = {"MouseMove 400,300", "MouseMove 0,0", "MouseMove 798,598"};
+    EXPECT_EQ(events, expected);
+}
+
+// ---------------------------------------------------------------------------
+// A display larger than the picture
+
+struct LargeDisplay {
+    const char* name;
+    int         width, height;
+    // Where the 800 x 600 picture lands, scaled with its ratio kept.
+    int         left, top, scaledWidth, scaledHeight;
+};
+const LargeDisplay kLargeDisplays[] = {
+    {"Display1280x1024", 1280, 1024, 0, 32, 1280, 960},   // bars above and below
+    {"Display1920x1080", 1920, 1080, 240, 0, 1440, 1080},  // bars left and right
+    {"Display800x700", 800, 700, 0, 50, 800, 600},          // one to one, moved down
+};
+
+class LargeDisplayTest : public ScreenTest, public ::testing::WithParamInterface<LargeDisplay> {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        mHost.mDisplayWidth = GetParam().width;
+        mHost.mDisplayHeight = GetParam().height;
+        mApp->SwitchScreenMode(false);
+        ASSERT_FALSE(mApp->mDisplayWindowed);
+    }
+};
+
+TEST_P(LargeDisplayTest, PointerGoesThroughThePicturesScaleAndBars)
+{
+    const LargeDisplay& d = GetParam();
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(mApp->mWindow->GetContentRect(&x, &y, &width, &height));
+    ASSERT_EQ(width, d.width) << "the full-screen window covers the display";
+    ASSERT_EQ(height, d.height);
+
+    const std::vector<std::string> events = WidgetEventsFor({
+        {WM_MOUSEMOVE, d.width / 2, d.height / 2},
+        {WM_MOUSEMOVE, d.left, d.top},                                           // the picture's first pixel
+        {WM_MOUSEMOVE, d.left + d.scaledWidth - 1, d.top + d.scaledHeight - 1},  // and its last
+        {WM_MOUSEMOVE, d.left + d.scaledWidth / 4, d.top + d.scaledHeight / 4},
+        {WM_LBUTTONDOWN, d.left, d.top},
+    });
+
+    const std::vector<std::string> expected = {"MouseMove 400,300", "MouseMove 0,0",   "MouseMove 799,599",
+                                               "MouseMove 200,150", "MouseMove 0,0", "MouseDown 0,0 1"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_P(LargeDisplayTest, FrameIsShownWholeScaledAndCentredOnBothPaths)
+{
+    const LargeDisplay& d = GetParam();
+    MemoryImage memoryImage;
+    Fill(&memoryImage, kBlue);
+    mWidget.mMemoryImage = &memoryImage;
+    const double scale = static_cast<double>(d.scaledWidth) / 800;
+    // A window pixel for a point of the picture, and one on a bar.
+    auto picture = [&](double px, double py) {
+        return std::pair<int, int>(d.left + static_cast<int>(px * scale), d.top + static_cast<int>(py * scale));
+    };
+
+    for (const bool with3D : {true, false}) {
+        SCOPED_TRACE(with3D ? "3-D" : "software");
+        if (mApp->Is3DAccelerated() != with3D)
+            mApp->Set3DAcclerated(with3D, true);
+        ASSERT_EQ(mApp->Is3DAccelerated(), with3D);
+        ASSERT_TRUE(Attempt());
+        const std::vector<uint32_t> shown = WindowPixels(d.width, d.height);
+        auto at = [&](std::pair<int, int> p) { return shown[static_cast<size_t>(p.second) * d.width + p.first]; };
+
+        ImageLib::Image image;
+        image.mWidth = d.width;
+        image.mHeight = d.height;
+        image.mBits = new uint32_t[shown.size()];
+        std::copy(shown.begin(), shown.end(), image.mBits);
+        EXPECT_TRUE(ImageLib::WritePNGImage(std::string(SCREENSHOT_DIR) + "/LargeDisplay_" + d.name +
+                                                (with3D ? "_3D" : "_Software") + ".png",
+                                            &image));
+
+        // The picture's corners, just inside, and the bars just outside.
+        const int right = d.left + d.scaledWidth - 1;
+        const int bottom = d.top + d.scaledHeight - 1;
+        for (const auto& corner : {std::pair<int, int>(d.left, d.top), std::pair<int, int>(right, d.top),
+                                   std::pair<int, int>(d.left, bottom), std::pair<int, int>(right, bottom)})
+            EXPECT_TRUE(Near(kRed, at(corner))) << corner.first << "," << corner.second;
+        if (d.top > 0) {
+            EXPECT_TRUE(Near(kBlack, at({d.width / 2, d.top - 1})));
+            EXPECT_TRUE(Near(kBlack, at({d.width / 2, bottom + 1})));
+            EXPECT_TRUE(Near(kBlack, at({0, 0})));
+        }
+        if (d.left > 0) {
+            EXPECT_TRUE(Near(kBlack, at({d.left - 1, d.height / 2})));
+            EXPECT_TRUE(Near(kBlack, at({right + 1, d.height / 2})));
+            EXPECT_TRUE(Near(kBlack, at({0, 0})));
+        }
+        // The 20-pixel square at (100, 100) is scaled with the picture.
+        EXPECT_TRUE(Near(kBlue, at(picture(101, 101))));
+        EXPECT_TRUE(Near(kBlue, at(picture(119, 119))));
+        EXPECT_TRUE(Near(kRed, at(picture(98, 110))));
+        EXPECT_TRUE(Near(kRed, at(picture(122, 110))));
+        EXPECT_TRUE(Near(kRed, at(picture(110, 122))));
+    }
+    mWidget.mMemoryImage = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, LargeDisplayTest, ::testing::ValuesIn(kLargeDisplays),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -90,7 +90,19 @@ run_in_root() {
 
 status=0
 echo "fresh-root-check: scripts/run.sh"
-run_in_root "scripts/run.sh" || status=$?
+# The root has no display: run.sh installs and builds, and the game must
+# then refuse with its no-display message and status 1.
+run_in_root "scripts/run.sh 2>&1 | tee /root/run.log; exit \${PIPESTATUS[0]}" || status=$?
+if [ "$status" -eq 1 ] && grep -q "no display can be opened" "$target/root/run.log"; then
+    status=0
+fi
+if [ "$status" -eq 0 ]; then
+    # On a virtual display the game starts and is still running after 30 s;
+    # the terminate signal then ends it.
+    echo "fresh-root-check: scripts/run.sh on a virtual display"
+    run_in_root "SDL_AUDIODRIVER=dummy timeout 30 xvfb-run -a scripts/run.sh" || status=$?
+    [ "$status" -eq 124 ] && status=0
+fi
 if [ "$status" -eq 0 ]; then
     echo "fresh-root-check: scripts/test.sh"
     run_in_root "scripts/test.sh" || status=$?

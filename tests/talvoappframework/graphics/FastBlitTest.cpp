@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -286,6 +287,50 @@ TEST_P(FastBlitTest, RandomDrawsMatchTheReference)
         const TRect<int> fill(pick(0, dw - fw), pick(0, dh - fh), fw, fh);
         EXPECT_SAME_PIXELS(destPixels, dw, dh, destAlpha,
                            [&](MemoryImage& d) { d.FillRect(fill, color, mode); }, what + " fill");
+    }
+}
+
+TEST_P(FastBlitTest, RotatedDrawsMatchTheReference)
+{
+    std::mt19937 rng(20261227);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    for (int round = 0; round < 400; ++round) {
+        const int sw = pick(1, 40), sh = pick(1, 40);
+        const int dw = pick(1, 60), dh = pick(1, 60);
+        std::vector<uint32_t> srcPixels = TalvoTest::NoisePixels(sw, sh, static_cast<uint32_t>(round));
+        for (uint32_t& p : srcPixels) {
+            const int kind = pick(0, 3);
+            if (kind == 0)
+                p &= pick(0, 1) != 0 ? 0x00FFFFFFu : 0u;
+            else if (kind == 1)
+                p |= 0xFF000000u;
+        }
+        // Mostly opaque destinations, with translucent and clear pixels
+        // among them: the blend over those divides.
+        std::vector<uint32_t> destPixels = TalvoTest::NoisePixels(dw, dh, static_cast<uint32_t>(round + 7));
+        const int opaqueShare = pick(0, 4);
+        for (uint32_t& p : destPixels)
+            if (pick(0, 3) < opaqueShare)
+                p |= 0xFF000000u;
+        auto source = Image(srcPixels, sw, sh);
+        if (pick(0, 4) == 0)
+            source->Palletize();
+        const Color colors[] = {Color::White, Color::White, Color(255, 255, 255, 254),
+                                Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255))};
+        const Color color = colors[pick(0, 3)];
+        const int mode = pick(0, 2);
+        const double angles[] = {0.0, 1e-6, M_PI / 2, -M_PI, real(-7.0, 7.0), real(-7.0, 7.0)};
+        const double angle = angles[pick(0, 5)];
+        const int w = pick(1, sw), h = pick(1, sh);
+        const TRect<int> part(pick(0, sw - w), pick(0, sh - h), w, h);
+        const int cw = pick(1, dw), ch = pick(1, dh);
+        const TRect<int> clip(pick(0, dw - cw), pick(0, dh - ch), cw, ch);
+        const float x = static_cast<float>(real(-20.0, dw)), y = static_cast<float>(real(-20.0, dh));
+        const float cx = static_cast<float>(real(-5.0, w + 5.0)), cy = static_cast<float>(real(-5.0, h + 5.0));
+        EXPECT_SAME_PIXELS(destPixels, dw, dh, false,
+                           [&](MemoryImage& d) { d.BltRotated(source.get(), x, y, part, clip, color, mode, angle, cx, cy); },
+                           "round " + std::to_string(round));
     }
 }
 

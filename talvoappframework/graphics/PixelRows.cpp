@@ -431,6 +431,16 @@ void OverRow(uint32_t* d, const uint32_t* s, int n)
         d[i] = OverPixel(d[i], s[i]);
 }
 
+void CopyKeyedRow(uint32_t* d, const uint32_t* s, int n)
+{
+    const int done = Vectors(
+        [&]([[maybe_unused]] int from) { return TALVO_WIDE(CopyKeyedRowVector(d + from, s + from, n - from)); },
+        [&]([[maybe_unused]] int from) { return TALVO_NARROW(CopyKeyedRowVector(d + from, s + from, n - from)); });
+    for (int i = done; i < n; ++i)
+        if (s[i] > 0x00FFFFFFu)
+            d[i] = s[i];
+}
+
 void OverOpaqueRow(uint32_t* d, const uint32_t* s, int n)
 {
     const int done = Vectors(

@@ -328,9 +328,10 @@ TEST_P(FastBlitTest, RotatedDrawsMatchTheReference)
         const TRect<int> clip(pick(0, dw - cw), pick(0, dh - ch), cw, ch);
         const float x = static_cast<float>(real(-20.0, dw)), y = static_cast<float>(real(-20.0, dh));
         const float cx = static_cast<float>(real(-5.0, w + 5.0)), cy = static_cast<float>(real(-5.0, h + 5.0));
-        EXPECT_SAME_PIXELS(destPixels, dw, dh, false,
-                           [&](MemoryImage& d) { d.BltRotated(source.get(), x, y, part, clip, color, mode, angle, cx, cy); },
-                           "round " + std::to_string(round));
+        const auto draw = [&](MemoryImage& d) {
+            d.BltRotated(source.get(), x, y, part, clip, color, mode, angle, cx, cy);
+        };
+        EXPECT_SAME_PIXELS(destPixels, dw, dh, false, draw, "round " + std::to_string(round));
     }
 }
 
@@ -387,6 +388,31 @@ std::vector<uint32_t> OpaqueNoise(int width, int height, uint32_t seed)
     for (uint32_t& p : pixels)
         p |= 0xFF000000u;
     return pixels;
+}
+
+// Sources of clear and opaque pixels alone are copied, their clear pixels
+// (the colour key's) left out; runs of either kind, and mixed groups.
+TEST_P(FastSurfaceBlitTest, KeyedCopiesMatchTheReference)
+{
+    std::mt19937 rng(91);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 120; ++round) {
+        const int sw = pick(1, 90), sh = pick(1, 12);
+        std::vector<uint32_t> srcPixels = TalvoTest::NoisePixels(sw, sh, static_cast<uint32_t>(round));
+        for (size_t i = 0; i < srcPixels.size();) {
+            const bool clear = pick(0, 1) != 0;
+            for (size_t end = std::min(srcPixels.size(), i + static_cast<size_t>(pick(1, 20))); i < end; ++i)
+                srcPixels[i] = clear ? srcPixels[i] & 0x00FFFFFFu : srcPixels[i] | 0xFF000000u;
+        }
+        auto source = Image(srcPixels, sw, sh);
+        const int dw = pick(sw, 100), dh = pick(sh, 16);
+        const std::vector<uint32_t> destPixels = OpaqueNoise(dw, dh, static_cast<uint32_t>(round + 5));
+        const int w = pick(1, sw), h = pick(1, sh);
+        const TRect<int> part(pick(0, sw - w), pick(0, sh - h), w, h);
+        const int x = pick(0, dw - w), y = pick(0, dh - h);
+        const auto draw = [&](Talvo::DDImage& dest) { dest.NormalBlt(source.get(), x, y, part, Color::White); };
+        EXPECT_EQ(Drawn(destPixels, dw, dh, true, draw), Drawn(destPixels, dw, dh, false, draw)) << "round " << round;
+    }
 }
 
 // The additive blits, plain and mirrored, over random sources with black

@@ -179,6 +179,14 @@ void RotatedSpanWide(uint32_t* d, int count, int u, int v, const DirectTexels& s
         const __m256i p10 = _mm256_set_m128i(t10[1], t10[0]);
         const __m256i p01 = _mm256_set_m128i(t01[1], t01[0]);
         const __m256i p11 = _mm256_set_m128i(t11[1], t11[0]);
+        // Clear texels alone (a sprite's empty corners) draw nothing.
+        const __m256i anyAlpha = _mm256_and_si256(_mm256_or_si256(_mm256_or_si256(p00, p10), _mm256_or_si256(p01, p11)),
+                                                  alphaWords);
+        if (_mm256_testz_si256(anyAlpha, anyAlpha) != 0) {
+            x = _mm256_add_epi32(x, stepX);
+            y = _mm256_add_epi32(y, stepY);
+            continue;
+        }
         const __m256i fx = _mm256_add_epi32(_mm256_and_si256(x, fractionBits), one);
         const __m256i fy = _mm256_add_epi32(_mm256_and_si256(y, fractionBits), one);
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), lane);

@@ -116,6 +116,8 @@ TALVO_TARGET_BEGIN("avx2")
 // draws the pixel. Additive, T saturates: the high bytes of S are added
 // with saturation, alpha kept. Texel offsets are 32-bit: the caller has
 // checked that the source's words fit them.
+#include "talvoappframework/graphics/TurnedTexels256.h"
+
 // A 32-bit lane's low half in each of its pixel's four 16-bit lanes, for
 // pixels 0, 1 | 4, 5 (low) or 2, 3 | 6, 7 (high), as unpacked texels lie.
 inline __m256i SpreadLow(__m256i f, bool high)
@@ -143,42 +145,15 @@ void RotatedSpanWide(uint32_t* d, int count, int u, int v, const DirectTexels& s
     const __m256i stepX = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(p.mDu) * 8));
     const __m256i stepY = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(p.mDv) * 8));
     const int stride = static_cast<int>(src.mStride);
-    const __m256i rowWords = _mm256_set1_epi32(stride);
     const __m256i fractionBits = _mm256_set1_epi32(0xFFFE);
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaWords = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i highBytes = _mm256_set1_epi16(static_cast<short>(0xFF00));
-    const uint32_t* bits = src.mBits;
-    const uint32_t* below = bits + stride;
-    alignas(32) int at[8];
-    // Pixels k … k + 3: their first texels in one register, the texels
-    // beside them in the other.
-    const auto pairs = [&](const uint32_t* base, int k, __m128i& first, __m128i& second) {
-        __m128 a = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at[k])));
-        a = _mm_loadh_pi(a, reinterpret_cast<const __m64*>(base + at[k + 1]));
-        __m128 b = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at[k + 2])));
-        b = _mm_loadh_pi(b, reinterpret_cast<const __m64*>(base + at[k + 3]));
-        first = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-        second = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
-    };
     for (int i = 0; i < count; i += 8) {
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at),
-                           _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(y, 16), rowWords),
-                                            _mm256_srai_epi32(x, 16)));
         const int n = count - i < 8 ? count - i : 8;
-        // A short last group reads its last pixel's texels again.
-        for (int k = n; k < 8; ++k)
-            at[k] = at[n - 1];
-        __m128i t00[2], t10[2], t01[2], t11[2];
-        for (int h = 0; h < 2; ++h) {
-            pairs(bits, 4 * h, t00[h], t10[h]);
-            pairs(below, 4 * h, t01[h], t11[h]);
-        }
-        const __m256i p00 = _mm256_set_m128i(t00[1], t00[0]);
-        const __m256i p10 = _mm256_set_m128i(t10[1], t10[0]);
-        const __m256i p01 = _mm256_set_m128i(t01[1], t01[0]);
-        const __m256i p11 = _mm256_set_m128i(t11[1], t11[0]);
+        __m256i p00, p10, p01, p11;
+        TurnedTexels(src.mBits, stride, x, y, n, p00, p10, p01, p11);
         // Clear texels alone (a sprite's empty corners) draw nothing.
         const __m256i anyAlpha = _mm256_and_si256(_mm256_or_si256(_mm256_or_si256(p00, p10), _mm256_or_si256(p01, p11)),
                                                   alphaWords);

@@ -201,39 +201,36 @@ bool VectorSpansSuit(const SWTextureInfo& tex, const SWDiffuse* glob)
            tex.mTexWidth > 0 && tex.mTexHeight > 0 && (glob == nullptr || ColourFitsLanes(*glob));
 }
 
-} // namespace
-
-SpanFn PickBilinearSpan(const SWTextureInfo& tex, const SWDiffuse* glob, bool talpha, bool x888)
+SpanFn PickSpanOf(bool filtered, const SWTextureInfo& tex, const SWDiffuse* glob, bool talpha, bool x888)
 {
 #if defined(__SSE2__)
     if (!VectorSpansSuit(tex, glob))
         return nullptr;
+    const bool tinted = glob != nullptr;
 #if defined(TALVO_SWTRI_SPANS_AVX2)
     // The gathers index texels by int.
     if (PixelRows::Uses(PixelRows::VectorSet::Avx2) && int64_t{tex.mTexWidth} * tex.mTexHeight <= INT32_MAX)
-        return Wide256::PickSpan<Wide256::VectorFetch>(talpha, glob != nullptr, x888);
+        return filtered ? Wide256::PickSpan<Wide256::VectorFetch>(talpha, tinted, x888)
+                        : Wide256::PickSpan<Wide256::NearestVectorFetch>(talpha, tinted, x888);
 #endif
-    return Wide128::PickSpan<Wide128::ScalarFetch>(talpha, glob != nullptr, x888);
+    return filtered ? Wide128::PickSpan<Wide128::ScalarFetch>(talpha, tinted, x888)
+                    : Wide128::PickSpan<Wide128::NearestScalarFetch>(talpha, tinted, x888);
 #else
-    (void)tex, (void)glob, (void)talpha, (void)x888;
+    (void)filtered, (void)tex, (void)glob, (void)talpha, (void)x888;
     return nullptr;
 #endif
 }
 
+} // namespace
+
+SpanFn PickBilinearSpan(const SWTextureInfo& tex, const SWDiffuse* glob, bool talpha, bool x888)
+{
+    return PickSpanOf(true, tex, glob, talpha, x888);
+}
+
 SpanFn PickNearestSpan(const SWTextureInfo& tex, const SWDiffuse* glob, bool talpha, bool x888)
 {
-#if defined(__SSE2__)
-    if (!VectorSpansSuit(tex, glob))
-        return nullptr;
-#if defined(TALVO_SWTRI_SPANS_AVX2)
-    if (PixelRows::Uses(PixelRows::VectorSet::Avx2))
-        return Wide256::PickSpan<Wide256::NearestVectorFetch>(talpha, glob != nullptr, x888);
-#endif
-    return Wide128::PickSpan<Wide128::NearestScalarFetch>(talpha, glob != nullptr, x888);
-#else
-    (void)tex, (void)glob, (void)talpha, (void)x888;
-    return nullptr;
-#endif
+    return PickSpanOf(false, tex, glob, talpha, x888);
 }
 
 } // namespace Talvo::SWHelper::Raster

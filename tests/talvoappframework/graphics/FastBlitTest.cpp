@@ -223,6 +223,21 @@ TEST_P(FastBlitTest, FillsOfEveryAlphaOverEveryAlphaMatchTheReference)
     }
 }
 
+// Noise with clear and opaque pixels among it, as sprites have.
+template <class Pick>
+std::vector<uint32_t> SpriteNoise(int width, int height, uint32_t seed, Pick& pick)
+{
+    std::vector<uint32_t> pixels = TalvoTest::NoisePixels(width, height, seed);
+    for (uint32_t& p : pixels) {
+        const int kind = pick(0, 3);
+        if (kind == 0)
+            p &= pick(0, 1) != 0 ? 0x00FFFFFFu : 0u;
+        else if (kind == 1)
+            p |= 0xFF000000u;
+    }
+    return pixels;
+}
+
 TEST_P(FastBlitTest, RandomDrawsMatchTheReference)
 {
     std::mt19937 rng(20260101);
@@ -230,15 +245,7 @@ TEST_P(FastBlitTest, RandomDrawsMatchTheReference)
     for (int round = 0; round < 300; ++round) {
         const int sw = pick(1, 70), sh = pick(1, 50);
         const int dw = pick(1, 90), dh = pick(1, 70);
-        std::vector<uint32_t> srcPixels = TalvoTest::NoisePixels(sw, sh, static_cast<uint32_t>(round));
-        // Runs of clear and opaque pixels, as sprites have.
-        for (uint32_t& p : srcPixels) {
-            const int kind = pick(0, 3);
-            if (kind == 0)
-                p &= pick(0, 1) != 0 ? 0x00FFFFFFu : 0u;
-            else if (kind == 1)
-                p |= 0xFF000000u;
-        }
+        std::vector<uint32_t> srcPixels = SpriteNoise(sw, sh, static_cast<uint32_t>(round), pick);
         const std::vector<uint32_t> destPixels = TalvoTest::NoisePixels(dw, dh, static_cast<uint32_t>(round + 7));
         const bool palette = pick(0, 3) == 0;
         if (palette) {
@@ -298,14 +305,7 @@ TEST_P(FastBlitTest, RotatedDrawsMatchTheReference)
     for (int round = 0; round < 400; ++round) {
         const int sw = pick(1, 40), sh = pick(1, 40);
         const int dw = pick(1, 60), dh = pick(1, 60);
-        std::vector<uint32_t> srcPixels = TalvoTest::NoisePixels(sw, sh, static_cast<uint32_t>(round));
-        for (uint32_t& p : srcPixels) {
-            const int kind = pick(0, 3);
-            if (kind == 0)
-                p &= pick(0, 1) != 0 ? 0x00FFFFFFu : 0u;
-            else if (kind == 1)
-                p |= 0xFF000000u;
-        }
+        const std::vector<uint32_t> srcPixels = SpriteNoise(sw, sh, static_cast<uint32_t>(round), pick);
         // Mostly opaque destinations, with translucent and clear pixels
         // among them: the blend over those divides.
         std::vector<uint32_t> destPixels = TalvoTest::NoisePixels(dw, dh, static_cast<uint32_t>(round + 7));

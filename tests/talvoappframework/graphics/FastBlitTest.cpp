@@ -427,7 +427,14 @@ TEST_P(FastSurfaceBlitTest, AdditiveBlitsMatchTheReference)
         for (uint32_t& p : srcPixels)
             if (pick(0, 2) == 0)
                 p &= 0xFF000000u;  // black runs, skipped whole
+        // Some sources in palette form, their words read through indices.
+        const bool palette = pick(0, 3) == 0;
+        if (palette)
+            srcPixels = FewColours(sw, sh, static_cast<uint32_t>(round));
         auto source = Image(srcPixels, sw, sh);
+        if (palette) {
+            EXPECT_TRUE(source->Palletize());
+        }
         const int dw = pick(sw, 320), dh = pick(sh, 30);
         const std::vector<uint32_t> destPixels = OpaqueNoise(dw, dh, static_cast<uint32_t>(round + 3));
         const Color color = pick(0, 1) != 0 ? Color::White
@@ -443,7 +450,7 @@ TEST_P(FastSurfaceBlitTest, AdditiveBlitsMatchTheReference)
                     dest.AdditiveBlt(source.get(), x, y, part, color);
             };
             EXPECT_EQ(Drawn(destPixels, dw, dh, true, draw), Drawn(destPixels, dw, dh, false, draw))
-                << "round " << round << (mirror ? " mirrored" : "");
+                << "round " << round << (mirror ? " mirrored" : "") << (palette ? " palette" : "");
         }
     }
 }

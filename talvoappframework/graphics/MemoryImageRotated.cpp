@@ -118,24 +118,6 @@ TALVO_TARGET_BEGIN("avx2")
 // checked that the source's words fit them.
 #include "talvoappframework/graphics/TurnedTexels256.h"
 
-// A 32-bit lane's low half in each of its pixel's four 16-bit lanes, for
-// pixels 0, 1 | 4, 5 (low) or 2, 3 | 6, 7 (high), as unpacked texels lie.
-inline __m256i SpreadLow(__m256i f, bool high)
-{
-    const __m256i pairs16 = high ? _mm256_shufflehi_epi16(f, 0xA0) : _mm256_shufflelo_epi16(f, 0xA0);
-    return high ? _mm256_unpackhi_epi32(pairs16, pairs16) : _mm256_unpacklo_epi32(pairs16, pairs16);
-}
-
-inline __m256i SpreadAlpha(__m256i c)
-{
-    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, 0xFF), 0xFF);
-}
-
-inline __m256i Unpack(__m256i t, bool high)
-{
-    return high ? _mm256_unpackhi_epi8(t, _mm256_setzero_si256()) : _mm256_unpacklo_epi8(t, _mm256_setzero_si256());
-}
-
 template <bool Additive>
 void RotatedSpanWide(uint32_t* d, int count, int u, int v, const DirectTexels& src, const RotatedPixelParams& p)
 {
@@ -171,22 +153,7 @@ void RotatedSpanWide(uint32_t* d, int count, int u, int v, const DirectTexels& s
 
         // Per half: the coverage A and the channel sums S, in 16-bit lanes.
         __m256i coverage[2], sums[2];
-        for (int h = 0; h < 2; ++h) {
-            const bool high = h == 1;
-            const __m256i fxs = SpreadLow(fx, high);
-            const __m256i fys = SpreadLow(fy, high);
-            const __m256i ifx = _mm256_sub_epi16(zero, fxs);
-            const __m256i ify = _mm256_sub_epi16(zero, fys);
-            const __m256i c00 = Unpack(p00, high), c10 = Unpack(p10, high);
-            const __m256i c01 = Unpack(p01, high), c11 = Unpack(p11, high);
-            const __m256i a00 = _mm256_mulhi_epu16(_mm256_mulhi_epu16(ifx, ify), SpreadAlpha(c00));
-            const __m256i a10 = _mm256_mulhi_epu16(_mm256_mulhi_epu16(ify, fxs), SpreadAlpha(c10));
-            const __m256i a01 = _mm256_mulhi_epu16(_mm256_mulhi_epu16(ifx, fys), SpreadAlpha(c01));
-            const __m256i a11 = _mm256_mulhi_epu16(_mm256_mulhi_epu16(fxs, fys), SpreadAlpha(c11));
-            coverage[h] = _mm256_add_epi16(_mm256_add_epi16(a00, a10), _mm256_add_epi16(a01, a11));
-            sums[h] = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(c00, a00), _mm256_mullo_epi16(c10, a10)),
-                                       _mm256_add_epi16(_mm256_mullo_epi16(c01, a01), _mm256_mullo_epi16(c11, a11)));
-        }
+        TurnedSums(p00, p10, p01, p11, fx, fy, coverage, sums);
         const __m256i colour = _mm256_packus_epi16(_mm256_srli_epi16(sums[0], 8), _mm256_srli_epi16(sums[1], 8));
         __m256i result;
         int oneByOne = 0;

@@ -1,5 +1,6 @@
-// The 2 × 2 texels of eight pixels of a turned row, shared by the AVX2
-// loops of the surface's and the memory image's rotated blits. Included
+// The 2 × 2 texels of eight pixels of a turned row and their bilinear
+// sums, shared by the AVX2 loops of the surface's and the memory image's
+// rotated blits. Included
 // inside a region compiled for AVX2 (TALVO_TARGET_BEGIN) and a namespace of
 // the including file, after <immintrin.h>: no include guard.
 
@@ -38,4 +39,51 @@ inline void TurnedTexels(const uint32_t* bits, int stride, __m256i x, __m256i y,
     p10 = _mm256_set_m128i(t10[1], t10[0]);
     p01 = _mm256_set_m128i(t01[1], t01[0]);
     p11 = _mm256_set_m128i(t11[1], t11[0]);
+}
+
+// A 32-bit lane's low half in each of its pixel's four 16-bit lanes, for
+// pixels 0, 1 | 4, 5 (low) or 2, 3 | 6, 7 (high), as unpacked texels lie.
+inline __m256i SpreadLow(__m256i f, bool high)
+{
+    const __m256i pairs16 = high ? _mm256_shufflehi_epi16(f, 0xA0) : _mm256_shufflelo_epi16(f, 0xA0);
+    return high ? _mm256_unpackhi_epi32(pairs16, pairs16) : _mm256_unpacklo_epi32(pairs16, pairs16);
+}
+
+inline __m256i SpreadAlpha(__m256i c)
+{
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, 0xFF), 0xFF);
+}
+
+inline __m256i Unpack(__m256i t, bool high)
+{
+    return high ? _mm256_unpackhi_epi8(t, _mm256_setzero_si256()) : _mm256_unpacklo_epi8(t, _mm256_setzero_si256());
+}
+
+// The one-pixel loops' sample in 16-bit lanes, each pixel's four channels
+// side by side, for the low (h = 0) and high (h = 1) halves of the group:
+// the shares a = (weight × texel alpha) >> 16 with the weights products
+// >> 16 of the fractions fx, fy (1 to 65535, one per 32-bit lane) and
+// their complements; coverage[h] = Σ a in every lane of a pixel, and
+// sums[h] = Σ channel × a per channel (at most 255 × coverage, so it fits;
+// the alpha lanes hold Σ alpha × a).
+inline void TurnedSums(__m256i p00, __m256i p10, __m256i p01, __m256i p11, __m256i fx, __m256i fy,
+                       __m256i coverage[2], __m256i sums[2])
+{
+    const __m256i zero = _mm256_setzero_si256();
+    for (int h = 0; h < 2; ++h) {
+        const bool high = h == 1;
+        const __m256i fxs = SpreadLow(fx, high);
+        const __m256i fys = SpreadLow(fy, high);
+        const __m256i ifx = _mm256_sub_epi16(zero, fxs);
+        const __m256i ify = _mm256_sub_epi16(zero, fys);
+        const __m256i c00 = Unpack(p00, high), c10 = Unpack(p10, high);
+        const __m256i c01 = Unpack(p01, high), c11 = Unpack(p11, high);
+        const __m256i a00 = _mm256_mulhi_epu16(_mm256_mulhi_epu16(ifx, ify), SpreadAlpha(c00));
+        const __m256i a10 = _mm256_mulhi_epu16(_mm256_mulhi_epu16(ify, fxs), SpreadAlpha(c10));
+        const __m256i a01 = _mm256_mulhi_epu16(_mm256_mulhi_epu16(ifx, fys), SpreadAlpha(c01));
+        const __m256i a11 = _mm256_mulhi_epu16(_mm256_mulhi_epu16(fxs, fys), SpreadAlpha(c11));
+        coverage[h] = _mm256_add_epi16(_mm256_add_epi16(a00, a10), _mm256_add_epi16(a01, a11));
+        sums[h] = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(c00, a00), _mm256_mullo_epi16(c10, a10)),
+                                   _mm256_add_epi16(_mm256_mullo_epi16(c01, a01), _mm256_mullo_epi16(c11, a11)));
+    }
 }

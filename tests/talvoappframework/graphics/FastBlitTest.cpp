@@ -505,13 +505,19 @@ TEST_P(FastSurfaceBlitTest, FractionalAndTurnedBlitsMatchTheReference)
         const TRect<int> all(0, 0, sw, sh);
         const double angle = pick(0, 1) == 0 ? 0.0 : real(-7.0f, 7.0f);
         const float cx = real(0.0f, static_cast<float>(sw)), cy = real(0.0f, static_cast<float>(sh));
+        // Additive draws, white or coloured, beside the normal white ones.
+        const int mode = pick(0, 2) == 0 ? 1 : 0;
+        const Color color = mode == 0 || pick(0, 1) == 0
+                                ? Color::White
+                                : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255));
         const auto draw = [&](Talvo::DDImage& dest) {
             if (angle == 0.0)
-                dest.BltF(source.get(), x, y, all, clipInside, Color::White, 0);
+                dest.BltF(source.get(), x, y, all, clipInside, color, mode);
             else
-                dest.BltRotated(source.get(), x, y, all, clipInside, Color::White, 0, angle, cx, cy);
+                dest.BltRotated(source.get(), x, y, all, clipInside, color, mode, angle, cx, cy);
         };
-        EXPECT_EQ(Drawn(destPixels, dw, dh, true, draw), Drawn(destPixels, dw, dh, false, draw)) << "round " << round;
+        EXPECT_EQ(Drawn(destPixels, dw, dh, true, draw), Drawn(destPixels, dw, dh, false, draw))
+            << "round " << round << " mode " << mode;
     }
 }
 

@@ -106,6 +106,8 @@ void RotatedSpan(uint32_t* d, int count, int u, int v, const Texels& src, const 
 // processor reports it.
 TALVO_TARGET_BEGIN("avx2")
 
+#include "talvoappframework/graphics/TurnedTexels256.h"
+
 // The uncoloured spans of a 32-bit source eight pixels at a time, in
 // 16-bit lanes, each pixel's four channels side by side. Every value of
 // the one-pixel arithmetic fits them: the weights are products >> 16 of
@@ -116,8 +118,6 @@ TALVO_TARGET_BEGIN("avx2")
 // draws the pixel. Additive, T saturates: the high bytes of S are added
 // with saturation, alpha kept. Texel offsets are 32-bit: the caller has
 // checked that the source's words fit them.
-#include "talvoappframework/graphics/TurnedTexels256.h"
-
 template <bool Additive>
 void RotatedSpanWide(uint32_t* d, int count, int u, int v, const DirectTexels& src, const RotatedPixelParams& p)
 {
@@ -137,8 +137,8 @@ void RotatedSpanWide(uint32_t* d, int count, int u, int v, const DirectTexels& s
         __m256i p00, p10, p01, p11;
         TurnedTexels(src.mBits, stride, x, y, n, p00, p10, p01, p11);
         // Clear texels alone (a sprite's empty corners) draw nothing.
-        const __m256i anyAlpha = _mm256_and_si256(_mm256_or_si256(_mm256_or_si256(p00, p10), _mm256_or_si256(p01, p11)),
-                                                  alphaWords);
+        const __m256i texels = _mm256_or_si256(_mm256_or_si256(p00, p10), _mm256_or_si256(p01, p11));
+        const __m256i anyAlpha = _mm256_and_si256(texels, alphaWords);
         if (_mm256_testz_si256(anyAlpha, anyAlpha) != 0) {
             x = _mm256_add_epi32(x, stepX);
             y = _mm256_add_epi32(y, stepY);

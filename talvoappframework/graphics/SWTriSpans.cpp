@@ -15,8 +15,6 @@
 #include <cstdint>
 #include <cstring>
 
-
-
 namespace Talvo::SWHelper::Raster {
 
 namespace {
@@ -36,7 +34,6 @@ bool StaysInRange(uint32_t c, int32_t step, int n)
     const int64_t low = int64_t{INT32_MIN} + 0x8000;
     return std::min(first, last) >= low && std::max(first, last) <= INT32_MAX;
 }
-
 
 #if defined(__SSE2__)
 #include "talvoappframework/graphics/VectorOps128.h"

@@ -4,6 +4,7 @@
 
 #include "talvoappframework/core/Color.h"
 #include "talvoappframework/display/DDInterface.h"
+#include "talvoappframework/graphics/PixelRows.h"
 #include "talvoappframework/graphics/SurfaceBlitHelpers.h"
 #include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
 
@@ -126,6 +127,11 @@ void PlainCopy(const RowWalk& walk, const SourceWords& native, bool keyed)
 {
     uint32_t* destRow = walk.mDestRow;
     size_t srcRow = walk.mSrcIndex;
+    if (keyed && native.mIndices == nullptr && !gReferenceBlitters) {
+        for (int row = 0; row < walk.mHeight; ++row, destRow += walk.mDestPitch, srcRow += walk.mSrcWidth)
+            PixelRows::CopyKeyedRow(destRow, native.mWords + srcRow, walk.mWidth);
+        return;
+    }
     for (int row = 0; row < walk.mHeight; ++row, destRow += walk.mDestPitch, srcRow += walk.mSrcWidth) {
         for (int i = 0; i < walk.mWidth; ++i) {
             const uint32_t v = native.At(srcRow + static_cast<size_t>(i));

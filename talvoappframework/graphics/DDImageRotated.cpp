@@ -7,8 +7,14 @@
 #include "talvoappframework/graphics/DrawHelpers.h"
 #include "talvoappframework/graphics/PixelRows.h"
 #include "talvoappframework/graphics/SurfaceBlitHelpers.h"
+#include "talvoappframework/graphics/VectorSets.h"
+
+#if defined(TALVO_X86_WIDE_LOOPS)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
@@ -33,7 +39,65 @@ struct PixelParams {
     const int*  mClampR;
     const int*  mClampG;
     const int*  mClampB;
+    bool        mPackedAdd;         // additive rows of words by the vector loop
 };
+
+#if defined(TALVO_X86_WIDE_LOOPS)
+#define TALVO_SURFACE_TURNED_AVX2 1
+// Built for AVX2 whatever the build's own target, run only where the
+// processor reports it.
+TALVO_TARGET_BEGIN("avx2")
+
+#include "talvoappframework/graphics/TurnedTexels256.h"
+
+// The additive rows eight pixels at a time, in 16-bit lanes: red adds
+// ((S >> 8) × k) >> 8, green and blue (S × k) >> 16, S each channel's sum
+// of texel × share and k the colour's factor; plain saturation tables are
+// packed saturating adds, and every pixel's alpha byte becomes 0xFF.
+void AdditiveTurnedWide(uint32_t* d, int count, int32_t sx, int32_t sy, const DirectTexels& src, const PixelParams& p)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i x = _mm256_add_epi32(_mm256_set1_epi32(sx), _mm256_mullo_epi32(lane, _mm256_set1_epi32(p.mCosL)));
+    __m256i y = _mm256_add_epi32(_mm256_set1_epi32(sy), _mm256_mullo_epi32(lane, _mm256_set1_epi32(p.mSinL)));
+    const __m256i stepX = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(p.mCosL) * 8));
+    const __m256i stepY = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(p.mSinL) * 8));
+    const __m256i fractionBits = _mm256_set1_epi32(0xFFFE);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i alphaWords = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i factors = _mm256_set1_epi64x(static_cast<long long>((uint64_t{p.mAddR} << 32) |
+                                                                      (uint64_t{p.mAddG} << 16) | p.mAddB));
+    const __m256i redLanes = _mm256_set1_epi64x(0x0000FFFF00000000LL);
+    const int stride = static_cast<int>(src.mStride);
+    for (int i = 0; i < count; i += 8) {
+        const int n = count - i < 8 ? count - i : 8;
+        __m256i p00, p10, p01, p11;
+        TurnedTexels(src.mBits, stride, x, y, n, p00, p10, p01, p11);
+        const __m256i fx = _mm256_add_epi32(_mm256_and_si256(x, fractionBits), one);
+        const __m256i fy = _mm256_add_epi32(_mm256_and_si256(y, fractionBits), one);
+        __m256i coverage[2], sums[2], added[2];
+        TurnedSums(p00, p10, p01, p11, fx, fy, coverage, sums);
+        for (int h = 0; h < 2; ++h) {
+            const __m256i red = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(sums[h], 8), factors), 8);
+            added[h] = _mm256_blendv_epi8(_mm256_mulhi_epu16(sums[h], factors), red, redLanes);
+        }
+        const __m256i colour = _mm256_andnot_si256(alphaWords, _mm256_packus_epi16(added[0], added[1]));
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), lane);
+        int* out = reinterpret_cast<int*>(d + i);
+        if (n == 8) {
+            const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                                _mm256_or_si256(_mm256_adds_epu8(old, colour), alphaWords));
+        } else {
+            const __m256i old = _mm256_maskload_epi32(out, mask);
+            _mm256_maskstore_epi32(out, mask, _mm256_or_si256(_mm256_adds_epu8(old, colour), alphaWords));
+        }
+        x = _mm256_add_epi32(x, stepX);
+        y = _mm256_add_epi32(y, stepY);
+    }
+}
+
+TALVO_TARGET_END
+#endif
 
 // An unturned draw at a fractional position steps exactly one texel per
 // pixel with fixed weights: its two texel rows are blended where they lie,
@@ -52,6 +116,14 @@ void UprightRow(uint32_t* d, int count, int32_t sx, int32_t sy, const DirectTexe
 template <Blend Mode, typename Texels>
 void RotatedRow(uint32_t* d, int count, int32_t sx, int32_t sy, const Texels& src, const PixelParams& p)
 {
+#if defined(TALVO_SURFACE_TURNED_AVX2)
+    if constexpr (Mode == Blend::Additive && std::is_same_v<Texels, DirectTexels>) {
+        if (p.mPackedAdd) {
+            AdditiveTurnedWide(d, count, sx, sy, src, p);
+            return;
+        }
+    }
+#endif
     // Palette sources reach here as words (the source keeps them expanded).
     if constexpr (Mode == Blend::White && std::is_same_v<Texels, DirectTexels>) {
         if (p.mFast && !gReferenceBlitters) {
@@ -186,6 +258,15 @@ void DDImage::DirectBltRotated(Image* image, float x, float y, const TRect<int>&
         params.mGreenShift = 8;
     }
 
+    // The additive vector loop: the surfaces' own layout, plain saturation
+    // and texel offsets that fit 32 bits.
+    params.mPackedAdd = blend == Blend::Additive && !gReferenceBlitters &&
+                        PixelRows::Uses(PixelRows::VectorSet::Avx2) && params.mRedShift == 16 &&
+                        params.mGreenShift == 8 && params.mBlueShift == 0 &&
+                        PixelRows::IsAddClampTable(params.mClampR) && PixelRows::IsAddClampTable(params.mClampG) &&
+                        PixelRows::IsAddClampTable(params.mClampB) &&
+                        static_cast<int64_t>(src->mWidth) * src->mHeight <= INT32_MAX;
+
     const ptrdiff_t first = static_cast<ptrdiff_t>(srcRect.mY) * src->mWidth + srcRect.mX;
     DirectTexels direct{};
     PaletteTexels indexed{};
@@ -193,7 +274,7 @@ void DDImage::DirectBltRotated(Image* image, float x, float y, const TRect<int>&
     RowFn row = nullptr;
     // The vector loops read a palette source as words: the source keeps
     // them looked up until its pixels change.
-    const bool vectorLoops = blend == Blend::White && params.mFast && !gReferenceBlitters;
+    const bool vectorLoops = ((blend == Blend::White && params.mFast) || params.mPackedAdd) && !gReferenceBlitters;
     const uint32_t* expanded = nullptr;
     if (src->mColorTable != nullptr && src->mColorIndices != nullptr && vectorLoops)
         expanded = src->GetExpandedBits();

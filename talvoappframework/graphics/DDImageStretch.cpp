@@ -172,13 +172,22 @@ void AdditiveRows(uint32_t* destRow, ptrdiff_t pitch, const SourceWords& words, 
                   size_t first, int srcWidth, int width, int height, const Compositor& compositor)
 {
     const bool white = compositor.Kind() == Blend::AddWhite;
-    if (!gReferenceBlitters && words.mIndices == nullptr && compositor.AddsPacked()) {
+    if (!gReferenceBlitters && compositor.AddsPacked()) {
         // The coloured words added many at a time, alpha set to 0xFF; the
-        // black ones kept, as the run walk keeps its black runs.
+        // black ones kept, as the run walk keeps its black runs. A palette
+        // source's row is looked up into words first.
         const PixelRows::AddKind kind = white ? PixelRows::AddKind::Plain : PixelRows::AddKind::Tinted;
         const PixelRows::AddFactors factors = compositor.Factors();
-        for (int row = 0; row < height; ++row, destRow += pitch, first += static_cast<size_t>(srcWidth))
-            PixelRows::AddColoured<Step>(destRow, words.mWords + first, width, kind, factors);
+        std::vector<uint32_t> rowWords(words.mIndices != nullptr ? static_cast<size_t>(width) : 0);
+        for (int row = 0; row < height; ++row, destRow += pitch, first += static_cast<size_t>(srcWidth)) {
+            const uint32_t* s = words.mWords + first;
+            if (words.mIndices != nullptr) {
+                for (size_t i = 0; i < rowWords.size(); ++i)
+                    rowWords[i] = words.mWords[words.mIndices[first + i]];
+                s = rowWords.data();
+            }
+            PixelRows::AddColoured<Step>(destRow, s, width, kind, factors);
+        }
         return;
     }
     if (words.mIndices != nullptr) {

@@ -171,6 +171,18 @@ int SWHelper::clipShape(XYZStruct** outList, XYZStruct** inTriangle, float left,
                         float bottom)
 {
     vertexReservoirUsed = 0;
+    // Most triangles lie wholly inside: every stage would keep them as
+    // they are.
+    const auto inside = [&](const XYZStruct* v) {
+        return v->mX >= left && v->mX <= right && v->mY >= top && v->mY <= bottom;
+    };
+    if (inside(inTriangle[0]) && inside(inTriangle[1]) && inside(inTriangle[2])) {
+        outList[0] = inTriangle[0];
+        outList[1] = inTriangle[1];
+        outList[2] = inTriangle[2];
+        outList[3] = nullptr;
+        return 3;
+    }
     XYZStruct* a[kListSize] = {inTriangle[0], inTriangle[1], inTriangle[2], nullptr};
     XYZStruct* b[kListSize];
     if (leClip(a, b, left) <= 2)

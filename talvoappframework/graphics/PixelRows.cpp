@@ -126,11 +126,9 @@ namespace Wide256 {
 using V = V256;
 #include "talvoappframework/graphics/PixelRowsBody.h"
 
-// The turned row eight pixels at a time. Each pixel's two texel pairs
-// (x and x + 1 of its row and of the next) are read as two 64-bit words
-// and sorted into lanes by shuffles, which here outruns the gather
-// instruction. Offsets are 32-bit: the caller has checked that the
-// source's words fit them.
+#include "talvoappframework/graphics/TurnedTexels256.h"
+
+// The turned row eight pixels at a time.
 int TurnedSpanGathered(uint32_t* d, int n, const uint32_t* bits, int stride, int32_t sx, int32_t sy, int32_t dx,
                        int32_t dy)
 {
@@ -139,48 +137,21 @@ int TurnedSpanGathered(uint32_t* d, int n, const uint32_t* bits, int stride, int
     __m256i y = _mm256_add_epi32(_mm256_set1_epi32(sy), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dy)));
     const __m256i stepX = _mm256_slli_epi32(_mm256_set1_epi32(dx), 3);
     const __m256i stepY = _mm256_slli_epi32(_mm256_set1_epi32(dy), 3);
-    const __m256i rowWords = _mm256_set1_epi32(stride);
     const __m256i fractionBits = _mm256_set1_epi32(0xFFFE);
     const __m256i one = _mm256_set1_epi32(1);
-    const uint32_t* below = bits + stride;
-    alignas(32) int at[8];
-    // Pixels k … k + 3: their first texels in one register, the texels
-    // beside them in the other.
-    const auto pairs = [&](const uint32_t* base, int k, __m128i& first, __m128i& second) {
-        __m128 a = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at[k])));
-        a = _mm_loadh_pi(a, reinterpret_cast<const __m64*>(base + at[k + 1]));
-        __m128 b = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at[k + 2])));
-        b = _mm_loadh_pi(b, reinterpret_cast<const __m64*>(base + at[k + 3]));
-        first = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-        second = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
-    };
     for (int i = 0; i < n; i += 8) {
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at),
-                           _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(y, 16), rowWords),
-                                            _mm256_srai_epi32(x, 16)));
         const int count = n - i < 8 ? n - i : 8;
-        // A short last group reads its last pixel's texels again past the
-        // row's end and writes only its own words.
-        for (int k = count; k < 8; ++k)
-            at[k] = at[count - 1];
-        __m128i t00[2], t10[2], t01[2], t11[2];
-        for (int h = 0; h < 2; ++h) {
-            pairs(bits, 4 * h, t00[h], t10[h]);
-            pairs(below, 4 * h, t01[h], t11[h]);
-        }
+        __m256i p00, p10, p01, p11;
+        TurnedTexels(bits, stride, x, y, count, p00, p10, p01, p11);
         const __m256i fx = _mm256_add_epi32(_mm256_and_si256(x, fractionBits), one);
         const __m256i fy = _mm256_add_epi32(_mm256_and_si256(y, fractionBits), one);
-        const auto blend = [&](__m256i dv) {
-            return TurnedBilinearGroup(_mm256_set_m128i(t00[1], t00[0]), _mm256_set_m128i(t10[1], t10[0]),
-                                       _mm256_set_m128i(t01[1], t01[0]), _mm256_set_m128i(t11[1], t11[0]), fx, fy,
-                                       dv);
-        };
         if (count == 8) {
-            V::Store(d + i, blend(V::Load(d + i)));
+            V::Store(d + i, TurnedBilinearGroup(p00, p10, p01, p11, fx, fy, V::Load(d + i)));
         } else {
             const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lane);
             int* out = reinterpret_cast<int*>(d + i);
-            _mm256_maskstore_epi32(out, mask, blend(_mm256_maskload_epi32(out, mask)));
+            _mm256_maskstore_epi32(out, mask,
+                                   TurnedBilinearGroup(p00, p10, p01, p11, fx, fy, _mm256_maskload_epi32(out, mask)));
         }
         x = _mm256_add_epi32(x, stepX);
         y = _mm256_add_epi32(y, stepY);
@@ -429,6 +400,16 @@ void OverRow(uint32_t* d, const uint32_t* s, int n)
         [&]([[maybe_unused]] int from) { return TALVO_NARROW(OverRowVector(d + from, s + from, n - from)); });
     for (int i = done; i < n; ++i)
         d[i] = OverPixel(d[i], s[i]);
+}
+
+void CopyKeyedRow(uint32_t* d, const uint32_t* s, int n)
+{
+    const int done = Vectors(
+        [&]([[maybe_unused]] int from) { return TALVO_WIDE(CopyKeyedRowVector(d + from, s + from, n - from)); },
+        [&]([[maybe_unused]] int from) { return TALVO_NARROW(CopyKeyedRowVector(d + from, s + from, n - from)); });
+    for (int i = done; i < n; ++i)
+        if (s[i] > 0x00FFFFFFu)
+            d[i] = s[i];
 }
 
 void OverOpaqueRow(uint32_t* d, const uint32_t* s, int n)

@@ -59,6 +59,10 @@ void AddColoured(uint32_t* d, const uint32_t* s, int width, AddKind kind, const 
 /// with red and green rounded once, blue twice, as the word formulas do.
 void OverRow(uint32_t* d, const uint32_t* s, int n);
 
+/// n words of a colour-keyed copy: each source word with an alpha byte
+/// (above 0x00FFFFFF) is copied, the others leave their pixel.
+void CopyKeyedRow(uint32_t* d, const uint32_t* s, int n);
+
 /// n pixels of the normal blend onto an opaque destination: a source alpha
 /// of 0 leaves the pixel, 255 copies the source word, any other a blends
 /// with ia = 256 − a: red and green (ia × d + a × s) >> 8, blue

@@ -114,6 +114,29 @@ int AddColouredVector(uint32_t* d, const uint32_t* s, int n, const AddFactors& f
 // The normal blend onto an opaque destination, as its run walk does it:
 // a clear source word leaves the destination, an opaque one replaces it,
 // any other blends with f = sa and makes the pixel opaque.
+// Words with an alpha byte copied, the others (colour-keyed) left.
+inline int CopyKeyedRowVector(uint32_t* d, const uint32_t* s, int n)
+{
+    using T = typename V::T;
+    constexpr int kGroup = V::kPixels;
+    const T zero = V::Zero();
+    const T alpha = V::Set32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        const T sv = V::Load(s + i);
+        const T keyed = V::CmpEq32(V::And(sv, alpha), zero);
+        if (V::AllOnes(keyed))
+            continue;
+        if (V::AllZero(keyed)) {
+            V::Store(d + i, sv);
+            continue;
+        }
+        const T dv = V::Load(d + i);
+        V::Store(d + i, V::Or(V::And(keyed, dv), V::AndNot(keyed, sv)));
+    }
+    return i;
+}
+
 inline int OverOpaqueRowVector(uint32_t* d, const uint32_t* s, int n)
 {
     using T = typename V::T;

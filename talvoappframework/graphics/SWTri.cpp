@@ -23,8 +23,19 @@ using namespace SWHelper::Raster;
 // same pixels; vertex colours scale like the global colour.
 template <bool kTex, bool kTAlpha, bool kMod, bool kGlob, bool kBlend, Dest kDest>
 struct GeneralSpan {
-    const SWTextureInfo* mTex;
-    const SWDiffuse*     mDiffuse;
+    // Textured spans without vertex colours onto 32-bit pixels have vector
+    // loops, picked once per triangle.
+    static constexpr bool kVectorLoops = kTex && !kMod && (kDest == Dest::k8888 || kDest == Dest::k0888);
+
+    GeneralSpan(const SWTextureInfo* tex, const SWDiffuse* diffuse) : mTex(tex), mDiffuse(diffuse)
+    {
+        if constexpr (kVectorLoops) {
+            if (!gReferenceBlitters) {
+                const auto pick = kBlend ? &PickBilinearSpan : &PickNearestSpan;
+                mVector = pick(*mTex, kGlob ? mDiffuse : nullptr, kTAlpha, kDest == Dest::k0888);
+            }
+        }
+    }
 
     void operator()(uint8_t* row, int x, int count, const int32_t* start, const int32_t* step) const
     {
@@ -34,10 +45,10 @@ struct GeneralSpan {
         if constexpr (kMod)
             std::copy(start + 2, start + 6, colour);
         int i = 0;
-        if constexpr (kTex && kBlend && !kMod && (kDest == Dest::k8888 || kDest == Dest::k0888)) {
-            if (!gReferenceBlitters) {
-                i = BilinearSpan(*mTex, kGlob ? mDiffuse : nullptr, kTAlpha, kDest == Dest::k0888,
-                                 reinterpret_cast<uint32_t*>(row) + x, count, u, v, step[0], step[1]);
+        if constexpr (kVectorLoops) {
+            if (mVector != nullptr) {
+                i = mVector(*mTex, kGlob ? mDiffuse : nullptr, reinterpret_cast<uint32_t*>(row) + x, count, u, v,
+                            step[0], step[1]);
                 x += i;
                 u += static_cast<uint32_t>(i) * static_cast<uint32_t>(step[0]);
                 v += static_cast<uint32_t>(i) * static_cast<uint32_t>(step[1]);
@@ -81,6 +92,10 @@ struct GeneralSpan {
                     colour[k] = Wrap(int64_t{colour[k]} + step[2 + k]);
         }
     }
+
+    const SWTextureInfo* mTex;
+    const SWDiffuse*     mDiffuse;
+    SpanFn               mVector = nullptr;
 };
 
 template <int kIndex>
@@ -94,7 +109,7 @@ void GeneralFiller(SWVertex* verts, void* bits, unsigned int pitch, const SWText
     constexpr Dest kDest = (kIndex & 32) != 0 ? Dest::k0888 : Dest::k8888;
     if (kTex && (tex == nullptr || tex->mTexBits == nullptr))
         return;
-    GeneralSpan<kTex, kTAlpha, kMod, kGlob, kBlend, kDest> span{tex, &diffuse};
+    GeneralSpan<kTex, kTAlpha, kMod, kGlob, kBlend, kDest> span(tex, &diffuse);
     Rasterise<kMod ? 6 : 2>(verts, static_cast<uint8_t*>(bits), pitch, span);
 }
 

@@ -2,7 +2,9 @@
 // global colour, nearest texel, no vertex colours, one per pixel format.
 #include "talvoappframework/graphics/SWTri.h"
 
+#include "talvoappframework/graphics/PixelRows.h"
 #include "talvoappframework/graphics/SWTriRaster.h"
+#include "talvoappframework/graphics/SWTriSpans.h"
 
 namespace Talvo {
 
@@ -13,8 +15,14 @@ using namespace SWHelper::Raster;
 
 template <Dest kDest>
 struct StandardSpan {
-    const SWTextureInfo* mTex;
-    const SWDiffuse*     mDiffuse;
+    // 32-bit pixels have vector loops, picked once per triangle.
+    static constexpr bool kVectorLoops = kDest == Dest::k8888 || kDest == Dest::k0888;
+
+    StandardSpan(const SWTextureInfo* tex, const SWDiffuse* diffuse) : mTex(tex), mDiffuse(diffuse)
+    {
+        if (kVectorLoops && !gReferenceBlitters)
+            mVector = PickNearestSpan(*mTex, mDiffuse, true, kDest == Dest::k0888);
+    }
 
     void operator()(uint8_t* row, int x, int count, const int32_t* start, const int32_t* step) const
     {
@@ -23,7 +31,14 @@ struct StandardSpan {
         const uint32_t du = static_cast<uint32_t>(step[0]);
         const uint32_t dv = static_cast<uint32_t>(step[1]);
         const SWDiffuse& c = *mDiffuse;
-        for (int i = 0; i < count; ++i, ++x, u += du, v += dv) {
+        int i = 0;
+        if (mVector != nullptr) {
+            i = mVector(*mTex, mDiffuse, reinterpret_cast<uint32_t*>(row) + x, count, u, v, step[0], step[1]);
+            x += i;
+            u += static_cast<uint32_t>(i) * du;
+            v += static_cast<uint32_t>(i) * dv;
+        }
+        for (; i < count; ++i, ++x, u += du, v += dv) {
             uint32_t t = NearestTexel(*mTex, u, v);
             uint32_t ta = t >> 24;
             // Tested before the colour's alpha applies.
@@ -34,6 +49,10 @@ struct StandardSpan {
             PutPixel<kDest>(row, x, t, ta);
         }
     }
+
+    const SWTextureInfo* mTex;
+    const SWDiffuse*     mDiffuse;
+    SpanFn               mVector = nullptr;
 };
 
 template <Dest kDest>
@@ -41,7 +60,7 @@ void StandardFiller(SWVertex* verts, void* bits, unsigned int pitch, const SWTex
 {
     if (tex == nullptr || tex->mTexBits == nullptr)
         return;
-    StandardSpan<kDest> span{tex, &diffuse};
+    StandardSpan<kDest> span(tex, &diffuse);
     Rasterise<2>(verts, static_cast<uint8_t*>(bits), pitch, span);
 }
 

@@ -19,6 +19,22 @@ namespace Talvo::SWHelper::Raster {
 
 namespace {
 
+// Colours past a byte would overflow the 16-bit lanes.
+bool ColourFitsLanes(const SWDiffuse& c)
+{
+    const auto byte = [](int32_t k) { return k >= 0 && k <= 255; };
+    return byte(c.mA) && byte(c.mR) && byte(c.mG) && byte(c.mB);
+}
+
+// True when every step of n pixels from c keeps c - 0x8000 inside int32.
+bool StaysInRange(uint32_t c, int32_t step, int n)
+{
+    const int64_t first = static_cast<int32_t>(c);
+    const int64_t last = first + int64_t{step} * (n - 1);
+    const int64_t low = int64_t{INT32_MIN} + 0x8000;
+    return std::min(first, last) >= low && std::max(first, last) <= INT32_MAX;
+}
+
 #if defined(__SSE2__)
 #include "talvoappframework/graphics/VectorOps128.h"
 
@@ -43,6 +59,13 @@ using V = V256;
 // The texel reads of eight pixels at once: coordinates clamped in
 // vectors, texels gathered. Needs every texel index to fit an int.
 struct VectorFetch {
+    static constexpr bool kFiltered = true;
+
+    static bool Fits(uint32_t u, uint32_t v, int32_t du, int32_t dv, int count)
+    {
+        return ScalarFetch::Fits(u, v, du, dv, count);
+    }
+
     VectorFetch(const SWTextureInfo& tex, uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
         : mBits(reinterpret_cast<const int*>(tex.mTexBits)),
           mPairs(tex.mTexWidth >= 2),
@@ -122,51 +145,89 @@ struct VectorFetch {
     bool       mPairs;
     __m256i    mWidth, mLastX, mLastPair, mLastY, mStepU, mStepV, mU, mV;
 };
+
+// The nearest texels of eight pixels at once, gathered where the index
+// (modulo 2^32, as the one-pixel loop takes it) lies inside the texture.
+struct NearestVectorFetch {
+    static constexpr bool kFiltered = false;
+
+    static bool Fits(uint32_t, uint32_t, int32_t, int32_t, int) { return true; }
+
+    NearestVectorFetch(const SWTextureInfo& tex, uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
+        : mBits(reinterpret_cast<const int*>(tex.mTexBits)),
+          mWidth(_mm256_set1_epi32(tex.mTexWidth)),
+          mLast(_mm256_set1_epi32(tex.mTexSize - 1)),
+          mStepU(_mm256_set1_epi32(static_cast<int>(du * 8))),
+          mStepV(_mm256_set1_epi32(static_cast<int>(dv * 8)))
+    {
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        mU = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)),
+                              _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(du))));
+        mV = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)),
+                              _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(dv))));
+    }
+
+    void Next(__m256i& texels, __m256i& missing)
+    {
+        const __m256i index =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(mV, 16), mWidth), _mm256_srli_epi32(mU, 16));
+        const __m256i inside = _mm256_cmpeq_epi32(_mm256_min_epu32(index, mLast), index);
+        texels = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), mBits, _mm256_and_si256(index, inside), inside, 4);
+        missing = _mm256_andnot_si256(inside, _mm256_set1_epi32(-1));
+        mU = _mm256_add_epi32(mU, mStepU);
+        mV = _mm256_add_epi32(mV, mStepV);
+    }
+
+    const int* mBits;
+    __m256i    mWidth, mLast, mStepU, mStepV, mU, mV;
+};
 } // namespace Wide256
 
 TALVO_TARGET_END
 
 #endif
 
-// True when every step of n pixels from c keeps c - 0x8000 inside int32.
-bool StaysInRange(uint32_t c, int32_t step, int n)
+} // namespace
+
+namespace {
+
+// Whether any vector loop may draw spans of this texture and colour.
+bool VectorSpansSuit(const SWTextureInfo& tex, const SWDiffuse* glob)
 {
-    const int64_t first = static_cast<int32_t>(c);
-    const int64_t last = first + int64_t{step} * (n - 1);
-    const int64_t low = int64_t{INT32_MIN} + 0x8000;
-    return std::min(first, last) >= low && std::max(first, last) <= INT32_MAX;
+    return PixelRows::Uses(PixelRows::VectorSet::Sse2) && tex.mTexBits != nullptr && tex.mTexSize > 0 &&
+           tex.mTexWidth > 0 && tex.mTexHeight > 0 && (glob == nullptr || ColourFitsLanes(*glob));
+}
+
+SpanFn PickSpanOf(bool filtered, const SWTextureInfo& tex, const SWDiffuse* glob, bool talpha, bool x888)
+{
+#if defined(__SSE2__)
+    if (!VectorSpansSuit(tex, glob))
+        return nullptr;
+    const bool tinted = glob != nullptr;
+#if defined(TALVO_SWTRI_SPANS_AVX2)
+    // The gathers index texels by int.
+    if (PixelRows::Uses(PixelRows::VectorSet::Avx2) && int64_t{tex.mTexWidth} * tex.mTexHeight <= INT32_MAX)
+        return filtered ? Wide256::PickSpan<Wide256::VectorFetch>(talpha, tinted, x888)
+                        : Wide256::PickSpan<Wide256::NearestVectorFetch>(talpha, tinted, x888);
+#endif
+    return filtered ? Wide128::PickSpan<Wide128::ScalarFetch>(talpha, tinted, x888)
+                    : Wide128::PickSpan<Wide128::NearestScalarFetch>(talpha, tinted, x888);
+#else
+    (void)filtered, (void)tex, (void)glob, (void)talpha, (void)x888;
+    return nullptr;
+#endif
 }
 
 } // namespace
 
-int BilinearSpan(const SWTextureInfo& tex, const SWDiffuse* glob, bool talpha, bool x888, uint32_t* dest, int count,
-                 uint32_t u, uint32_t v, int32_t du, int32_t dv)
+SpanFn PickBilinearSpan(const SWTextureInfo& tex, const SWDiffuse* glob, bool talpha, bool x888)
 {
-#if defined(__SSE2__)
-    using PixelRows::Uses;
-    using PixelRows::VectorSet;
-    if (!Uses(VectorSet::Sse2) || count <= 0 || tex.mTexBits == nullptr || tex.mTexSize <= 0 || tex.mTexWidth <= 0 || tex.mTexHeight <= 0)
-        return 0;
-    // Colours past a byte would overflow the 16-bit lanes.
-    const auto byte = [](int32_t c) { return c >= 0 && c <= 255; };
-    if (glob != nullptr && !(byte(glob->mA) && byte(glob->mR) && byte(glob->mG) && byte(glob->mB)))
-        return 0;
-    if (!StaysInRange(u, du, count) || !StaysInRange(v, dv, count))
-        return 0;
-    const uint32_t su = static_cast<uint32_t>(du);
-    const uint32_t sv = static_cast<uint32_t>(dv);
-    int done = 0;
-#if defined(TALVO_SWTRI_SPANS_AVX2)
-    if (Uses(VectorSet::Avx2) && int64_t{tex.mTexWidth} * tex.mTexHeight <= INT32_MAX)
-        done = Wide256::BilinearRunOf<Wide256::VectorFetch>(talpha, x888, tex, glob, dest, count, u, v, su, sv);
-#endif
-    const uint32_t n = static_cast<uint32_t>(done);
-    done += Wide128::BilinearRunOf<Wide128::ScalarFetch>(talpha, x888, tex, glob, dest + done, count - done, u + n * su, v + n * sv, su, sv);
-    return done;
-#else
-    (void)tex, (void)glob, (void)talpha, (void)x888, (void)dest, (void)count, (void)u, (void)v, (void)du, (void)dv;
-    return 0;
-#endif
+    return PickSpanOf(true, tex, glob, talpha, x888);
+}
+
+SpanFn PickNearestSpan(const SWTextureInfo& tex, const SWDiffuse* glob, bool talpha, bool x888)
+{
+    return PickSpanOf(false, tex, glob, talpha, x888);
 }
 
 } // namespace Talvo::SWHelper::Raster

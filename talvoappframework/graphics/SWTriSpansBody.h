@@ -1,5 +1,5 @@
-// The vector loop of the filtered spans, written once over an operation
-// set V and included by SWTriSpans.cpp for each width it builds (no include
+// The vector loop of the textured spans, filtered or nearest, written once
+// over an operation set V and included by SWTriSpans.cpp for each width it builds (no include
 // guard: every inclusion sits in its own namespace). Every step stays
 // inside 128-bit lanes, so a wider V runs two groups of four pixels side by
 // side.
@@ -61,8 +61,14 @@ inline V::T Select(V::T mask, V::T a, V::T b)
 // wrap, but clamped they still index the texture and their pixels are not
 // drawn.
 struct ScalarFetch {
+    static constexpr bool kFiltered = true;
     const SWTextureInfo& mTex;
     uint32_t mU, mV, mDu, mDv;
+
+    static bool Fits(uint32_t u, uint32_t v, int32_t du, int32_t dv, int count)
+    {
+        return StaysInRange(u, du, count) && StaysInRange(v, dv, count);
+    }
 
     void Next(V::T& a00, V::T& a01, V::T& a10, V::T& a11, V::T& fx, V::T& fy)
     {
@@ -97,9 +103,38 @@ struct ScalarFetch {
     }
 };
 
+// The nearest texel of each pixel of a group, read one pixel at a time, as
+// the one-pixel loop reads it: the index taken modulo 2^32, and one at or
+// past the texture's end marked missing (its texel read as 0).
+struct NearestScalarFetch {
+    static constexpr bool kFiltered = false;
+    const SWTextureInfo& mTex;
+    uint32_t mU, mV, mDu, mDv;
+
+    static bool Fits(uint32_t, uint32_t, int32_t, int32_t, int) { return true; }
+
+    void Next(V::T& texels, V::T& missing)
+    {
+        constexpr int kGroup = V::kPixels;
+        alignas(32) uint32_t t[kGroup], m[kGroup];
+        const uint32_t w = static_cast<uint32_t>(mTex.mTexWidth);
+        const uint32_t size = static_cast<uint32_t>(mTex.mTexSize);
+        for (int i = 0; i < kGroup; ++i) {
+            const uint32_t index = (mV >> 16) * w + (mU >> 16);
+            const bool inside = index < size;
+            t[i] = inside ? mTex.mTexBits[index] : 0;
+            m[i] = inside ? 0 : ~0u;
+            mU += mDu;
+            mV += mDv;
+        }
+        texels = V::Load(t);
+        missing = V::Load(m);
+    }
+};
+
 template <class Fetch, bool kTAlpha, bool kGlob, bool k888>
-int BilinearRun(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest, int count, uint32_t u, uint32_t v,
-                uint32_t du, uint32_t dv)
+int SpanRun(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest, int count, uint32_t u, uint32_t v,
+            uint32_t du, uint32_t dv)
 {
     using T = typename V::T;
     constexpr int kGroup = V::kPixels;
@@ -115,22 +150,33 @@ int BilinearRun(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest,
                            static_cast<uint16_t>(glob->mR), static_cast<uint16_t>(glob->mA));
 
     alignas(32) uint32_t colours[kGroup];
-    alignas(32) uint32_t part[kGroup];
     Fetch fetch{tex, u, v, du, dv};
-    // The last group may be partial: its pixels go through a copy, and its
-    // lanes past the span are computed but not drawn.
+    // The last group may be partial: its lanes past the span are computed
+    // but neither read from nor written to the destination.
     for (int done = 0; done < count; done += kGroup) {
         const int n = std::min(kGroup, count - done);
-        T a00, a01, a10, a11, fx, fy;
-        fetch.Next(a00, a01, a10, a11, fx, fy);
-        T lo = Filter(V::Unpacklo8(a00, zero), V::Unpacklo8(a01, zero), V::Unpacklo8(a10, zero),
-                      V::Unpacklo8(a11, zero), V::Unpacklo32(fx, fx), V::Unpacklo32(fy, fy));
-        T hi = Filter(V::Unpackhi8(a00, zero), V::Unpackhi8(a01, zero), V::Unpackhi8(a10, zero),
-                      V::Unpackhi8(a11, zero), V::Unpackhi32(fx, fx), V::Unpackhi32(fy, fy));
+        T lo, hi;
+        // Pixels left as they are: missing texels, and with kTAlpha the
+        // texels of alpha 8 or less.
         T keep = zero;
-        if constexpr (kTAlpha) {
-            keep = V::CmpGt32(words9, V::Srli32(V::Packus16(lo, hi), 24));
+        if constexpr (Fetch::kFiltered) {
+            T a00, a01, a10, a11, fx, fy;
+            fetch.Next(a00, a01, a10, a11, fx, fy);
+            lo = Filter(V::Unpacklo8(a00, zero), V::Unpacklo8(a01, zero), V::Unpacklo8(a10, zero),
+                        V::Unpacklo8(a11, zero), V::Unpacklo32(fx, fx), V::Unpacklo32(fy, fy));
+            hi = Filter(V::Unpackhi8(a00, zero), V::Unpackhi8(a01, zero), V::Unpackhi8(a10, zero),
+                        V::Unpackhi8(a11, zero), V::Unpackhi32(fx, fx), V::Unpackhi32(fy, fy));
+            if constexpr (kTAlpha)
+                keep = V::CmpGt32(words9, V::Srli32(V::Packus16(lo, hi), 24));
         } else {
+            T texels;
+            fetch.Next(texels, keep);
+            lo = V::Unpacklo8(texels, zero);
+            hi = V::Unpackhi8(texels, zero);
+            if constexpr (kTAlpha)
+                keep = V::Or(keep, V::CmpGt32(words9, V::Srli32(texels, 24)));
+        }
+        if constexpr (!kTAlpha) {
             lo = V::Or(lo, alphaLanes);
             hi = V::Or(hi, alphaLanes);
         }
@@ -141,21 +187,12 @@ int BilinearRun(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest,
         const T colour = V::Packus16(lo, hi);
         const T ta = V::Srli32(colour, 24);
         uint32_t* d = dest + done;
-        T old;
-        if (n == kGroup) {
-            old = V::Load(d);
-        } else {
-            std::fill(part, part + kGroup, 0u);
-            std::copy(d, d + n, part);
-            old = V::Load(part);
-        }
+        const T old = n == kGroup ? V::Load(d) : V::LoadFirst(d, n);
         const auto put = [&](T pixels) {
-            if (n == kGroup) {
+            if (n == kGroup)
                 V::Store(d, pixels);
-            } else {
-                V::Store(part, pixels);
-                std::copy(part, part + n, d);
-            }
+            else
+                V::StoreFirst(d, n, pixels);
         };
         const T whole = V::CmpGt32(ta, words239);
         if constexpr (k888) {
@@ -186,21 +223,26 @@ int BilinearRun(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest,
     return count;
 }
 
-template <class Fetch, bool kTAlpha, bool kGlob>
-int BilinearRunTo(bool x888, const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest, int count, uint32_t u,
-                  uint32_t v, uint32_t du, uint32_t dv)
+// The loop of each combination for a whole span, as a SpanFn; Fits says
+// whether the span suits the fetch (0 pixels are drawn when not).
+template <class Fetch, bool kTAlpha, bool kGlob, bool k888>
+int WholeSpan(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest, int count, uint32_t u, uint32_t v,
+              int32_t du, int32_t dv)
 {
-    return x888 ? BilinearRun<Fetch, kTAlpha, kGlob, true>(tex, glob, dest, count, u, v, du, dv)
-                : BilinearRun<Fetch, kTAlpha, kGlob, false>(tex, glob, dest, count, u, v, du, dv);
+    if (!Fetch::Fits(u, v, du, dv, count))
+        return 0;
+    return SpanRun<Fetch, kTAlpha, kGlob, k888>(tex, glob, dest, count, u, v, static_cast<uint32_t>(du),
+                                                static_cast<uint32_t>(dv));
 }
 
 template <class Fetch>
-int BilinearRunOf(bool talpha, bool x888, const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest, int count,
-                  uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
+SpanFn PickSpan(bool talpha, bool glob, bool x888)
 {
-    if (talpha)
-        return glob != nullptr ? BilinearRunTo<Fetch, true, true>(x888, tex, glob, dest, count, u, v, du, dv)
-                               : BilinearRunTo<Fetch, true, false>(x888, tex, glob, dest, count, u, v, du, dv);
-    return glob != nullptr ? BilinearRunTo<Fetch, false, true>(x888, tex, glob, dest, count, u, v, du, dv)
-                           : BilinearRunTo<Fetch, false, false>(x888, tex, glob, dest, count, u, v, du, dv);
+    static constexpr SpanFn kLoops[8] = {
+        &WholeSpan<Fetch, false, false, false>, &WholeSpan<Fetch, false, false, true>,
+        &WholeSpan<Fetch, false, true, false>,  &WholeSpan<Fetch, false, true, true>,
+        &WholeSpan<Fetch, true, false, false>,  &WholeSpan<Fetch, true, false, true>,
+        &WholeSpan<Fetch, true, true, false>,   &WholeSpan<Fetch, true, true, true>,
+    };
+    return kLoops[(talpha ? 4 : 0) | (glob ? 2 : 0) | (x888 ? 1 : 0)];
 }

@@ -17,6 +17,19 @@ struct V128 {
 
     static T Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
     static void Store(void* p, T v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+    // The first n (below kPixels) words only; the other lanes load as 0.
+    static T LoadFirst(const uint32_t* p, int n)
+    {
+        alignas(16) uint32_t part[kPixels] = {};
+        std::memcpy(part, p, sizeof(uint32_t) * static_cast<size_t>(n));
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(part));
+    }
+    static void StoreFirst(uint32_t* p, int n, T v)
+    {
+        alignas(16) uint32_t part[kPixels];
+        _mm_store_si128(reinterpret_cast<__m128i*>(part), v);
+        std::memcpy(p, part, sizeof(uint32_t) * static_cast<size_t>(n));
+    }
     static T Zero() { return _mm_setzero_si128(); }
     static T Set32(int v) { return _mm_set1_epi32(v); }
     static T Set16(short v) { return _mm_set1_epi16(v); }

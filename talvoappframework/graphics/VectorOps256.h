@@ -9,6 +9,17 @@ struct V256 {
 
     static T Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
     static void Store(void* p, T v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+    // The first n (below kPixels) words only; the other lanes load as 0
+    // and are neither read nor written.
+    static T FirstLanes(int n) { return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), LaneIndex()); }
+    static T LoadFirst(const uint32_t* p, int n)
+    {
+        return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), FirstLanes(n));
+    }
+    static void StoreFirst(uint32_t* p, int n, T v)
+    {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), FirstLanes(n), v);
+    }
     static T Zero() { return _mm256_setzero_si256(); }
     static T Set32(int v) { return _mm256_set1_epi32(v); }
     static T Set16(short v) { return _mm256_set1_epi16(v); }

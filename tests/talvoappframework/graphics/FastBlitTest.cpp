@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -222,6 +223,21 @@ TEST_P(FastBlitTest, FillsOfEveryAlphaOverEveryAlphaMatchTheReference)
     }
 }
 
+// Noise with clear and opaque pixels among it, as sprites have.
+template <class Pick>
+std::vector<uint32_t> SpriteNoise(int width, int height, uint32_t seed, Pick& pick)
+{
+    std::vector<uint32_t> pixels = TalvoTest::NoisePixels(width, height, seed);
+    for (uint32_t& p : pixels) {
+        const int kind = pick(0, 3);
+        if (kind == 0)
+            p &= pick(0, 1) != 0 ? 0x00FFFFFFu : 0u;
+        else if (kind == 1)
+            p |= 0xFF000000u;
+    }
+    return pixels;
+}
+
 TEST_P(FastBlitTest, RandomDrawsMatchTheReference)
 {
     std::mt19937 rng(20260101);
@@ -229,15 +245,7 @@ TEST_P(FastBlitTest, RandomDrawsMatchTheReference)
     for (int round = 0; round < 300; ++round) {
         const int sw = pick(1, 70), sh = pick(1, 50);
         const int dw = pick(1, 90), dh = pick(1, 70);
-        std::vector<uint32_t> srcPixels = TalvoTest::NoisePixels(sw, sh, static_cast<uint32_t>(round));
-        // Runs of clear and opaque pixels, as sprites have.
-        for (uint32_t& p : srcPixels) {
-            const int kind = pick(0, 3);
-            if (kind == 0)
-                p &= pick(0, 1) != 0 ? 0x00FFFFFFu : 0u;
-            else if (kind == 1)
-                p |= 0xFF000000u;
-        }
+        std::vector<uint32_t> srcPixels = SpriteNoise(sw, sh, static_cast<uint32_t>(round), pick);
         const std::vector<uint32_t> destPixels = TalvoTest::NoisePixels(dw, dh, static_cast<uint32_t>(round + 7));
         const bool palette = pick(0, 3) == 0;
         if (palette) {
@@ -286,6 +294,44 @@ TEST_P(FastBlitTest, RandomDrawsMatchTheReference)
         const TRect<int> fill(pick(0, dw - fw), pick(0, dh - fh), fw, fh);
         EXPECT_SAME_PIXELS(destPixels, dw, dh, destAlpha,
                            [&](MemoryImage& d) { d.FillRect(fill, color, mode); }, what + " fill");
+    }
+}
+
+TEST_P(FastBlitTest, RotatedDrawsMatchTheReference)
+{
+    std::mt19937 rng(20261227);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    for (int round = 0; round < 400; ++round) {
+        const int sw = pick(1, 40), sh = pick(1, 40);
+        const int dw = pick(1, 60), dh = pick(1, 60);
+        const std::vector<uint32_t> srcPixels = SpriteNoise(sw, sh, static_cast<uint32_t>(round), pick);
+        // Mostly opaque destinations, with translucent and clear pixels
+        // among them: the blend over those divides.
+        std::vector<uint32_t> destPixels = TalvoTest::NoisePixels(dw, dh, static_cast<uint32_t>(round + 7));
+        const int opaqueShare = pick(0, 4);
+        for (uint32_t& p : destPixels)
+            if (pick(0, 3) < opaqueShare)
+                p |= 0xFF000000u;
+        auto source = Image(srcPixels, sw, sh);
+        if (pick(0, 4) == 0)
+            source->Palletize();
+        const Color colors[] = {Color::White, Color::White, Color(255, 255, 255, 254),
+                                Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255))};
+        const Color color = colors[pick(0, 3)];
+        const int mode = pick(0, 2);
+        const double angles[] = {0.0, 1e-6, M_PI / 2, -M_PI, real(-7.0, 7.0), real(-7.0, 7.0)};
+        const double angle = angles[pick(0, 5)];
+        const int w = pick(1, sw), h = pick(1, sh);
+        const TRect<int> part(pick(0, sw - w), pick(0, sh - h), w, h);
+        const int cw = pick(1, dw), ch = pick(1, dh);
+        const TRect<int> clip(pick(0, dw - cw), pick(0, dh - ch), cw, ch);
+        const float x = static_cast<float>(real(-20.0, dw)), y = static_cast<float>(real(-20.0, dh));
+        const float cx = static_cast<float>(real(-5.0, w + 5.0)), cy = static_cast<float>(real(-5.0, h + 5.0));
+        const auto draw = [&](MemoryImage& d) {
+            d.BltRotated(source.get(), x, y, part, clip, color, mode, angle, cx, cy);
+        };
+        EXPECT_SAME_PIXELS(destPixels, dw, dh, false, draw, "round " + std::to_string(round));
     }
 }
 
@@ -344,6 +390,31 @@ std::vector<uint32_t> OpaqueNoise(int width, int height, uint32_t seed)
     return pixels;
 }
 
+// Sources of clear and opaque pixels alone are copied, their clear pixels
+// (the colour key's) left out; runs of either kind, and mixed groups.
+TEST_P(FastSurfaceBlitTest, KeyedCopiesMatchTheReference)
+{
+    std::mt19937 rng(91);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 120; ++round) {
+        const int sw = pick(1, 90), sh = pick(1, 12);
+        std::vector<uint32_t> srcPixels = TalvoTest::NoisePixels(sw, sh, static_cast<uint32_t>(round));
+        for (size_t i = 0; i < srcPixels.size();) {
+            const bool clear = pick(0, 1) != 0;
+            for (size_t end = std::min(srcPixels.size(), i + static_cast<size_t>(pick(1, 20))); i < end; ++i)
+                srcPixels[i] = clear ? srcPixels[i] & 0x00FFFFFFu : srcPixels[i] | 0xFF000000u;
+        }
+        auto source = Image(srcPixels, sw, sh);
+        const int dw = pick(sw, 100), dh = pick(sh, 16);
+        const std::vector<uint32_t> destPixels = OpaqueNoise(dw, dh, static_cast<uint32_t>(round + 5));
+        const int w = pick(1, sw), h = pick(1, sh);
+        const TRect<int> part(pick(0, sw - w), pick(0, sh - h), w, h);
+        const int x = pick(0, dw - w), y = pick(0, dh - h);
+        const auto draw = [&](Talvo::DDImage& dest) { dest.NormalBlt(source.get(), x, y, part, Color::White); };
+        EXPECT_EQ(Drawn(destPixels, dw, dh, true, draw), Drawn(destPixels, dw, dh, false, draw)) << "round " << round;
+    }
+}
+
 // The additive blits, plain and mirrored, over random sources with black
 // runs, colours and rectangles.
 TEST_P(FastSurfaceBlitTest, AdditiveBlitsMatchTheReference)
@@ -356,7 +427,14 @@ TEST_P(FastSurfaceBlitTest, AdditiveBlitsMatchTheReference)
         for (uint32_t& p : srcPixels)
             if (pick(0, 2) == 0)
                 p &= 0xFF000000u;  // black runs, skipped whole
+        // Some sources in palette form, their words read through indices.
+        const bool palette = pick(0, 3) == 0;
+        if (palette)
+            srcPixels = FewColours(sw, sh, static_cast<uint32_t>(round));
         auto source = Image(srcPixels, sw, sh);
+        if (palette) {
+            EXPECT_TRUE(source->Palletize());
+        }
         const int dw = pick(sw, 320), dh = pick(sh, 30);
         const std::vector<uint32_t> destPixels = OpaqueNoise(dw, dh, static_cast<uint32_t>(round + 3));
         const Color color = pick(0, 1) != 0 ? Color::White
@@ -372,7 +450,7 @@ TEST_P(FastSurfaceBlitTest, AdditiveBlitsMatchTheReference)
                     dest.AdditiveBlt(source.get(), x, y, part, color);
             };
             EXPECT_EQ(Drawn(destPixels, dw, dh, true, draw), Drawn(destPixels, dw, dh, false, draw))
-                << "round " << round << (mirror ? " mirrored" : "");
+                << "round " << round << (mirror ? " mirrored" : "") << (palette ? " palette" : "");
         }
     }
 }
@@ -427,13 +505,19 @@ TEST_P(FastSurfaceBlitTest, FractionalAndTurnedBlitsMatchTheReference)
         const TRect<int> all(0, 0, sw, sh);
         const double angle = pick(0, 1) == 0 ? 0.0 : real(-7.0f, 7.0f);
         const float cx = real(0.0f, static_cast<float>(sw)), cy = real(0.0f, static_cast<float>(sh));
+        // Additive draws, white or coloured, beside the normal white ones.
+        const int mode = pick(0, 2) == 0 ? 1 : 0;
+        const Color color = mode == 0 || pick(0, 1) == 0
+                                ? Color::White
+                                : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255));
         const auto draw = [&](Talvo::DDImage& dest) {
             if (angle == 0.0)
-                dest.BltF(source.get(), x, y, all, clipInside, Color::White, 0);
+                dest.BltF(source.get(), x, y, all, clipInside, color, mode);
             else
-                dest.BltRotated(source.get(), x, y, all, clipInside, Color::White, 0, angle, cx, cy);
+                dest.BltRotated(source.get(), x, y, all, clipInside, color, mode, angle, cx, cy);
         };
-        EXPECT_EQ(Drawn(destPixels, dw, dh, true, draw), Drawn(destPixels, dw, dh, false, draw)) << "round " << round;
+        EXPECT_EQ(Drawn(destPixels, dw, dh, true, draw), Drawn(destPixels, dw, dh, false, draw))
+            << "round " << round << " mode " << mode;
     }
 }
 

@@ -465,12 +465,12 @@ int32_t RandomCoordinate(std::mt19937& rng, int size)
     }
 }
 
-TEST_P(SWTriSpanTest, FastFilteredSpansGiveTheReferencePixels)
+TEST_P(SWTriSpanTest, FastTexturedSpansGiveTheReferencePixels)
 {
     constexpr int kWidth = 45;
     constexpr int kHeight = 23;
     std::mt19937 rng(20261227);
-    for (int round = 0; round < 1500; ++round) {
+    for (int round = 0; round < 3000; ++round) {
         const int tw = 1 + static_cast<int>(rng() % 19);
         const int th = 1 + static_cast<int>(rng() % 19);
         std::vector<uint32_t> texels(static_cast<size_t>(tw) * th);
@@ -495,19 +495,26 @@ TEST_P(SWTriSpanTest, FastFilteredSpansGiveTheReferencePixels)
         }
         const bool talpha = rng() % 2 == 0;
         const bool glob = rng() % 2 == 0;
+        const bool blend = rng() % 2 == 0;
         const int format = rng() % 2 == 0 ? 0x8888 : 0x888;
-        const int index = DrawTriIndex(true, talpha, false, glob, format, true);
+        DrawTriFunc filler = SWTri_GetGeneralFiller(DrawTriIndex(true, talpha, false, glob, format, blend));
+        // The registered fillers of nearest texels have spans of their own.
+        const bool standard = !blend && talpha && glob && rng() % 2 == 0;
+        if (standard)
+            filler = format == 0x888 ? DrawTriangle_0888_TEX1_TALPHA1_MOD0_GLOB1_BLEND0
+                                     : DrawTriangle_8888_TEX1_TALPHA1_MOD0_GLOB1_BLEND0;
 
         std::vector<uint32_t> drawn[2] = {dest, dest};
         for (int pass = 0; pass < 2; ++pass) {
             const ReferenceLoops loops(pass == 0);
             SWVertex copy[3] = {verts[0], verts[1], verts[2]};
-            SWTri_GetGeneralFiller(index)(copy, drawn[pass].data(), kWidth * 4, &tex, global);
+            filler(copy, drawn[pass].data(), kWidth * 4, &tex, global);
         }
         for (size_t i = 0; i < dest.size(); ++i) {
             if (drawn[0][i] != drawn[1][i]) {
                 ADD_FAILURE() << "round " << round << " format " << std::hex << format << std::dec << " talpha "
-                              << talpha << " glob " << glob << " pixel " << i << " under " << std::hex << dest[i]
+                              << talpha << " glob " << glob << " blend " << blend << " standard " << standard
+                              << " pixel " << i << " under " << std::hex << dest[i]
                               << ": reference " << drawn[0][i] << ", fast " << drawn[1][i];
                 return;
             }

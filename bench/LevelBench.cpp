@@ -11,6 +11,9 @@
 // on Mesa's llvmpipe; without, the software path draws.
 // CPU time is the process's, so llvmpipe's worker threads count. Beside
 // the means, each row gives the medians of its timed part per frame.
+// The long_path rows show how a frame's cost grows with the stones: the
+// same level on two long paths the bench writes itself, holding 1x, 2x
+// and 4x the busy count.
 #include "bench/BenchGameApp.h"
 #include "bench/BenchHome.h"
 #include "game/app/GameApp.h"
@@ -67,8 +70,10 @@ class LevelScene {
 public:
     /// `stones` are kept on the field; the chains first roll until their
     /// heads have come `fillDistance` of the way (a fraction of the path).
-    explicit LevelScene(bool with3D, int stones = kBusyStones, float fillDistance = 0.45f)
-        : mTarget(stones), mFillDistance(fillDistance)
+    /// Without `meteors` no shower falls: on a field packed with stones one
+    /// takes more of them than the feed can put back.
+    explicit LevelScene(bool with3D, int stones = kBusyStones, float fillDistance = 0.45f, bool meteors = true)
+        : mTarget(stones), mFillDistance(fillDistance), mMeteors(meteors)
     {
         mApp = std::make_unique<BenchGameApp>();
         mError = mApp->InitWithGame(with3D);
@@ -216,7 +221,7 @@ private:
             if (board.mUpperGuiBar != nullptr)
                 board.mUpperGuiBar->ShowGlow();
         }
-        if (!board.mMeteorsActive && frame % 300 == 0)
+        if (mMeteors && !board.mMeteorsActive && frame % 300 == 0)
             board.ActivateMeteors();
     }
 
@@ -225,6 +230,7 @@ private:
     std::string                   mError;
     int                           mTarget;        // stones kept on the field
     float                         mFillDistance;  // how far the heads roll before the frames count
+    bool                          mMeteors;       // a meteor shower every five seconds
     float                         mTickDebt = 0;
     int                           mFrames = 0;
     int                           mRefills = 0;
@@ -311,9 +317,10 @@ void BM_BusyLevel(benchmark::State& state)
 std::string gDataFolder;      // the generated data, with the trailing separator
 std::string gLongPathFolder;  // the same with the busy level on a long path; "" when not made
 
-/// The busy level on its long path, with 1x, 2x or 4x its stones. The
-/// chains roll in at the entry speed as they fill; the frames count once
-/// the field holds its stones.
+/// The busy level on its long path, with 1x, 2x or 4x its stones, its
+/// matches, banners and sparks but no meteor showers. The chains roll in at
+/// the entry speed as they fill; the frames count once the field holds its
+/// stones.
 template <bool With3D>
 void BM_Stones(benchmark::State& state)
 {
@@ -323,7 +330,7 @@ void BM_Stones(benchmark::State& state)
     }
     Talvo::SetResourceFolder(gLongPathFolder);
     {
-        LevelScene scene(With3D, kBusyStones * static_cast<int>(state.range(0)), 0.0f);
+        LevelScene scene(With3D, kBusyStones * static_cast<int>(state.range(0)), 0.0f, false);
         MeasureFrames<Part::kFrame>(state, scene);
     }
     Talvo::SetResourceFolder(gDataFolder);

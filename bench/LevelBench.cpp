@@ -11,6 +11,10 @@
 // on Mesa's llvmpipe; without, the software path draws.
 // CPU time is the process's, so llvmpipe's worker threads count. Beside
 // the means, each row gives the medians of its timed part per frame.
+// The long_path rows show how a frame's cost grows with the stones: the
+// same level on two long paths the bench writes itself, holding 1x, 2x
+// and 4x the busy count.
+#include "bench/BenchGameApp.h"
 #include "bench/BenchHome.h"
 #include "game/app/GameApp.h"
 #include "game/engine/CBall.h"
@@ -39,6 +43,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -59,60 +64,21 @@ int Stones(const Talvo::CManager& manager)
     return stones;
 }
 
-/// The game application without a sound card or music library: effects
-/// mix into memory, and the working folder stays.
-class BenchGameApp : public Talvo::GameApp {
-public:
-    BenchGameApp() { mNoSound = true; }
-
-    bool ChangeDirHook(const char* /*dir*/) override { return true; }
-    Talvo::SoundManager* CreateSoundManager(Talvo::HWND /*window*/, bool altLoader) override
-    {
-        return new Talvo::DSoundManager(altLoader, new MACDIRECTSOUND(mMixer));
-    }
-    Talvo::MusicInterface* CreateMusicInterface(Talvo::HWND /*window*/) override
-    {
-        return new Talvo::MusicInterface();
-    }
-
-private:
-    std::shared_ptr<Talvo::SoundMixer> mMixer = std::make_shared<Talvo::SoundMixer>();
-};
-
 /// The game application with its "Game" group loaded and a player on the
 /// busy level, and the play field shown, ready for frames.
 class LevelScene {
 public:
-    explicit LevelScene(bool with3D)
+    /// `stones` are kept on the field; the chains first roll until their
+    /// heads have come `fillDistance` of the way (a fraction of the path).
+    /// Without `meteors` no shower falls: on a field packed with stones one
+    /// takes more of them than the feed can put back.
+    explicit LevelScene(bool with3D, int stones = kBusyStones, float fillDistance = 0.45f, bool meteors = true)
+        : mTarget(stones), mFillDistance(fillDistance), mMeteors(meteors)
     {
         mApp = std::make_unique<BenchGameApp>();
-        // Without 3-D the game's own choice stands: software drawing over llvmpipe.
-        if (with3D)
-            mApp->mSoftwareOverSoftwareGL = false;
-        mApp->Init();
-        if (!mApp->mInitialized || mApp->mShutdown || mApp->mDDInterface == nullptr) {
-            mError = "Init failed";
+        mError = mApp->InitWithGame(with3D);
+        if (!mError.empty())
             return;
-        }
-        if (!with3D)
-            mApp->Set3DAcclerated(false, true);
-        if (mApp->Is3DAccelerated() != with3D) {
-            mError = "the display did not take the asked 3-D mode";
-            return;
-        }
-        // The start-up screens are skipped: the game's group is loaded here.
-        if (!mApp->mResourceManager->LoadResources("Game") ||
-            !Talvo::ExtractResourcesByName(mApp->mResourceManager, "Game")) {
-            mError = "group Game: " + mApp->mResourceManager->GetErrorText();
-            return;
-        }
-        mApp->m_ResourcesLoaded = true;
-        if (mApp->m_CommScreen != nullptr) {
-            mApp->mWidgetManager->RemoveWidget(mApp->m_CommScreen);
-            mApp->SafeDeleteWidget(mApp->m_CommScreen);
-            mApp->m_CommScreen = nullptr;
-            mApp->ProcessSafeDeleteList();
-        }
         Talvo::CUserProfile& player = mApp->m_UserProfile;
         player.SetUserName("Bench");
         player.m_IsCurrent = 1;
@@ -158,7 +124,7 @@ public:
     bool KeepBusy()
     {
         Talvo::CManager& m = *mBoard->mLevelManager;
-        if (!mBoard->mLevelEnd && m.GetDistance() <= 0.93f && Stones(m) >= kBusyStones - 40)
+        if (!mBoard->mLevelEnd && m.GetDistance() <= 0.93f && Stones(m) >= mTarget - 40)
             return false;
         StartBoard();
         ++mRefills;
@@ -196,9 +162,9 @@ private:
         // enters its end phase.
         m->mTargetBalls = 1000;
         m->mDestroyed = m->mTargetBalls - 1;
-        for (int i = 0; i < 3000 && m->GetDistance() < 0.45f; ++i)
+        for (int i = 0; i < 6000 && (m->GetDistance() < mFillDistance || Stones(*m) < mTarget - 30); ++i)
             Update();
-        if (Stones(*m) < kBusyStones - 30 || m->mWaves.size() < 2 || mBoard->mLevelEnd) {
+        if (Stones(*m) < mTarget - 30 || m->mWaves.size() < 2 || mBoard->mLevelEnd) {
             mError = "the busy level did not fill with its stones";
             return false;
         }
@@ -215,7 +181,7 @@ private:
         if (m.mIntroRunning || m.mIntroCountdown > 0 || !mBoard->mShowPathDone)
             return;
         m.mDestroyed = std::min(m.mDestroyed, m.mTargetBalls - 1);
-        for (int path = 0; path < 2 && Stones(m) < kBusyStones; ++path) {
+        for (int path = 0; path < 2 && Stones(m) < mTarget; ++path) {
             Talvo::CWave* last = nullptr;
             for (Talvo::CWave& chain : m.mWaves)
                 if (chain.mOnPath2 == path)
@@ -223,7 +189,7 @@ private:
             if (last == nullptr || last->mBallsList.size() < 2)
                 continue;
             const double rear = last->mBallsList.back().mPosInCurve;
-            if (Stones(m) < kBusyStones - 40 && rear >= 3 * Talvo::CBall::kPitch)
+            if (Stones(m) < mTarget - 40 && rear >= 3 * Talvo::CBall::kPitch)
                 m.AddWave(m.mLevel->GetWaveLength(), m.mLevel->GetActiveBalls(), path == 0);
             else if (std::prev(last->mBallsList.end(), 2)->mPosInCurve >= Talvo::CBall::kPitch)
                 m.AddBallsToWave(last, m.mLevel->GetActiveBalls());
@@ -255,35 +221,20 @@ private:
             if (board.mUpperGuiBar != nullptr)
                 board.mUpperGuiBar->ShowGlow();
         }
-        if (!board.mMeteorsActive && frame % 300 == 0)
+        if (mMeteors && !board.mMeteorsActive && frame % 300 == 0)
             board.ActivateMeteors();
     }
 
     std::unique_ptr<BenchGameApp> mApp;
     Talvo::Board*                 mBoard = nullptr;  // the widget manager's
     std::string                   mError;
+    int                           mTarget;        // stones kept on the field
+    float                         mFillDistance;  // how far the heads roll before the frames count
+    bool                          mMeteors;       // a meteor shower every five seconds
     float                         mTickDebt = 0;
     int                           mFrames = 0;
     int                           mRefills = 0;
     int                           mBusyFrames = -1;  // frames since the field got busy; -1 before
-};
-
-/// Wall and process CPU time of a stretch, in milliseconds.
-struct Stamp {
-    std::chrono::steady_clock::time_point mWall = std::chrono::steady_clock::now();
-    double mCpu = CpuMs();
-
-    static double CpuMs()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-    }
-    double WallSince() const
-    {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mWall).count();
-    }
-    double CpuSince() const { return CpuMs() - mCpu; }
 };
 
 double Median(std::vector<double> values)
@@ -299,10 +250,10 @@ enum class Part { kUpdate, kDraw, kFrame };
 
 constexpr int kFrames = 600;  // ten seconds of play at 60 frames a second
 
-template <bool With3D, Part What>
-void BM_BusyLevel(benchmark::State& state)
+/// The frames of a row: per frame the part `What`, timed; the rest untimed.
+template <Part What>
+void MeasureFrames(benchmark::State& state, LevelScene& scene)
 {
-    LevelScene scene(With3D);
     if (!scene.Error().empty()) {
         state.SkipWithError(scene.Error().c_str());
         return;
@@ -347,7 +298,42 @@ void BM_BusyLevel(benchmark::State& state)
     state.counters["refills"] = scene.Refills();
     state.counters["wall_med_ms"] = Median(wall);
     state.counters["cpu_med_ms"] = Median(cpu);
+    double wallSum = 0, cpuSum = 0;
+    for (std::size_t i = 0; i < wall.size(); ++i) {
+        wallSum += wall[i];
+        cpuSum += cpu[i];
+    }
+    state.counters["cpu_pct"] = wallSum > 0 ? 100.0 * cpuSum / wallSum : 0;  // of one core, while timed
     CountMemory(state);
+}
+
+template <bool With3D, Part What>
+void BM_BusyLevel(benchmark::State& state)
+{
+    LevelScene scene(With3D);
+    MeasureFrames<What>(state, scene);
+}
+
+std::string gDataFolder;      // the generated data, with the trailing separator
+std::string gLongPathFolder;  // the same with the busy level on a long path; "" when not made
+
+/// The busy level on its long path, with 1x, 2x or 4x its stones, its
+/// matches, banners and sparks but no meteor showers. The chains roll in at
+/// the entry speed as they fill; the frames count once the field holds its
+/// stones.
+template <bool With3D>
+void BM_Stones(benchmark::State& state)
+{
+    if (gLongPathFolder.empty()) {
+        state.SkipWithError("the long path could not be written");
+        return;
+    }
+    Talvo::SetResourceFolder(gLongPathFolder);
+    {
+        LevelScene scene(With3D, kBusyStones * static_cast<int>(state.range(0)), 0.0f, false);
+        MeasureFrames<Part::kFrame>(state, scene);
+    }
+    Talvo::SetResourceFolder(gDataFolder);
 }
 
 BENCHMARK(BM_BusyLevel<true, Part::kFrame>)->Name("BusyLevel/frame/3D_llvmpipe")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
@@ -356,6 +342,82 @@ BENCHMARK(BM_BusyLevel<true, Part::kDraw>)->Name("BusyLevel/draw/3D_llvmpipe")->
 BENCHMARK(BM_BusyLevel<false, Part::kFrame>)->Name("BusyLevel/frame/software")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
 BENCHMARK(BM_BusyLevel<false, Part::kUpdate>)->Name("BusyLevel/update/software")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
 BENCHMARK(BM_BusyLevel<false, Part::kDraw>)->Name("BusyLevel/draw/software")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
+
+BENCHMARK(BM_Stones<false>)->Name("BusyLevel/long_path/software")->ArgName("x_stones")->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
+BENCHMARK(BM_Stones<true>)->Name("BusyLevel/long_path/3D_llvmpipe")->ArgName("x_stones")->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
+
+/// Writes a path file: a serpentine of cubic segments over the field,
+/// `rows` rows from x 30 to 770, `spacing` apart from `top` down, joined by
+/// half-turns at the sides. False when the file could not be written.
+bool WriteSerpentine(const std::filesystem::path& file, float top, float spacing, int rows)
+{
+    std::vector<float> points;
+    const auto add = [&points](float x, float y) {
+        points.push_back(x);
+        points.push_back(y);
+    };
+    constexpr float kLeft = 30, kRight = 770, kThird = (kRight - kLeft) / 3;
+    add(kLeft, top);
+    for (int row = 0; row < rows; ++row) {
+        const float y = top + spacing * static_cast<float>(row);
+        const bool right = row % 2 == 0;
+        const float from = right ? kLeft : kRight, to = right ? kRight : kLeft, step = right ? kThird : -kThird;
+        add(from + step, y);
+        add(from + 2 * step, y);
+        add(to, y);
+        if (row + 1 == rows)
+            break;
+        const float bulge = right ? spacing * 0.66f : -spacing * 0.66f;
+        add(to + bulge, y);
+        add(to + bulge, y + spacing);
+        add(to, y + spacing);
+    }
+    const auto count = static_cast<float>(points.size() / 2);  // 3k + 1 control points
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&count), sizeof count);
+    out.write(reinterpret_cast<const char*>(points.data()), static_cast<std::streamsize>(points.size() * sizeof(float)));
+    return static_cast<bool>(out);
+}
+
+/// A copy of the data folder made of links, under `home`, in which the busy
+/// level's description names two long serpentine paths (about 14 800
+/// pixels each, the second between the rows of the first) in place of its
+/// own and its covers and path stretches, which belong to its own paths, are
+/// left out. Returns the folder with its trailing separator, or "".
+std::string MakeLongPathData(const std::string& home)
+{
+    namespace fs = std::filesystem;
+    const fs::path data(KRAVELLA_DATA_DIR);
+    const fs::path copy = fs::path(home) / "longpath-data";
+    std::error_code error;
+    fs::create_directories(copy, error);
+    for (const fs::directory_entry& entry : fs::directory_iterator(data, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "Levels" && name != "Paths") {
+            fs::create_directory_symlink(entry.path(), copy / name, error);
+            continue;
+        }
+        fs::create_directory(copy / name, error);
+        for (const fs::directory_entry& file : fs::directory_iterator(entry.path(), error))
+            fs::create_symlink(file.path(), copy / name / file.path().filename(), error);
+    }
+    if (error)
+        return "";
+    const std::string levelFile = "Level" + std::to_string(gBusyLevel + 1) + "Set.txt";
+    std::ifstream in(data / "Levels" / levelFile);
+    std::string text, line;
+    while (std::getline(in, line))
+        if (line.rfind("Path=", 0) != 0 && line.rfind("CollBox", 0) != 0 && line.rfind("LayerPoint", 0) != 0)
+            text += line + "\n";
+    text += "Path=benchlong.dat\n";
+    fs::remove(copy / "Levels" / levelFile, error);
+    std::ofstream out(copy / "Levels" / levelFile);
+    out << text;
+    if (!in.eof() || !out || !WriteSerpentine(copy / "Paths" / "benchlong.dat", 30, 30, 19) ||
+        !WriteSerpentine(copy / "Paths" / "benchlonga.dat", 45, 30, 18))
+        return "";
+    return copy.string() + "/";
+}
 
 /// The last Volcano level with two paths.
 int FindBusyLevel()
@@ -377,13 +439,15 @@ int main(int argc, char** argv)
     if (home.empty())
         return 1;
 
-    Talvo::SetResourceFolder(std::string(KRAVELLA_DATA_DIR) + "/");
+    gDataFolder = std::string(KRAVELLA_DATA_DIR) + "/";
+    Talvo::SetResourceFolder(gDataFolder);
     gBusyLevel = FindBusyLevel();
     if (gBusyLevel < 0) {
         std::fprintf(stderr, "no Volcano level with two paths in %s\n", KRAVELLA_DATA_DIR);
         return 1;
     }
     std::printf("busy level: %d\n", gBusyLevel + 1);
+    gLongPathFolder = MakeLongPathData(home);
 
     const bool ran = RunBenchmarks(argc, argv);
 

@@ -36,6 +36,7 @@ void CButton2::AddedToManager(WidgetManager* manager)
 void CButton2::UpdateF(float ticks)
 {
     Widget::UpdateF(ticks);
+    const float before = m_fOverlay;
     if (m_nOverlayMark == 0) {
         if (m_fOverlay > 0) {
             m_fOverlay = static_cast<float>(m_fOverlay - kOverlayStepPerTick * ticks);
@@ -49,6 +50,20 @@ void CButton2::UpdateF(float ticks)
                 m_fOverlay = 1;
         }
     }
+    if (m_fOverlay != before)
+        MarkDirty();
+}
+
+void CButton2::MouseEnter()
+{
+    ButtonWidget::MouseEnter();
+    MarkDirty();
+}
+
+void CButton2::MouseLeave()
+{
+    ButtonWidget::MouseLeave();
+    MarkDirty();
 }
 
 void CButton2::Draw(Graphics* g)

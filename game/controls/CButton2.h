@@ -16,6 +16,9 @@ public:
     ~CButton2() override;
 
     void Draw(Graphics* g) override;
+    // Lit under the mouse: drawn again when it comes and goes.
+    void MouseEnter() override;
+    void MouseLeave() override;
     void UpdateF(float ticks) override;
     void AddedToManager(WidgetManager* manager) override;
 

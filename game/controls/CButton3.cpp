@@ -25,6 +25,18 @@ CButton3::CButton3(int id, ButtonListener* listener, TPoint<double> position, st
 
 CButton3::~CButton3() = default;
 
+void CButton3::MouseEnter()
+{
+    ButtonWidget::MouseEnter();
+    MarkDirty();
+}
+
+void CButton3::MouseLeave()
+{
+    ButtonWidget::MouseLeave();
+    MarkDirty();
+}
+
 void CButton3::Draw(Graphics* g)
 {
     if (mSkipDraw)

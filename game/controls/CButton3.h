@@ -14,6 +14,9 @@ public:
     ~CButton3() override;
 
     void Draw(Graphics* g) override;
+    // Lit under the mouse: drawn again when it comes and goes.
+    void MouseEnter() override;
+    void MouseLeave() override;
 
     int m_nLabelOffsetY;  // added to the label's baseline
 };

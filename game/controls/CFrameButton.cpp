@@ -62,6 +62,18 @@ void CFrameButton::LabelPosition(int* x, int* y)
     *y = (mHeight + ascent - ascent / 6 - 1) / 2 + m_nLabelOffsetY;
 }
 
+void CFrameButton::MouseEnter()
+{
+    Talvo::ButtonWidget::MouseEnter();
+    MarkDirty();
+}
+
+void CFrameButton::MouseLeave()
+{
+    Talvo::ButtonWidget::MouseLeave();
+    MarkDirty();
+}
+
 void CFrameButton::Draw(Talvo::Graphics* g)
 {
     if (mSkipDraw)

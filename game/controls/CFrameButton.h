@@ -15,6 +15,9 @@ public:
     ~CFrameButton() override;
 
     void Draw(Talvo::Graphics* g) override;
+    // Lit under the mouse: drawn again when it comes and goes.
+    void MouseEnter() override;
+    void MouseLeave() override;
 
     void DrawButtonTiles(Talvo::Graphics* g, int x, int y);
 

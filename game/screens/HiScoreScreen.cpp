@@ -137,6 +137,7 @@ void HiScoreScreen::LoadHiscore()
 {
     m_Tables->m_HiScores.clear();
     m_Tables->LoadHiScore(kTables[m_Table].file);
+    MarkDirty();  // the still table is drawn again only when it changes
 }
 
 void HiScoreScreen::EnableButtons(bool enable)
@@ -211,7 +212,6 @@ void HiScoreScreen::Update()
 {
     Widget::Update();
     UpdateMusic();
-    MarkDirty();
 }
 
 void HiScoreScreen::RemoveWidget(Widget* widget)
@@ -248,6 +248,7 @@ void HiScoreScreen::ResetTable()
             it->SetClassicHiScore(name, score, level, difficulty);
         }
     }
+    MarkDirty();
 }
 
 std::string HiScoreScreen::MakeShortName(std::string text, Font* font, float maxWidth)

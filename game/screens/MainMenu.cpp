@@ -206,7 +206,9 @@ void MainMenu::Update()
 {
     Widget::Update();
     UpdateDemo();
-    MarkDirty();
+    // The demo's chain rolls every tick; without it the picture is still.
+    if (m_Demo != nullptr)
+        MarkDirty();
 }
 
 void MainMenu::UpdateF(float ticks)

@@ -111,13 +111,18 @@ void TrophyRoom::MouseLeave()
 void TrophyRoom::UpdateF(float ticks)
 {
     Widget::UpdateF(ticks);
+    // Drawn again while the room fades in or an award still plays; a still
+    // room is left alone.
+    bool changed = m_Fade < kFadeTicks;
     m_Fade = std::min(m_Fade + ticks, static_cast<float>(kFadeTicks));
     const int alpha = static_cast<int>(255 * m_Fade / kFadeTicks);
     for (std::unique_ptr<CTrophy>& trophy : m_Trophies) {
+        changed = changed || !trophy->GetShown() || trophy->m_Alpha != alpha;
         trophy->m_Alpha = alpha;
         trophy->UpdateF(ticks);
     }
-    MarkDirty();
+    if (changed)
+        MarkDirty();
 }
 
 void TrophyRoom::Draw(Graphics* g)

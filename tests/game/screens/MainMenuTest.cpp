@@ -5,6 +5,7 @@
 
 #include "game/app/CTrophy.h"
 #include "game/app/GameApp.h"
+#include "game/campaign/CampaignHub.h"
 #include "game/controls/CButton3.h"
 #include "game/controls/CCheckbox.h"
 #include "game/controls/CEditWidget.h"
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <memory>
@@ -596,3 +598,124 @@ TEST_F(MainMenuTest, YesNoAnswersOnceAndLeavesItsParentWithoutDeletingItself)
 }
 
 } // namespace
+
+// Screens at rest: a still picture is not drawn again every tick, but a
+// hover, a click or an animation's frame still draws it.
+namespace {
+
+/// Forgets every mark, as a draw of the screen does.
+void ClearDirty(Talvo::WidgetContainer& container)
+{
+    container.mDirty = false;
+    for (Widget* child : container.mWidgets)
+        ClearDirty(*child);
+}
+
+struct RestCase {
+    const char* name;
+    bool        opensAnimated;  // a fade or the tablets' overlays play first
+    /// Shows the screen and returns the widget a hover and a click go to.
+    std::function<Widget*(MenuTestApp&)> show;
+};
+void PrintTo(const RestCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const RestCase kRestCases[] = {
+    {"HiScores", false,
+     [](MenuTestApp& app) -> Widget* {
+         auto* screen = new Talvo::HiScoreScreen(&app, &app, [](Talvo::HiScoreScreen*) {});
+         app.AddScreen(screen);
+         return screen->m_NextButton;  // a click shows the next table
+     }},
+    {"TrophyRoom", true,
+     [](MenuTestApp& app) -> Widget* {
+         auto* room = new Talvo::TrophyRoom([](Talvo::TrophyRoom*) {});
+         app.AddScreen(room);
+         return room->m_Trophies[2] != nullptr ? room : nullptr;
+     }},
+    {"CampaignMap", false,
+     [](MenuTestApp& app) -> Widget* {
+         app.m_UserProfile.m_ShowHowToPlay = 0;
+         auto* hub = new Talvo::CampaignHub();
+         app.AddScreen(hub);
+         return hub->m_PlayButton;
+     }},
+    {"MainMenuWithoutItsDemo", true,
+     [](MenuTestApp& app) -> Widget* {
+         auto* menu = new MainMenu(true);  // the mode tablets' overlays fade out
+         app.AddScreen(menu);
+         return menu->m_Buttons[0];
+     }},
+};
+
+} // namespace
+
+class ScreenAtRestTest : public MainMenuTest, public ::testing::WithParamInterface<RestCase> {
+protected:
+    /// The ticks, of `ticks`, after which something shown was marked to be drawn again.
+    int DirtyTicks(int ticks)
+    {
+        int dirty = 0;
+        for (int i = 0; i < ticks; ++i) {
+            ClearDirty(*mApp->mWidgetManager);
+            Tick(1);
+            dirty += DirtyNow() ? 1 : 0;
+        }
+        return dirty;
+    }
+    bool DirtyNow() const
+    {
+        for (const Widget* widget : mApp->mWidgetManager->mWidgets)
+            if (widget->mDirty && widget->mVisible)
+                return true;
+        return false;
+    }
+};
+
+TEST_P(ScreenAtRestTest, IsDrawnOnlyWhenSomethingChanges)
+{
+    StorePlayers({Player("Anna")});
+    mApp->m_ProfileManager.LoadProfiles();
+    mApp->m_UserProfile = mApp->m_ProfileManager.m_Profiles.front();
+    Widget* target = GetParam().show(*mApp);
+    ASSERT_NE(target, nullptr);
+    if (GetParam().opensAnimated) {
+        EXPECT_EQ(DirtyTicks(5), 5) << "the frames of its opening animation are drawn";
+    }
+    Tick(300);  // fades, awards and overlays are over
+    EXPECT_EQ(DirtyTicks(200), 0) << "a still screen is not drawn again";
+
+    // The mouse onto the target (a button, or a trophy of the room) draws it.
+    ClearDirty(*mApp->mWidgetManager);
+    Talvo::TPoint<int> at = target->GetAbsPos();
+    at.mX += target->mWidth / 2;
+    at.mY += target->mHeight / 2;
+    if (auto* room = dynamic_cast<Talvo::TrophyRoom*>(target)) {
+        const Talvo::CTrophy& third = *room->m_Trophies[2];
+        at = {static_cast<int>(third.m_Pos.mX) + 2, static_cast<int>(third.m_Pos.mY) + 2};
+    }
+    mApp->mWidgetManager->MouseMove(at.mX, at.mY);
+    Tick(1);
+    EXPECT_TRUE(DirtyNow()) << "a hover draws the screen again";
+    if (dynamic_cast<Talvo::TrophyRoom*>(target) != nullptr)
+        return;  // a trophy is only pointed at
+    Tick(100);
+    ClearDirty(*mApp->mWidgetManager);
+    mApp->mWidgetManager->MouseDown(at.mX, at.mY, 1);
+    EXPECT_TRUE(DirtyNow()) << "a press draws the screen again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenAtRestTest, ::testing::ValuesIn(kRestCases),
+                         [](const ::testing::TestParamInfo<RestCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainMenuTest, TheHiScoreTableIsDrawnAgainWhenItChanges)
+{
+    auto* screen = new Talvo::HiScoreScreen(mApp.get(), mApp.get(), [](Talvo::HiScoreScreen*) {});
+    mApp->AddScreen(screen);
+    Tick(300);
+    ClearDirty(*mApp->mWidgetManager);
+    screen->ButtonDepress(2);  // next table, as its button does
+    EXPECT_TRUE(screen->mDirty) << "the next table is drawn";
+}

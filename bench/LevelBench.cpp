@@ -83,7 +83,7 @@ private:
 /// busy level, and the play field shown, ready for frames.
 class LevelScene {
 public:
-    explicit LevelScene(bool with3D)
+    explicit LevelScene(bool with3D, bool windowed = false)
     {
         mApp = std::make_unique<BenchGameApp>();
         // Without 3-D the game's own choice stands: software drawing over llvmpipe.
@@ -96,6 +96,14 @@ public:
         }
         if (!with3D)
             mApp->Set3DAcclerated(false, true);
+        // As the player's switch to a window: the picture is then shown one
+        // to one, where full screen scales it to the display.
+        if (windowed)
+            mApp->SwitchScreenMode(true);
+        if (windowed != mApp->mIsWindowed) {
+            mError = windowed ? "the game did not take a window" : "the game did not start full screen";
+            return;
+        }
         if (mApp->Is3DAccelerated() != with3D) {
             mError = "the display did not take the asked 3-D mode";
             return;
@@ -299,10 +307,10 @@ enum class Part { kUpdate, kDraw, kFrame };
 
 constexpr int kFrames = 600;  // ten seconds of play at 60 frames a second
 
-template <bool With3D, Part What>
+template <bool With3D, Part What, bool Windowed = false>
 void BM_BusyLevel(benchmark::State& state)
 {
-    LevelScene scene(With3D);
+    LevelScene scene(With3D, Windowed);
     if (!scene.Error().empty()) {
         state.SkipWithError(scene.Error().c_str());
         return;
@@ -354,6 +362,8 @@ BENCHMARK(BM_BusyLevel<true, Part::kFrame>)->Name("BusyLevel/frame/3D_llvmpipe")
 BENCHMARK(BM_BusyLevel<true, Part::kUpdate>)->Name("BusyLevel/update/3D_llvmpipe")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
 BENCHMARK(BM_BusyLevel<true, Part::kDraw>)->Name("BusyLevel/draw/3D_llvmpipe")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
 BENCHMARK(BM_BusyLevel<false, Part::kFrame>)->Name("BusyLevel/frame/software")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
+// In a window the picture is not scaled: the present is a plain copy.
+BENCHMARK(BM_BusyLevel<false, Part::kFrame, true>)->Name("BusyLevel/frame/software_windowed")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
 BENCHMARK(BM_BusyLevel<false, Part::kUpdate>)->Name("BusyLevel/update/software")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
 BENCHMARK(BM_BusyLevel<false, Part::kDraw>)->Name("BusyLevel/draw/software")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
 

@@ -597,6 +597,17 @@ const LargeDisplay kLargeDisplays[] = {
     {"Display800x700", 800, 700, 0, 50, 800, 600},          // one to one, moved down
 };
 
+/// Keeps what the window showed as SCREENSHOT_DIR/<name>.png, to be looked at.
+void WriteScreenshot(const std::string& name, const std::vector<uint32_t>& shown, int width, int height)
+{
+    ImageLib::Image image;
+    image.mWidth = width;
+    image.mHeight = height;
+    image.mBits = new uint32_t[shown.size()];
+    std::copy(shown.begin(), shown.end(), image.mBits);
+    EXPECT_TRUE(ImageLib::WritePNGImage(std::string(SCREENSHOT_DIR) + "/" + name + ".png", &image));
+}
+
 class LargeDisplayTest : public ScreenTest, public ::testing::WithParamInterface<LargeDisplay> {
 protected:
     void SetUp() override
@@ -651,14 +662,8 @@ TEST_P(LargeDisplayTest, FrameIsShownWholeScaledAndCentredOnBothPaths)
         const std::vector<uint32_t> shown = WindowPixels(d.width, d.height);
         auto at = [&](std::pair<int, int> p) { return shown[static_cast<size_t>(p.second) * d.width + p.first]; };
 
-        ImageLib::Image image;
-        image.mWidth = d.width;
-        image.mHeight = d.height;
-        image.mBits = new uint32_t[shown.size()];
-        std::copy(shown.begin(), shown.end(), image.mBits);
-        EXPECT_TRUE(ImageLib::WritePNGImage(std::string(SCREENSHOT_DIR) + "/LargeDisplay_" + d.name +
-                                                (with3D ? "_3D" : "_Software") + ".png",
-                                            &image));
+        WriteScreenshot(std::string("LargeDisplay_") + d.name + (with3D ? "_3D" : "_Software"), shown, d.width,
+                        d.height);
 
         // The picture's corners, just inside, and the bars just outside.
         const int right = d.left + d.scaledWidth - 1;
@@ -710,15 +715,14 @@ void FillDetail(MemoryImage* image)
     image->BitsChanged();
 }
 
-class ScaledPresentTest : public ScreenTest, public ::testing::WithParamInterface<LargeDisplay> {
+/// Full screen on the display, drawing in software, the picture above.
+class ScaledPresentTest : public LargeDisplayTest {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
-        mHost.mDisplayWidth = GetParam().width;
-        mHost.mDisplayHeight = GetParam().height;
-        mApp->SwitchScreenMode(false);
-        ASSERT_FALSE(mApp->mDisplayWindowed);
+        LargeDisplayTest::SetUp();
+        if (HasFatalFailure())
+            return;
         mApp->Set3DAcclerated(false, true);
         ASSERT_FALSE(mApp->Is3DAccelerated());
         mDetail = std::make_unique<MemoryImage>(mApp.get());
@@ -729,7 +733,7 @@ protected:
     {
         mWidget.mPicture = nullptr;
         mDetail.reset();  // before its application
-        ScreenTest::TearDown();
+        LargeDisplayTest::TearDown();
     }
     std::vector<uint32_t> Present()
     {
@@ -756,6 +760,8 @@ TEST_P(ScaledPresentTest, StretchedFrameMatchesTheFilteredQuadAndLeavesTheBarsBl
     mApp->mDDInterface->mDirectDraw->SetPictureScaler(nullptr);  // GL's quad instead
     const std::vector<uint32_t> quad = Present();
     ASSERT_EQ(stretched.size(), quad.size());
+    WriteScreenshot(std::string("ScaledPresent_") + d.name + "_Stretched", stretched, d.width, d.height);
+    WriteScreenshot(std::string("ScaledPresent_") + d.name + "_Quad", quad, d.width, d.height);
 
     int bars = 0;
     for (int y = 0; y < d.height; ++y)

@@ -71,14 +71,24 @@ public:
     /// `stones` are kept on the field; the chains first roll until their
     /// heads have come `fillDistance` of the way (a fraction of the path).
     /// Without `meteors` no shower falls: on a field packed with stones one
-    /// takes more of them than the feed can put back.
-    explicit LevelScene(bool with3D, int stones = kBusyStones, float fillDistance = 0.45f, bool meteors = true)
+    /// takes more of them than the feed can put back. `windowed` shows the
+    /// picture one to one, where full screen scales it to the display.
+    explicit LevelScene(bool with3D, int stones = kBusyStones, float fillDistance = 0.45f, bool meteors = true,
+                        bool windowed = false)
         : mTarget(stones), mFillDistance(fillDistance), mMeteors(meteors)
     {
         mApp = std::make_unique<BenchGameApp>();
         mError = mApp->InitWithGame(with3D);
         if (!mError.empty())
             return;
+        // As the player's switch; an earlier row's stored screen mode may
+        // have started this one in the other.
+        if (windowed != mApp->mIsWindowed)
+            mApp->SwitchScreenMode(windowed);
+        if (windowed != mApp->mIsWindowed) {
+            mError = windowed ? "the game did not take a window" : "the game did not start full screen";
+            return;
+        }
         Talvo::CUserProfile& player = mApp->m_UserProfile;
         player.SetUserName("Bench");
         player.m_IsCurrent = 1;
@@ -307,10 +317,10 @@ void MeasureFrames(benchmark::State& state, LevelScene& scene)
     CountMemory(state);
 }
 
-template <bool With3D, Part What>
+template <bool With3D, Part What, bool Windowed = false>
 void BM_BusyLevel(benchmark::State& state)
 {
-    LevelScene scene(With3D);
+    LevelScene scene(With3D, kBusyStones, 0.45f, true, Windowed);
     MeasureFrames<What>(state, scene);
 }
 
@@ -340,6 +350,8 @@ BENCHMARK(BM_BusyLevel<true, Part::kFrame>)->Name("BusyLevel/frame/3D_llvmpipe")
 BENCHMARK(BM_BusyLevel<true, Part::kUpdate>)->Name("BusyLevel/update/3D_llvmpipe")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
 BENCHMARK(BM_BusyLevel<true, Part::kDraw>)->Name("BusyLevel/draw/3D_llvmpipe")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
 BENCHMARK(BM_BusyLevel<false, Part::kFrame>)->Name("BusyLevel/frame/software")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
+// In a window the picture is not scaled: the present is a plain copy.
+BENCHMARK(BM_BusyLevel<false, Part::kFrame, true>)->Name("BusyLevel/frame/software_windowed")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
 BENCHMARK(BM_BusyLevel<false, Part::kUpdate>)->Name("BusyLevel/update/software")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
 BENCHMARK(BM_BusyLevel<false, Part::kDraw>)->Name("BusyLevel/draw/software")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
 

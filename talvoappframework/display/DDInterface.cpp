@@ -4,6 +4,7 @@
 #include "talvoappframework/display/D3DInterface.h"
 #include "talvoappframework/graphics/DDImage.h"
 #include "talvoappframework/display/DirectXErrorString.h"
+#include "talvoappframework/display/PresentScaler.h"
 #include "talvoappframework/app/TalvoAppBase.h"
 #include "talvoappframework/platform/DIRECTDRAW2.h"
 #include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
@@ -49,10 +50,17 @@ std::vector<int> AddClampTable(int bits)
 
 } // namespace
 
-DDInterface::DDInterface(TalvoAppBase* app) : mApp(app), mD3DInterface(new D3DInterface()) {}
+DDInterface::DDInterface(TalvoAppBase* app) : mApp(app), mD3DInterface(new D3DInterface())
+{
+    // The scaler's images belong to the application.
+    if (app != nullptr)
+        mPresentScaler = std::make_unique<PresentScaler>(app);
+}
 
 DDInterface::~DDInterface()
 {
+    // Its images leave the application's table under this display's lock.
+    mPresentScaler.reset();
     Cleanup();
     delete mD3DInterface;
     mD3DInterface = nullptr;
@@ -173,6 +181,7 @@ int DDInterface::Init(void* window, bool isWindowed)
     HostWindow* hostWindow = static_cast<HostWindow*>(window);
     delete mDirectDraw;
     mDirectDraw = new DIRECTDRAW2(hostWindow);
+    mDirectDraw->SetPictureScaler(mPresentScaler.get());
 
     mWindow = window;
     if (mApp != nullptr) {

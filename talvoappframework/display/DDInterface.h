@@ -6,6 +6,7 @@
 #include "talvoappframework/platform/DDrawTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ class DIRECTDRAW2;
 class DIRECTDRAWSURFACE3;
 class Image;
 class MemoryImage;
+class PresentScaler;
 class TalvoAppBase;
 
 /// Set by every CreateSurface: the screen's channels lie blue below green
@@ -115,6 +117,7 @@ public:
     int                 mCursorY = 0;
     Image*              mCursorImage = nullptr;       // borrowed
     std::string         mErrorString;
+    std::unique_ptr<PresentScaler> mPresentScaler;    // lent to each display object; null without an application
 
 private:
     void ReleaseSurface(DIRECTDRAWSURFACE3*& surface, bool owned);

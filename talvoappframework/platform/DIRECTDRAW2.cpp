@@ -3,6 +3,7 @@
 #include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
 #include "talvoappframework/platform/DisplayHost.h"
 #include "talvoappframework/platform/EmulatedGLContext.h"
+#include "talvoappframework/platform/GLRenderer.h"
 #include "talvoappframework/platform/HostWindow.h"
 
 #include <GL/gl.h>
@@ -41,8 +42,18 @@ DIRECTDRAW2::DIRECTDRAW2(HostWindow* window) : mWindow(window)
 
 DIRECTDRAW2::~DIRECTDRAW2()
 {
+    DropScaledFrame();
     if (g_DDraw == this)
         g_DDraw = nullptr;
+}
+
+void DIRECTDRAW2::DropScaledFrame()
+{
+    EmulatedGLContext::DeleteTexture(mScaledTexture, mScaledTextureContext);
+    mScaledTexture = 0;
+    mScaledTextureContext = nullptr;
+    mScaledWidth = 0;
+    mScaledHeight = 0;
 }
 
 FullScreenState& DIRECTDRAW2::GetFullScreenState()
@@ -163,6 +174,7 @@ int32_t DIRECTDRAW2::CreatePrimary(DIRECTDRAWSURFACE3* surface)
     if (!mContext->MakeCurrent())
         return E_FAIL;
     mContext->FitPicture(portWidth, portHeight);
+    mSoftwareGL = IsSoftwareRasterizer(CurrentGLRenderer());
 
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);

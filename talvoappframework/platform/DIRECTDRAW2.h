@@ -9,6 +9,7 @@ namespace Talvo {
 class DIRECTDRAWSURFACE3;
 class EmulatedGLContext;
 class HostWindow;
+class PictureScaler;
 
 /// A rectangle as the host's drawing ports keep it.
 struct QDRect {
@@ -57,18 +58,36 @@ public:
     EmulatedGLContext* GetContext() const { return mContext.get(); }
     HostWindow* GetWindow() const { return mWindow; }
 
+    /// The stretch a present that enlarges the picture uses where GL is a
+    /// software rasteriser; null leaves it to GL's filtered quad. Borrowed:
+    /// the caller keeps it alive while this object lives.
+    void SetPictureScaler(PictureScaler* scaler) { mScaler = scaler; }
+    /// True when the window's GL rasterises on the processor; known once
+    /// the primary is made.
+    bool IsSoftwareGL() const { return mSoftwareGL; }
+
     static FullScreenState& GetFullScreenState();
 
 private:
     friend class DIRECTDRAWSURFACE3;
 
     int32_t CreatePrimary(DIRECTDRAWSURFACE3* surface);
+    /// Deletes the scaled frame's texture; the primary's release calls it,
+    /// while the window's context is still there.
+    void    DropScaledFrame();
 
     uint32_t                           mDisplayId = 0;
     bool                               mFullScreen = false;
     QDRect                             mBounds;
     std::unique_ptr<EmulatedGLContext> mContext;
     HostWindow*                        mWindow;  // borrowed
+    PictureScaler*                     mScaler = nullptr;  // borrowed
+    bool                               mSoftwareGL = false;
+    // The scaled frame a stretched present copies onto the window.
+    uint32_t                           mScaledTexture = 0;
+    void*                              mScaledTextureContext = nullptr;  // the host GL context it was made in
+    int                                mScaledWidth = 0;
+    int                                mScaledHeight = 0;
 };
 
 /// The current display object, set by its constructor.

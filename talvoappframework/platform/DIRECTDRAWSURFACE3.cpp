@@ -2,6 +2,7 @@
 
 #include "talvoappframework/platform/DisplayHost.h"
 #include "talvoappframework/platform/EmulatedGLContext.h"
+#include "talvoappframework/platform/PictureScaler.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -78,6 +79,43 @@ const FramebufferCalls& GetFramebufferCalls()
         return found;
     }();
     return calls;
+}
+
+// The frame-buffer calls, when a blit can write the window: a frame buffer
+// of GL 3.0, the window drawn to, and not multisampled (a blit cannot write
+// that). Null otherwise.
+const FramebufferCalls* WindowBlitCalls()
+{
+    const FramebufferCalls& calls = GetFramebufferCalls();
+    if (!calls.Complete())
+        return nullptr;
+    GLint drawing = 0;
+    GLint sampled = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampled);
+    return drawing == 0 && sampled == 0 ? &calls : nullptr;
+}
+
+// Copies the texels of `src` (rows top-down) of a rectangle texture onto the
+// window one to one, the rectangle's top-left at window column `left` and
+// below window row `top` (GL's rows, counted from the bottom). False when
+// the texture cannot be read as a frame buffer.
+bool CopyToWindow(const FramebufferCalls& calls, GLuint texture, const QDRect& src, int left, int top)
+{
+    GLuint reading = 0;
+    calls.gen(1, &reading);
+    if (reading == 0)
+        return false;
+    calls.bind(GL_READ_FRAMEBUFFER, reading);
+    calls.attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE_ARB, texture, 0);
+    const bool complete = calls.status(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // The window's rows run bottom-up, the texture's top-down.
+    if (complete)
+        calls.blit(src.left, src.top, src.right, src.bottom, left, top, left + (src.right - src.left),
+                   top - (src.bottom - src.top), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    calls.bind(GL_READ_FRAMEBUFFER, 0);
+    calls.remove(1, &reading);
+    return complete;
 }
 
 } // namespace
@@ -266,6 +304,8 @@ void DIRECTDRAWSURFACE3::Release()
         EmulatedGLContext::DeleteTexture(mFrame->mBoundTexture, mFrame->mBoundTextureContext);
         mFrame.reset();
     }
+    if ((mCaps & DDSCAPS_PRIMARYSURFACE) != 0 && g_DDraw != nullptr)
+        g_DDraw->DropScaledFrame();
     if (mTexture != 0) {
         EmulatedGLContext::DeleteTexture(mTexture, mTextureContext);
         mTexture = 0;
@@ -362,7 +402,8 @@ void DIRECTDRAWSURFACE3::GLBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, c
 
     // A frame presented onto the window replaces what is there (see below).
     const bool present = (mCaps & (DDSCAPS_PRIMARYSURFACE | DDSCAPS_BACKBUFFER)) != 0 && (flags & DDBLT_ALPHADEST) == 0;
-    if (present && (flags & DDBLT_UPSIDEDOWN) == 0 && source->mFrame == nullptr && PresentUnscaled(dest, source, src)) {
+    if (present && (flags & DDBLT_UPSIDEDOWN) == 0 && source->mFrame == nullptr &&
+        (PresentUnscaled(dest, source, src) || PresentStretched(dest, source, src))) {
         if ((mCaps & DDSCAPS_PRIMARYSURFACE) != 0)
             context->SwapBuffers();
         return;
@@ -424,8 +465,7 @@ bool DIRECTDRAWSURFACE3::PresentUnscaled(const QDRect& dest, DIRECTDRAWSURFACE3*
     const int height = src.bottom - src.top;
     if (width <= 0 || height <= 0 || dest.right - dest.left != width || dest.bottom - dest.top != height)
         return false;
-    if (src.left < 0 || src.top < 0 || src.right > static_cast<int>(source->mDesc.dwWidth) ||
-        src.bottom > static_cast<int>(source->mDesc.dwHeight))
+    if (!source->Contains(src))
         return false;
     const int portWidth = mPortRect.right - mPortRect.left;
     const int portHeight = mPortRect.bottom - mPortRect.top;
@@ -436,34 +476,84 @@ bool DIRECTDRAWSURFACE3::PresentUnscaled(const QDRect& dest, DIRECTDRAWSURFACE3*
     glGetIntegerv(GL_VIEWPORT, viewport);
     if (viewport[2] != portWidth || viewport[3] != portHeight)
         return false;
-    const FramebufferCalls& calls = GetFramebufferCalls();
-    if (!calls.Complete())
+    const FramebufferCalls* calls = WindowBlitCalls();
+    if (calls == nullptr || !source->BindTexture())
         return false;
-    // A blit cannot write a multisampled window.
-    GLint drawing = 0;
-    GLint sampled = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
-    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampled);
-    if (drawing != 0 || sampled != 0 || !source->BindTexture())
+    // The port sits where the viewport puts it.
+    return CopyToWindow(*calls, source->mTexture, src, viewport[0] + dest.left,
+                        viewport[1] + portHeight - dest.top);
+}
+
+// A whole frame enlarged into the viewport, where GL rasterises on the
+// processor: the framework's stretch filters it there in a fraction of what
+// the quad's shading costs, and the result is copied onto the viewport one
+// to one. False, leaving the quad to draw it, on a hardware GL, for a part
+// of the frame (it would land on fractions of the window's pixels), for a
+// picture made smaller (the quad's cost falls with its size) or when the
+// stretch or the blit is not to be had.
+bool DIRECTDRAWSURFACE3::PresentStretched(const QDRect& dest, DIRECTDRAWSURFACE3* source, const QDRect& src)
+{
+    DIRECTDRAW2* display = g_DDraw;
+    if (display == nullptr || display->mScaler == nullptr || !display->mSoftwareGL)
+        return false;
+    if (dest.left != 0 || dest.top != 0 || dest.right != mPortRect.right || dest.bottom != mPortRect.bottom ||
+        mPortRect.left != 0 || mPortRect.top != 0)
+        return false;
+    const int sourceWidth = src.right - src.left;
+    const int sourceHeight = src.bottom - src.top;
+    if (sourceWidth <= 0 || sourceHeight <= 0 || !source->Contains(src))
+        return false;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int width = viewport[2];
+    const int height = viewport[3];
+    if (width < sourceWidth || height < sourceHeight || (width == sourceWidth && height == sourceHeight))
+        return false;
+    const FramebufferCalls* calls = WindowBlitCalls();
+    if (calls == nullptr)
+        return false;
+    const int pitch = static_cast<int>(source->mDesc.dwWidth);
+    const uint32_t* scaled = display->mScaler->Scale(
+        source->mPixels.get() + static_cast<ptrdiff_t>(src.top) * pitch + src.left, pitch, sourceWidth, sourceHeight,
+        width, height);
+    if (scaled == nullptr)
         return false;
 
-    GLuint reading = 0;
-    calls.gen(1, &reading);
-    if (reading == 0)
-        return false;
-    calls.bind(GL_READ_FRAMEBUFFER, reading);
-    calls.attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE_ARB, source->mTexture, 0);
-    const bool complete = calls.status(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    // The window's rows run bottom-up, the surface's top-down; the port
-    // sits where the viewport puts it.
-    const int left = viewport[0];
-    const int top = viewport[1] + portHeight;
-    if (complete)
-        calls.blit(src.left, src.top, src.right, src.bottom, left + dest.left, top - dest.top, left + dest.right,
-                   top - dest.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    calls.bind(GL_READ_FRAMEBUFFER, 0);
-    calls.remove(1, &reading);
-    return complete;
+    // The binding the other blits left stays theirs.
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_RECTANGLE_ARB, &bound);
+    void* const host = EmulatedGLContext::CurrentHostContext();
+    if (display->mScaledTexture != 0 && display->mScaledTextureContext != host)
+        display->DropScaledFrame();
+    if (display->mScaledTexture == 0) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        display->mScaledTexture = name;
+        display->mScaledTextureContext = host;
+    }
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, display->mScaledTexture);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (display->mScaledWidth != width || display->mScaledHeight != height) {
+        SetLinearClamp();
+        glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     scaled);
+        display->mScaledWidth = width;
+        display->mScaledHeight = height;
+    } else {
+        glTexSubImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                        scaled);
+    }
+    const QDRect whole{0, 0, ToPortCoord(height), ToPortCoord(width)};
+    const bool copied =
+        CopyToWindow(*calls, display->mScaledTexture, whole, viewport[0], viewport[1] + height);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, static_cast<GLuint>(bound));
+    return copied;
+}
+
+bool DIRECTDRAWSURFACE3::Contains(const QDRect& rect) const
+{
+    return rect.left >= 0 && rect.top >= 0 && rect.right <= static_cast<int>(mDesc.dwWidth) &&
+           rect.bottom <= static_cast<int>(mDesc.dwHeight);
 }
 
 void DIRECTDRAWSURFACE3::MemoryBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, const QDRect& src, uint32_t flags)

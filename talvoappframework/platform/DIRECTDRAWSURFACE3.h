@@ -71,6 +71,9 @@ private:
     void    MemoryBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, const QDRect& src, uint32_t flags);
     void    Fill(const QDRect& dest, uint32_t color);
     bool    PresentUnscaled(const QDRect& dest, DIRECTDRAWSURFACE3* source, const QDRect& src);
+    bool    PresentStretched(const QDRect& dest, DIRECTDRAWSURFACE3* source, const QDRect& src);
+    /// True when rect lies inside the surface.
+    bool    Contains(const QDRect& rect) const;
     EmulatedGLContext* TargetContext() const;
 
     std::unique_ptr<Frame>              mFrame;

@@ -10,6 +10,8 @@
 #include "talvoappframework/fonts/SysFont.h"
 #include "talvoappframework/widgets/Widget.h"
 #include "talvoappframework/widgets/WidgetManager.h"
+#include "talvoappframework/platform/DIRECTDRAW2.h"
+#include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
 #include "talvoappframework/platform/DesktopApi.h"
 #include "talvoappframework/platform/HostWindow.h"
 #include "talvoappframework/platform/PreferencesStore.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -62,6 +65,10 @@ public:
         ++mDraws;
         if (mClock != nullptr)
             mClock->Advance(mDrawMs);
+        if (mPicture != nullptr) {
+            g->DrawImage(mPicture, 0, 0);
+            return;
+        }
         g->SetColor(Color(255, 0, 0));
         g->FillRect(0, 0, 800, 600);
         if (mMemoryImage != nullptr)
@@ -75,6 +82,7 @@ public:
     uint32_t    mDrawMs = 0;
     MemoryImage* mMemoryImage = nullptr;  // borrowed
     DDImage*     mDisplayImage = nullptr;  // borrowed
+    MemoryImage* mPicture = nullptr;       // borrowed; drawn over the whole screen instead
 };
 
 /// Records when each present was asked for and counts display set-ups.
@@ -589,6 +597,17 @@ const LargeDisplay kLargeDisplays[] = {
     {"Display800x700", 800, 700, 0, 50, 800, 600},          // one to one, moved down
 };
 
+/// Keeps what the window showed as SCREENSHOT_DIR/<name>.png, to be looked at.
+void WriteScreenshot(const std::string& name, const std::vector<uint32_t>& shown, int width, int height)
+{
+    ImageLib::Image image;
+    image.mWidth = width;
+    image.mHeight = height;
+    image.mBits = new uint32_t[shown.size()];
+    std::copy(shown.begin(), shown.end(), image.mBits);
+    EXPECT_TRUE(ImageLib::WritePNGImage(std::string(SCREENSHOT_DIR) + "/" + name + ".png", &image));
+}
+
 class LargeDisplayTest : public ScreenTest, public ::testing::WithParamInterface<LargeDisplay> {
 protected:
     void SetUp() override
@@ -643,14 +662,8 @@ TEST_P(LargeDisplayTest, FrameIsShownWholeScaledAndCentredOnBothPaths)
         const std::vector<uint32_t> shown = WindowPixels(d.width, d.height);
         auto at = [&](std::pair<int, int> p) { return shown[static_cast<size_t>(p.second) * d.width + p.first]; };
 
-        ImageLib::Image image;
-        image.mWidth = d.width;
-        image.mHeight = d.height;
-        image.mBits = new uint32_t[shown.size()];
-        std::copy(shown.begin(), shown.end(), image.mBits);
-        EXPECT_TRUE(ImageLib::WritePNGImage(std::string(SCREENSHOT_DIR) + "/LargeDisplay_" + d.name +
-                                                (with3D ? "_3D" : "_Software") + ".png",
-                                            &image));
+        WriteScreenshot(std::string("LargeDisplay_") + d.name + (with3D ? "_3D" : "_Software"), shown, d.width,
+                        d.height);
 
         // The picture's corners, just inside, and the bars just outside.
         const int right = d.left + d.scaledWidth - 1;
@@ -679,6 +692,163 @@ TEST_P(LargeDisplayTest, FrameIsShownWholeScaledAndCentredOnBothPaths)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen, LargeDisplayTest, ::testing::ValuesIn(kLargeDisplays),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The software frame's present on a display larger than the picture
+
+/// An 800 x 600 picture with something everywhere: red across, green down,
+/// 16-pixel blue squares and a white edge one pixel wide.
+void FillDetail(MemoryImage* image)
+{
+    image->Create(800, 600);
+    uint32_t* bits = image->GetBits();
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            uint32_t pixel = 0xFF000000u | (static_cast<uint32_t>(x * 255 / 799) << 16) |
+                             (static_cast<uint32_t>(y * 255 / 599) << 8) | (((x / 16 + y / 16) % 2) * 0xC0u);
+            if (x == 0 || y == 0 || x == 799 || y == 599)
+                pixel = 0xFFFFFFFFu;
+            bits[y * 800 + x] = pixel;
+        }
+    }
+    image->BitsChanged();
+}
+
+/// Full screen on the display, drawing in software, the picture above.
+class ScaledPresentTest : public LargeDisplayTest {
+protected:
+    void SetUp() override
+    {
+        LargeDisplayTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        mApp->Set3DAcclerated(false, true);
+        ASSERT_FALSE(mApp->Is3DAccelerated());
+        mDetail = std::make_unique<MemoryImage>(mApp.get());
+        FillDetail(mDetail.get());
+        mWidget.mPicture = mDetail.get();
+    }
+    void TearDown() override
+    {
+        mWidget.mPicture = nullptr;
+        mDetail.reset();  // before its application
+        LargeDisplayTest::TearDown();
+    }
+    std::vector<uint32_t> Present()
+    {
+        EXPECT_TRUE(Attempt());
+        return WindowPixels(GetParam().width, GetParam().height);
+    }
+    bool InFit(int x, int y) const
+    {
+        const LargeDisplay& d = GetParam();
+        return x >= d.left && x < d.left + d.scaledWidth && y >= d.top && y < d.top + d.scaledHeight;
+    }
+
+    std::unique_ptr<MemoryImage> mDetail;
+};
+
+// Where GL rasterises on the processor, the frame is stretched there and
+// copied onto the window; it must show what GL's filtered quad shows, in
+// the same place, with the bars left black.
+TEST_P(ScaledPresentTest, StretchedFrameMatchesTheFilteredQuadAndLeavesTheBarsBlack)
+{
+    const LargeDisplay& d = GetParam();
+    ASSERT_TRUE(mApp->mDDInterface->mDirectDraw->IsSoftwareGL()) << "the stretch is taken only on a software GL";
+    const std::vector<uint32_t> stretched = Present();
+    mApp->mDDInterface->mDirectDraw->SetPictureScaler(nullptr);  // GL's quad instead
+    const std::vector<uint32_t> quad = Present();
+    ASSERT_EQ(stretched.size(), quad.size());
+    WriteScreenshot(std::string("ScaledPresent_") + d.name + "_Stretched", stretched, d.width, d.height);
+    WriteScreenshot(std::string("ScaledPresent_") + d.name + "_Quad", quad, d.width, d.height);
+
+    int bars = 0;
+    for (int y = 0; y < d.height; ++y)
+        for (int x = 0; x < d.width; ++x)
+            bars += !InFit(x, y) && stretched[static_cast<size_t>(y) * d.width + x] != kBlack;
+    EXPECT_EQ(bars, 0) << "pixels of the bars not black";
+
+    // The stretch lines its samples up with the picture's corners, GL's
+    // quad with its pixel centres: up to a quarter of a texel apart, which
+    // shows on the squares' edges only. The stretched picture must be
+    // nearer the quad's where it is than one pixel off in any direction.
+    int worst = 0;
+    const auto meanDiff = [&](int dx, int dy) {
+        double total = 0;
+        int count = 0;
+        for (int y = d.top + 1; y < d.top + d.scaledHeight - 1; ++y) {
+            for (int x = d.left + 1; x < d.left + d.scaledWidth - 1; ++x) {
+                const uint32_t s = stretched[static_cast<size_t>(y + dy) * d.width + x + dx];
+                const uint32_t q = quad[static_cast<size_t>(y) * d.width + x];
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const int diff =
+                        std::abs(static_cast<int>((s >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF));
+                    if (dx == 0 && dy == 0)
+                        worst = std::max(worst, diff);
+                    total += diff;
+                    ++count;
+                }
+            }
+        }
+        return total / count;
+    };
+    const double inPlace = meanDiff(0, 0);
+    EXPECT_LE(worst, 80);
+    EXPECT_LT(inPlace, 1.5);
+    for (const auto& [dx, dy] : {std::pair<int, int>(-1, 0), {1, 0}, {0, -1}, {0, 1}})
+        EXPECT_LT(inPlace, meanDiff(dx, dy)) << "nearer one pixel off: " << dx << "," << dy;
+    // The picture's white edge reaches the fit's edge and no further.
+    for (const auto& [x, y] : {std::pair<int, int>(d.left, d.top + d.scaledHeight / 2),
+                               std::pair<int, int>(d.left + d.scaledWidth - 1, d.top + d.scaledHeight / 2),
+                               std::pair<int, int>(d.left + d.scaledWidth / 2, d.top),
+                               std::pair<int, int>(d.left + d.scaledWidth / 2, d.top + d.scaledHeight - 1)})
+        EXPECT_TRUE(Near(0xFFFFFFFFu, stretched[static_cast<size_t>(y) * d.width + x])) << x << "," << y;
+}
+
+// The direct-surface draws leave top bytes 0: the stretch must not take
+// them for holes.
+TEST_P(ScaledPresentTest, FrameWithTopBytesZeroIsShownWhole)
+{
+    const std::vector<uint32_t> opaque = Present();
+    DIRECTDRAWSURFACE3* surface = mApp->mDDInterface->mDrawSurface;
+    uint32_t* bits = surface->GetPixels();
+    for (uint32_t i = 0; i < surface->GetWidth() * surface->GetHeight(); ++i)
+        bits[i] &= 0x00FFFFFFu;
+    ASSERT_TRUE(mApp->mDDInterface->Redraw(nullptr));
+    EXPECT_EQ(WindowPixels(GetParam().width, GetParam().height), opaque);
+}
+
+const LargeDisplay kScaledDisplays[] = {
+    {"Display1024x768", 1024, 768, 0, 0, 1024, 768},       // the offscreen driver's own: no bars
+    {"Display1280x1024", 1280, 1024, 0, 32, 1280, 960},    // bars above and below
+    {"Display1920x1080", 1920, 1080, 240, 0, 1440, 1080},  // bars left and right
+};
+INSTANTIATE_TEST_SUITE_P(Screen, ScaledPresentTest, ::testing::ValuesIn(kScaledDisplays),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A picture the display shows one to one is copied as it is: no filter
+// may touch a pixel (the stretch's would turn the white edge's 255 into 254).
+class UnscaledPresentTest : public ScaledPresentTest {};
+
+TEST_P(UnscaledPresentTest, FrameShownOneToOneIsEveryPixelAsDrawn)
+{
+    const LargeDisplay& d = GetParam();
+    const std::vector<uint32_t> shown = Present();
+    const uint32_t* drawn = mDetail->GetBits();
+    int wrong = 0;
+    for (int y = 0; y < d.height; ++y)
+        for (int x = 0; x < d.width; ++x) {
+            const uint32_t expected = InFit(x, y) ? drawn[(y - d.top) * 800 + (x - d.left)] : kBlack;
+            wrong += shown[static_cast<size_t>(y) * d.width + x] != expected;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+const LargeDisplay kUnscaledDisplays[] = {
+    {"Display800x700", 800, 700, 0, 50, 800, 600},  // moved down, bars above and below
+};
+INSTANTIATE_TEST_SUITE_P(Screen, UnscaledPresentTest, ::testing::ValuesIn(kUnscaledDisplays),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

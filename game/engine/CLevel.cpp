@@ -121,6 +121,8 @@ void CLevel::ReportError(const std::string& text)
     if (gGameApp == nullptr)
         return;
     gGameApp->MsgBox(text, "Error");
+    // The game cannot go on without the file: a damaged installation, not a quit.
+    gGameApp->mExitStatus = 1;
     gGameApp->Shutdown();
 }
 

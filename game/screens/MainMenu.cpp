@@ -174,11 +174,7 @@ void MainMenu::LoadDemo()
     if (!LoadDecoration(level, kDecorationFile) || level->mPathFile.empty() ||
         !FileOpens(level->mPathFile) || level->LoadPath1FromGimp() < 0 || level->GetActiveBalls() <= 0) {
         delete m_Demo;
-        m_Demo = nullptr;
-        // A path that opens but cannot be read was reported by the level,
-        // which ends the game: a damaged installation, not a clean quit.
-        if (gGameApp->mShutdown)
-            gGameApp->mExitStatus = 1;
+        m_Demo = nullptr;  // the level has reported a file it could not read
         return;
     }
     m_Demo->AddWave(level->GetWaveLength(), level->GetActiveBalls(), true);

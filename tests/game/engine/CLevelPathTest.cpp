@@ -206,6 +206,7 @@ TEST_F(CLevelPathTest, AMissingSecondPathKeepsTheFirstAndStopsTheGame)
     EXPECT_EQ(Boxes()[0].mCaption, "Error");
     EXPECT_NE(Boxes()[0].mText.find("Paths\\level5a.dat"), std::string::npos);
     EXPECT_TRUE(mApp.mShutdown);
+    EXPECT_EQ(mApp.mExitStatus, 1) << "a damaged installation, not a quit";
 }
 
 TEST_F(CLevelPathTest, AMissingFileChangesNothingNamesTheFileAndStopsTheGame)
@@ -221,6 +222,7 @@ TEST_F(CLevelPathTest, AMissingFileChangesNothingNamesTheFileAndStopsTheGame)
     EXPECT_EQ(Boxes()[0].mCaption, "Error");
     EXPECT_NE(Boxes()[0].mText.find("Paths\\nowhere.dat"), std::string::npos);
     EXPECT_TRUE(mApp.mShutdown);
+    EXPECT_EQ(mApp.mExitStatus, 1) << "a damaged installation, not a quit";
 }
 
 struct HostileCase { const char* name; std::string bytes; };

@@ -2,6 +2,7 @@
 
 #include "talvoappframework/platform/DisplayHost.h"
 #include "talvoappframework/platform/EmulatedGLContext.h"
+#include "talvoappframework/platform/IDirect3DDevice8.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -17,6 +18,21 @@ namespace {
 
 // The port keeps 16-bit coordinates, so no surface side may exceed this.
 constexpr int kMaxSide = 32767;
+
+// The rectangle texture GL has bound, as far as the last binding here knows:
+// valid only in the host context it was bound in.
+struct BoundTexture {
+    void*  context = nullptr;
+    GLuint name = 0;
+};
+BoundTexture gBound;
+
+// A deleted name unbinds itself in GL, and may come back for a new texture.
+void ForgetBinding(uint32_t name)
+{
+    if (gBound.name == name)
+        gBound = BoundTexture();
+}
 
 int16_t ToPortCoord(int value)
 {
@@ -39,6 +55,7 @@ void SetLinearClamp()
 
 void DrawTexturedQuad(const QDRect& dest, float left, float top, float right, float bottom)
 {
+    ++IDirect3DDevice8::GetWorkCounts().mDrawCalls;
     glBegin(GL_QUADS);
     glTexCoord2f(left, top);
     glVertex2f(dest.left, dest.top);
@@ -122,18 +139,34 @@ bool DIRECTDRAWSURFACE3::EnsureTexture()
     glGenTextures(1, &name);
     mTexture = name;
     mTextureContext = EmulatedGLContext::CurrentHostContext();
-    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, mTexture);
+    BindTextureName(mTexture);
     SetLinearClamp();
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA, static_cast<GLsizei>(mDesc.dwWidth),
                  static_cast<GLsizei>(mDesc.dwHeight), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mPixels.get());
     mChanged = false;
     ++mUploadCount;
+    ++IDirect3DDevice8::GetWorkCounts().mUploads;
     return true;
+}
+
+void DIRECTDRAWSURFACE3::BindTextureName(uint32_t name)
+{
+    void* context = EmulatedGLContext::CurrentHostContext();
+    if (context != nullptr && gBound.context == context && gBound.name == name)
+        return;
+    IDirect3DDevice8::FlushQueuedDraws();
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, name);
+    gBound.context = context;
+    gBound.name = name;
+    ++IDirect3DDevice8::GetWorkCounts().mTextureBinds;
 }
 
 void DIRECTDRAWSURFACE3::UploadPixels()
 {
+    // Queued draws with this texture must see the pixels they were given.
+    IDirect3DDevice8::FlushQueuedDraws();
+    ++IDirect3DDevice8::GetWorkCounts().mUploads;
     SetLinearClamp();
     glTexSubImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, 0, 0, static_cast<GLsizei>(mDesc.dwWidth),
                     static_cast<GLsizei>(mDesc.dwHeight), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mPixels.get());
@@ -147,7 +180,7 @@ bool DIRECTDRAWSURFACE3::BindTexture()
         return false;
     if (mTexture == 0)
         return EnsureTexture();
-    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, mTexture);
+    BindTextureName(mTexture);
     if (mChanged)
         UploadPixels();
     return true;
@@ -194,9 +227,10 @@ int32_t DIRECTDRAWSURFACE3::Unlock(void*)
     }
     if (mPixels == nullptr || mFrame->mContext == nullptr || !mFrame->mContext->MakeCurrent())
         return DD_OK;
+    IDirect3DDevice8::ForgetGLState();
     GLuint temporary = 0;
     glGenTextures(1, &temporary);
-    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, temporary);
+    BindTextureName(temporary);
     SetLinearClamp();
     glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA, static_cast<GLsizei>(mDesc.dwWidth),
                  static_cast<GLsizei>(mDesc.dwHeight), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mPixels.get());
@@ -205,6 +239,7 @@ int32_t DIRECTDRAWSURFACE3::Unlock(void*)
     DrawTexturedQuad(whole, 0.0f, 0.0f, static_cast<float>(mDesc.dwWidth), static_cast<float>(mDesc.dwHeight));
     glFlush();
     glDeleteTextures(1, &temporary);
+    ForgetBinding(temporary);
     if (g_DDraw != nullptr && g_DDraw->GetContext() != nullptr)
         g_DDraw->GetContext()->MakeCurrent();
     return DD_OK;
@@ -263,10 +298,12 @@ void DIRECTDRAWSURFACE3::Release()
     // A surface may go while its context is not current (on the loading
     // thread, say): its textures are then deleted when it is current again.
     if (mFrame != nullptr) {
+        ForgetBinding(mFrame->mBoundTexture);
         EmulatedGLContext::DeleteTexture(mFrame->mBoundTexture, mFrame->mBoundTextureContext);
         mFrame.reset();
     }
     if (mTexture != 0) {
+        ForgetBinding(mTexture);
         EmulatedGLContext::DeleteTexture(mTexture, mTextureContext);
         mTexture = 0;
         mTextureContext = nullptr;
@@ -328,6 +365,8 @@ void DIRECTDRAWSURFACE3::Fill(const QDRect& dest, uint32_t color)
         EmulatedGLContext* context = TargetContext();
         if (context == nullptr || !context->MakeCurrent())
             return;
+        IDirect3DDevice8::ForgetGLState();
+        ++IDirect3DDevice8::GetWorkCounts().mDrawCalls;
         uint32_t alpha = color >> 24;
         if (alpha == 0)
             alpha = 1;
@@ -359,6 +398,7 @@ void DIRECTDRAWSURFACE3::GLBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, c
     EmulatedGLContext* context = TargetContext();
     if (context == nullptr || !context->MakeCurrent())
         return;
+    IDirect3DDevice8::ForgetGLState();
 
     // A frame presented onto the window replaces what is there (see below).
     const bool present = (mCaps & (DDSCAPS_PRIMARYSURFACE | DDSCAPS_BACKBUFFER)) != 0 && (flags & DDBLT_ALPHADEST) == 0;
@@ -379,7 +419,7 @@ void DIRECTDRAWSURFACE3::GLBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, c
             source->mFrame->mBoundTexture = name;
             source->mFrame->mBoundTextureContext = EmulatedGLContext::CurrentHostContext();
         }
-        glBindTexture(GL_TEXTURE_RECTANGLE_ARB, source->mFrame->mBoundTexture);
+        BindTextureName(source->mFrame->mBoundTexture);
         SetLinearClamp();
         glCopyTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA8, 0, 0, static_cast<GLsizei>(source->mDesc.dwWidth),
                          static_cast<GLsizei>(source->mDesc.dwHeight), 0);

@@ -38,6 +38,10 @@ public:
     /// context, loading the pixels first when they changed. False when the
     /// surface has no pixels (released).
     bool BindTexture();
+    /// Binds a texture name to the rectangle target unless the current
+    /// context has it bound already; draws the device's queue first when
+    /// the binding changes. Every rectangle binding goes through here.
+    static void BindTextureName(uint32_t name);
 
     uint32_t  GetWidth() const { return mDesc.dwWidth; }
     uint32_t  GetHeight() const { return mDesc.dwHeight; }

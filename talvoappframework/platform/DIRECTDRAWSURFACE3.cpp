@@ -28,10 +28,20 @@ struct BoundTexture {
 BoundTexture gBound;
 
 // A deleted name unbinds itself in GL, and may come back for a new texture.
+// Only the thread with the context may touch what it has bound; a surface
+// released elsewhere has its texture deleted later, and a name that comes
+// back is bound afresh when its texture is made (BindNewTexture).
 void ForgetBinding(uint32_t name)
 {
-    if (gBound.name == name)
+    if (gBound.name == name && gBound.context != nullptr &&
+        gBound.context == EmulatedGLContext::CurrentHostContext())
         gBound = BoundTexture();
+}
+
+void BindNewTexture(GLuint name)
+{
+    gBound = BoundTexture();
+    DIRECTDRAWSURFACE3::BindTextureName(name);
 }
 
 int16_t ToPortCoord(int value)
@@ -139,7 +149,7 @@ bool DIRECTDRAWSURFACE3::EnsureTexture()
     glGenTextures(1, &name);
     mTexture = name;
     mTextureContext = EmulatedGLContext::CurrentHostContext();
-    BindTextureName(mTexture);
+    BindNewTexture(mTexture);
     SetLinearClamp();
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA, static_cast<GLsizei>(mDesc.dwWidth),
@@ -230,7 +240,7 @@ int32_t DIRECTDRAWSURFACE3::Unlock(void*)
     IDirect3DDevice8::ForgetGLState();
     GLuint temporary = 0;
     glGenTextures(1, &temporary);
-    BindTextureName(temporary);
+    BindNewTexture(temporary);
     SetLinearClamp();
     glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA, static_cast<GLsizei>(mDesc.dwWidth),
                  static_cast<GLsizei>(mDesc.dwHeight), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mPixels.get());
@@ -419,7 +429,7 @@ void DIRECTDRAWSURFACE3::GLBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, c
             source->mFrame->mBoundTexture = name;
             source->mFrame->mBoundTextureContext = EmulatedGLContext::CurrentHostContext();
         }
-        BindTextureName(source->mFrame->mBoundTexture);
+        BindNewTexture(source->mFrame->mBoundTexture);  // its name may be new
         SetLinearClamp();
         glCopyTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA8, 0, 0, static_cast<GLsizei>(source->mDesc.dwWidth),
                          static_cast<GLsizei>(source->mDesc.dwHeight), 0);

@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -111,6 +112,28 @@ const uint8_t* ParseVertex(uint32_t format, const uint8_t* data, ParsedVertex* o
         data += sizeof(out->uv);
     }
     return data;
+}
+
+// True when the vertices put every pixel centre on a texel centre: each is
+// moved from its texel position by one whole-pixel offset, at w 1. There the
+// linear filter gives the texel itself, as the nearest does, which costs a
+// processor-side rasteriser a fraction of the work (whole-pixel blits of
+// full-screen layers are most of a frame).
+template <typename Vertex>
+bool LandsOnTexelCentres(const Vertex* vertices, uint32_t count)
+{
+    if (count == 0)
+        return false;
+    const float dx = vertices[0].position[0] - vertices[0].texCoord[0];
+    const float dy = vertices[0].position[1] - vertices[0].texCoord[1];
+    if (dx != std::floor(dx) || dy != std::floor(dy))
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const Vertex& v = vertices[i];
+        if (v.position[3] != 1.0f || v.position[0] - v.texCoord[0] != dx || v.position[1] - v.texCoord[1] != dy)
+            return false;
+    }
+    return true;
 }
 
 bool HasSpecular(const ParsedVertex& vertex)
@@ -568,7 +591,17 @@ void IDirect3DDevice8::Flush()
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glTexCoordPointer(2, GL_FLOAT, sizeof(QueuedVertex), first.texCoord);
     }
+    if (mQueueNearest) {
+        glTexParameteri(mTextureTarget, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(mTextureTarget, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
     glDrawArrays(mQueueMode, 0, static_cast<GLsizei>(mQueue.size()));
+    // Every texture is otherwise sampled linearly (the surfaces' own GL
+    // drawing relies on it).
+    if (mQueueNearest) {
+        glTexParameteri(mTextureTarget, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(mTextureTarget, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -610,12 +643,17 @@ bool IDirect3DDevice8::Queue(uint32_t type, uint32_t vertexCount, const uint8_t*
 
     const GLenum mode = QueueModeFor(type);
     const uint32_t carried = format & (D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    // Points and lines take their coordinates from the vertices, not from
+    // pixel centres: only triangles qualify.
+    const bool nearest = mode == GL_TRIANGLES && rectangle && mTextureBound && (format & D3DFVF_TEX1) != 0 &&
+                         LandsOnTexelCentres(mScratch.data(), vertexCount);
     if (gQueueOwner != nullptr && gQueueOwner != this)
         gQueueOwner->Flush();
-    if (!mQueue.empty() && (mode != mQueueMode || carried != mQueueFormat))
+    if (!mQueue.empty() && (mode != mQueueMode || carried != mQueueFormat || nearest != mQueueNearest))
         Flush();
     mQueueMode = mode;
     mQueueFormat = carried;
+    mQueueNearest = nearest;
 
     // Strips, fans and line strips become lists, in the order GL itself
     // takes their vertices, so that they join and rasterise alike.

@@ -78,8 +78,9 @@ public:
     static void ForgetGLState();
     static GLWorkCounts& GetWorkCounts();
 
-    /// Off: every primitive is drawn alone, at once, as immediate-mode
-    /// GL; the reference that queued drawing is checked against. On by default.
+    /// Off: every primitive is drawn alone, at once, as immediate-mode GL
+    /// with linear sampling; the reference that queued drawing is checked
+    /// against. On by default.
     void SetQueueing(bool on);
 
     EmulatedGLContext* GetContext() const { return mContext.get(); }
@@ -143,6 +144,7 @@ private:
     std::vector<QueuedVertex>          mScratch;  // one call's vertices before they join the queue
     uint32_t                           mQueueMode = 0;      // GL_TRIANGLES, GL_LINES or GL_POINTS
     uint32_t                           mQueueFormat = 0;    // the vertex-format bits the arrays carry
+    bool                               mQueueNearest = false;  // sampled nearest: every pixel lands on a texel centre
     static constexpr int               kStateSlots = 256;  // render-state numbers in use are below this
     uint32_t                           mStateValue[kStateSlots] = {};
     bool                               mStateKnown[kStateSlots] = {};

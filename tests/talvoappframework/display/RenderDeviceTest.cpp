@@ -293,6 +293,11 @@ protected:
              {Vertex(140, 10, 0xFFFFFFFFu, 0, 0), Vertex(190, 15, 0xFFFFFFFFu, 1, 0),
               Vertex(150, 60, 0xFF40FF40u, 0, 1), Vertex(160, 50, 0xFFFFFFFFu, 0.2f, 0.1f),
               Vertex(200, 70, 0x90FFFFFFu, 1, 1), Vertex(145, 80, 0xFFFF4040u, 0, 1)});
+        // One texel per pixel, at a whole pixel and half a pixel off, and a
+        // part of the texture: the first and last may be sampled nearest.
+        DrawRect(100, 150, 116, 162, 0xFFFFFFFFu, 1.0f, 1.0f);
+        DrawRect(120.5f, 150, 136.5f, 162, 0xFFFFFFFFu, 1.0f, 1.0f);
+        DrawRect(140, 150, 148, 156, 0xFFFFFFFFu, 0.5f, 0.5f);
         mDevice->SetDrawBlend(D3DBLEND_SRCALPHA, D3DBLEND_ONE);
         Quad(20, 30, 50, 0xA0FFFFFFu);
         mDevice->SetDrawBlend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);

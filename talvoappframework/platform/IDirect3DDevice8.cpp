@@ -114,26 +114,29 @@ const uint8_t* ParseVertex(uint32_t format, const uint8_t* data, ParsedVertex* o
     return data;
 }
 
-// True when the vertices put every pixel centre on a texel centre: each is
-// moved from its texel position by one whole-pixel offset, at w 1. There the
-// linear filter gives the texel itself, as the nearest does, which costs a
-// processor-side rasteriser a fraction of the work (whole-pixel blits of
-// full-screen layers are most of a frame).
+// True when the vertices put every pixel centre on a texel centre: along
+// each axis the texel coordinate is the position, or its mirror, plus one
+// whole number, at w 1. There the linear filter gives the texel itself, as
+// the nearest does, which costs a processor-side rasteriser a fraction of
+// the work (whole-pixel blits of full-screen layers are most of a frame).
 template <typename Vertex>
 bool LandsOnTexelCentres(const Vertex* vertices, uint32_t count)
 {
     if (count == 0)
         return false;
-    const float dx = vertices[0].position[0] - vertices[0].texCoord[0];
-    const float dy = vertices[0].position[1] - vertices[0].texCoord[1];
-    if (dx != std::floor(dx) || dy != std::floor(dy))
-        return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        const Vertex& v = vertices[i];
-        if (v.position[3] != 1.0f || v.position[0] - v.texCoord[0] != dx || v.position[1] - v.texCoord[1] != dy)
+    auto axisOk = [&](int axis, float sign) {
+        const float offset = vertices[0].texCoord[axis] - sign * vertices[0].position[axis];
+        if (offset != std::floor(offset))
             return false;
-    }
-    return true;
+        for (uint32_t i = 1; i < count; ++i)
+            if (vertices[i].texCoord[axis] - sign * vertices[i].position[axis] != offset)
+                return false;
+        return true;
+    };
+    for (uint32_t i = 0; i < count; ++i)
+        if (vertices[i].position[3] != 1.0f)
+            return false;
+    return (axisOk(0, 1.0f) || axisOk(0, -1.0f)) && (axisOk(1, 1.0f) || axisOk(1, -1.0f));
 }
 
 bool HasSpecular(const ParsedVertex& vertex)

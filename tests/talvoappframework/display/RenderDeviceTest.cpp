@@ -298,6 +298,8 @@ protected:
         DrawRect(100, 150, 116, 162, 0xFFFFFFFFu, 1.0f, 1.0f);
         DrawRect(120.5f, 150, 136.5f, 162, 0xFFFFFFFFu, 1.0f, 1.0f);
         DrawRect(140, 150, 148, 156, 0xFFFFFFFFu, 0.5f, 0.5f);
+        DrawRect(166, 162, 150, 150, 0xFFFFFFFFu, 1.0f, 1.0f);  // mirrored both ways
+        DrawRect(170, 150, 186, 174, 0xFFFFFFFFu, 1.0f, 1.0f);  // twice as tall
         mDevice->SetDrawBlend(D3DBLEND_SRCALPHA, D3DBLEND_ONE);
         Quad(20, 30, 50, 0xA0FFFFFFu);
         mDevice->SetDrawBlend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);

@@ -308,6 +308,7 @@ void BM_BusyLevel(benchmark::State& state)
         return;
     }
     double stones = 0, particles = 0;
+    const Talvo::GLWorkCounts work = Talvo::IDirect3DDevice8::GetWorkCounts();
     std::vector<double> wall, cpu;
     wall.reserve(kFrames);
     cpu.reserve(kFrames);
@@ -347,6 +348,8 @@ void BM_BusyLevel(benchmark::State& state)
     state.counters["refills"] = scene.Refills();
     state.counters["wall_med_ms"] = Median(wall);
     state.counters["cpu_med_ms"] = Median(cpu);
+    if (With3D)  // each refill draws 60 frames besides the timed ones
+        CountGLWork(state, work, n + 60.0 * scene.Refills());
     CountMemory(state);
 }
 

@@ -24,6 +24,7 @@ constexpr int kMaxSide = 32767;
 struct BoundTexture {
     void*  context = nullptr;
     GLuint name = 0;
+    bool   opaque = false;  // a surface's, all of whose loaded pixels are opaque
 };
 BoundTexture gBound;
 
@@ -36,6 +37,14 @@ void ForgetBinding(uint32_t name)
     if (gBound.name == name && gBound.context != nullptr &&
         gBound.context == EmulatedGLContext::CurrentHostContext())
         gBound = BoundTexture();
+}
+
+bool AllOpaque(const uint32_t* pixels, size_t count)
+{
+    uint32_t alpha = 0xFF000000u;
+    for (size_t i = 0; i < count; ++i)
+        alpha &= pixels[i];
+    return alpha == 0xFF000000u;
 }
 
 void BindNewTexture(GLuint name)
@@ -157,6 +166,8 @@ bool DIRECTDRAWSURFACE3::EnsureTexture()
     mChanged = false;
     ++mUploadCount;
     ++IDirect3DDevice8::GetWorkCounts().mUploads;
+    mOpaque = AllOpaque(mPixels.get(), static_cast<size_t>(mDesc.dwWidth) * mDesc.dwHeight);
+    gBound.opaque = mOpaque;
     return true;
 }
 
@@ -169,6 +180,7 @@ void DIRECTDRAWSURFACE3::BindTextureName(uint32_t name)
     glBindTexture(GL_TEXTURE_RECTANGLE_ARB, name);
     gBound.context = context;
     gBound.name = name;
+    gBound.opaque = false;
     ++IDirect3DDevice8::GetWorkCounts().mTextureBinds;
 }
 
@@ -182,6 +194,12 @@ void DIRECTDRAWSURFACE3::UploadPixels()
                     static_cast<GLsizei>(mDesc.dwHeight), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mPixels.get());
     mChanged = false;
     ++mUploadCount;
+    mOpaque = AllOpaque(mPixels.get(), static_cast<size_t>(mDesc.dwWidth) * mDesc.dwHeight);
+}
+
+bool DIRECTDRAWSURFACE3::BoundTextureIsOpaque()
+{
+    return gBound.opaque && gBound.context != nullptr && gBound.context == EmulatedGLContext::CurrentHostContext();
 }
 
 bool DIRECTDRAWSURFACE3::BindTexture()
@@ -193,6 +211,7 @@ bool DIRECTDRAWSURFACE3::BindTexture()
     BindTextureName(mTexture);
     if (mChanged)
         UploadPixels();
+    gBound.opaque = mOpaque;
     return true;
 }
 

@@ -598,7 +598,11 @@ void IDirect3DDevice8::Flush()
         glTexParameteri(mTextureTarget, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(mTextureTarget, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
+    if (mQueueOpaque)
+        glDisable(GL_BLEND);
     glDrawArrays(mQueueMode, 0, static_cast<GLsizei>(mQueue.size()));
+    if (mQueueOpaque)
+        glEnable(GL_BLEND);
     // Every texture is otherwise sampled linearly (the surfaces' own GL
     // drawing relies on it).
     if (mQueueNearest) {
@@ -650,13 +654,22 @@ bool IDirect3DDevice8::Queue(uint32_t type, uint32_t vertexCount, const uint8_t*
     // pixel centres: only triangles qualify.
     const bool nearest = mode == GL_TRIANGLES && rectangle && mTextureBound && (format & D3DFVF_TEX1) != 0 &&
                          LandsOnTexelCentres(mScratch.data(), vertexCount);
+    // Opaque texels on texel centres under opaque vertex colours blend to
+    // the source itself: the blend, a read and a mix of every pixel, can go.
+    bool opaque = nearest && (format & D3DFVF_DIFFUSE) != 0 && StateIs(D3DRS_ALPHABLENDENABLE, 1) &&
+                  mGLBlendKnown && mGLBlend[0] == GL_SRC_ALPHA && mGLBlend[1] == GL_ONE_MINUS_SRC_ALPHA &&
+                  DIRECTDRAWSURFACE3::BoundTextureIsOpaque();
+    for (uint32_t i = 0; opaque && i < vertexCount; ++i)
+        opaque = mScratch[i].color[3] == 255;
     if (gQueueOwner != nullptr && gQueueOwner != this)
         gQueueOwner->Flush();
-    if (!mQueue.empty() && (mode != mQueueMode || carried != mQueueFormat || nearest != mQueueNearest))
+    if (!mQueue.empty() &&
+        (mode != mQueueMode || carried != mQueueFormat || nearest != mQueueNearest || opaque != mQueueOpaque))
         Flush();
     mQueueMode = mode;
     mQueueFormat = carried;
     mQueueNearest = nearest;
+    mQueueOpaque = opaque;
 
     // Strips, fans and line strips become lists, in the order GL itself
     // takes their vertices, so that they join and rasterise alike.

@@ -145,6 +145,7 @@ private:
     uint32_t                           mQueueMode = 0;      // GL_TRIANGLES, GL_LINES or GL_POINTS
     uint32_t                           mQueueFormat = 0;    // the vertex-format bits the arrays carry
     bool                               mQueueNearest = false;  // sampled nearest: every pixel lands on a texel centre
+    bool                               mQueueOpaque = false;   // drawn unblended: blending would give the source
     static constexpr int               kStateSlots = 256;  // render-state numbers in use are below this
     uint32_t                           mStateValue[kStateSlots] = {};
     bool                               mStateKnown[kStateSlots] = {};

@@ -245,12 +245,14 @@ protected:
         Paint(surface, seed);
         return surface;
     }
+    /// Seed 0 gives opaque texels.
     static void Paint(DIRECTDRAWSURFACE3* surface, uint32_t seed)
     {
         DDSURFACEDESC desc;
         surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr);
         for (uint32_t i = 0; i < 16 * 12; ++i)
-            surface->GetPixels()[i] = ((i * 2654435761u + seed) & 0x00FFFFFFu) | ((i * 37u + seed) % 256u) << 24;
+            surface->GetPixels()[i] = ((i * 2654435761u + seed) & 0x00FFFFFFu) |
+                                      (seed == 0 ? 0xFF000000u : ((i * 37u + seed) % 256u) << 24);
         surface->Unlock(nullptr);
     }
     void Draw(uint32_t type, uint32_t primitives, std::vector<_D3DTLVERTEX> vertices)
@@ -269,6 +271,7 @@ protected:
         DIRECTDRAWSURFACE3* a = Texture(1);
         DIRECTDRAWSURFACE3* b = Texture(77);
         DIRECTDRAWSURFACE3* c = Texture(913);
+        DIRECTDRAWSURFACE3* d = Texture(0);
         std::vector<std::vector<uint32_t>> frames(2);
 
         mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF404040u, 0.0f, 0);
@@ -300,6 +303,13 @@ protected:
         DrawRect(140, 150, 148, 156, 0xFFFFFFFFu, 0.5f, 0.5f);
         DrawRect(166, 162, 150, 150, 0xFFFFFFFFu, 1.0f, 1.0f);  // mirrored both ways
         DrawRect(170, 150, 186, 174, 0xFFFFFFFFu, 1.0f, 1.0f);  // twice as tall
+        // Opaque texels on texel centres, over what is drawn: blended or not
+        // alike, unless a vertex is less than opaque.
+        mDevice->SetTexture(0, d);
+        DrawRect(108, 156, 124, 168, 0xFFFFFFFFu, 1.0f, 1.0f);
+        DrawRect(130, 156, 146, 168, 0xFF80FF80u, 1.0f, 1.0f);
+        DrawRect(152, 156, 168, 168, 0xFEFFFFFFu, 1.0f, 1.0f);
+        mDevice->SetTexture(0, a);
         mDevice->SetDrawBlend(D3DBLEND_SRCALPHA, D3DBLEND_ONE);
         Quad(20, 30, 50, 0xA0FFFFFFu);
         mDevice->SetDrawBlend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
@@ -350,7 +360,7 @@ protected:
         own->SetOrtho(0, kWidth, kHeight, 0, -5000, 5000);
         mDevice->SetTexture(0, c);
         Quad(220, 170, 40, 0xFFFFFFFFu);
-        mTextures.back()->Release();  // c's texture goes; its quad was asked for before
+        c->Release();  // its texture goes; its quad was asked for before
         mDevice->SetTexture(0, nullptr);
         DrawRect(0, 200, 320, 240, 0x60FFFFFFu);
         EXPECT_TRUE(mDevice->ReadBackBuffer(kWidth, kHeight, &frames[1]));

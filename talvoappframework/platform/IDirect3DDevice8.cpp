@@ -139,6 +139,25 @@ bool LandsOnTexelCentres(const Vertex* vertices, uint32_t count)
     return (axisOk(0, 1.0f) || axisOk(0, -1.0f)) && (axisOk(1, 1.0f) || axisOk(1, -1.0f));
 }
 
+// Below this many pixels of its bounds, a primitive is not worth a run of
+// its own: for small sprites the draws it would split cost more than the
+// cheaper sampling and blending save.
+constexpr float kLargePrimitivePixels = 128.0f * 128.0f;
+
+template <typename Vertex>
+bool CoversManyPixels(const Vertex* vertices, uint32_t count)
+{
+    float left = vertices[0].position[0], right = left;
+    float top = vertices[0].position[1], bottom = top;
+    for (uint32_t i = 1; i < count; ++i) {
+        left = std::min(left, vertices[i].position[0]);
+        right = std::max(right, vertices[i].position[0]);
+        top = std::min(top, vertices[i].position[1]);
+        bottom = std::max(bottom, vertices[i].position[1]);
+    }
+    return (right - left) * (bottom - top) >= kLargePrimitivePixels;
+}
+
 bool HasSpecular(const ParsedVertex& vertex)
 {
     return vertex.specular[0] != 0 || vertex.specular[1] != 0 || vertex.specular[2] != 0 || vertex.specular[3] != 0;
@@ -653,6 +672,7 @@ bool IDirect3DDevice8::Queue(uint32_t type, uint32_t vertexCount, const uint8_t*
     // Points and lines take their coordinates from the vertices, not from
     // pixel centres: only triangles qualify.
     const bool nearest = mode == GL_TRIANGLES && rectangle && mTextureBound && (format & D3DFVF_TEX1) != 0 &&
+                         CoversManyPixels(mScratch.data(), vertexCount) &&
                          LandsOnTexelCentres(mScratch.data(), vertexCount);
     // Opaque texels on texel centres under opaque vertex colours blend to
     // the source itself: the blend, a read and a mix of every pixel, can go.

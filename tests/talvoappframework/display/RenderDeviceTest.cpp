@@ -232,12 +232,12 @@ TEST_F(RenderDeviceTest, FullScreenResetStretchesTheLogicalScreenOverTheDisplay)
 // back midway and at its end.
 class QueuedDrawingTest : public RenderDeviceTest {
 protected:
-    DIRECTDRAWSURFACE3* Texture(uint32_t seed)
+    DIRECTDRAWSURFACE3* Texture(uint32_t seed, uint32_t width = 16, uint32_t height = 12)
     {
         DDSURFACEDESC desc;
         desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-        desc.dwWidth = 16;
-        desc.dwHeight = 12;
+        desc.dwWidth = width;
+        desc.dwHeight = height;
         desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
         DIRECTDRAWSURFACE3* surface = nullptr;
         EXPECT_EQ(mDirectDraw->CreateSurface(&desc, &surface, nullptr), DD_OK);
@@ -250,7 +250,7 @@ protected:
     {
         DDSURFACEDESC desc;
         surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr);
-        for (uint32_t i = 0; i < 16 * 12; ++i)
+        for (uint32_t i = 0; i < surface->GetWidth() * surface->GetHeight(); ++i)
             surface->GetPixels()[i] = ((i * 2654435761u + seed) & 0x00FFFFFFu) |
                                       (seed == 0 ? 0xFF000000u : ((i * 37u + seed) % 256u) << 24);
         surface->Unlock(nullptr);
@@ -271,7 +271,8 @@ protected:
         DIRECTDRAWSURFACE3* a = Texture(1);
         DIRECTDRAWSURFACE3* b = Texture(77);
         DIRECTDRAWSURFACE3* c = Texture(913);
-        DIRECTDRAWSURFACE3* d = Texture(0);
+        DIRECTDRAWSURFACE3* big = Texture(5, 160, 110);
+        DIRECTDRAWSURFACE3* bigOpaque = Texture(0, 160, 110);
         std::vector<std::vector<uint32_t>> frames(2);
 
         mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF404040u, 0.0f, 0);
@@ -296,19 +297,20 @@ protected:
              {Vertex(140, 10, 0xFFFFFFFFu, 0, 0), Vertex(190, 15, 0xFFFFFFFFu, 1, 0),
               Vertex(150, 60, 0xFF40FF40u, 0, 1), Vertex(160, 50, 0xFFFFFFFFu, 0.2f, 0.1f),
               Vertex(200, 70, 0x90FFFFFFu, 1, 1), Vertex(145, 80, 0xFFFF4040u, 0, 1)});
-        // One texel per pixel, at a whole pixel and half a pixel off, and a
-        // part of the texture: the first and last may be sampled nearest.
-        DrawRect(100, 150, 116, 162, 0xFFFFFFFFu, 1.0f, 1.0f);
-        DrawRect(120.5f, 150, 136.5f, 162, 0xFFFFFFFFu, 1.0f, 1.0f);
-        DrawRect(140, 150, 148, 156, 0xFFFFFFFFu, 0.5f, 0.5f);
-        DrawRect(166, 162, 150, 150, 0xFFFFFFFFu, 1.0f, 1.0f);  // mirrored both ways
-        DrawRect(170, 150, 186, 174, 0xFFFFFFFFu, 1.0f, 1.0f);  // twice as tall
-        // Opaque texels on texel centres, over what is drawn: blended or not
-        // alike, unless a vertex is less than opaque.
-        mDevice->SetTexture(0, d);
-        DrawRect(108, 156, 124, 168, 0xFFFFFFFFu, 1.0f, 1.0f);
-        DrawRect(130, 156, 146, 168, 0xFF80FF80u, 1.0f, 1.0f);
-        DrawRect(152, 156, 168, 168, 0xFEFFFFFFu, 1.0f, 1.0f);
+        DrawRect(140, 150, 148, 156, 0xFFFFFFFFu, 0.5f, 0.5f);  // a part of the texture
+        // One texel per pixel over a large area, where such runs are sampled
+        // nearest and, when opaque, drawn unblended: at a whole pixel, half a
+        // pixel off, mirrored both ways, and stretched; then opaque texels
+        // under white, tinted and not quite opaque vertices.
+        mDevice->SetTexture(0, big);
+        DrawRect(0, 120, 160, 230, 0xFFFFFFFFu, 1.0f, 1.0f);
+        DrawRect(40.5f, 125, 200.5f, 235, 0xC0FFFFFFu, 1.0f, 1.0f);
+        DrawRect(260, 230, 100, 120, 0xA0FFFFFFu, 1.0f, 1.0f);
+        DrawRect(150, 100, 310, 240, 0x80FFFFFFu, 1.0f, 1.0f);
+        mDevice->SetTexture(0, bigOpaque);
+        DrawRect(10, 60, 170, 170, 0xFFFFFFFFu, 1.0f, 1.0f);
+        DrawRect(60, 80, 220, 190, 0xFF80FF80u, 1.0f, 1.0f);
+        DrawRect(110, 100, 270, 210, 0xFEFFFFFFu, 1.0f, 1.0f);
         mDevice->SetTexture(0, a);
         mDevice->SetDrawBlend(D3DBLEND_SRCALPHA, D3DBLEND_ONE);
         Quad(20, 30, 50, 0xA0FFFFFFu);
@@ -392,7 +394,7 @@ TEST_F(QueuedDrawingTest, QueuedFrameEqualsTheFrameDrawnOneCallAtATime)
 
 struct RunCase {
     const char* name;
-    const char* textures;  // one letter per quad; '+' switches to additive blending
+    const char* textures;  // one letter per quad, 'A' one texel per pixel; '+' switches to additive blending
     uint64_t    draws;
     uint64_t    binds;
 };
@@ -400,6 +402,7 @@ const RunCase kRunCases[] = {
     {"QuadsOfOneTextureAreOneDraw", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 1, 1},
     {"AlternatingTexturesDrawEachQuad", "abababab", 8, 8},
     {"ABlendChangeSplitsTheRun", "aaaa+aaaa", 2, 1},
+    {"SmallOneToOneQuadsStayInTheRun", "aAaAaAaA", 1, 1},
 };
 
 class QueuedRunTest : public QueuedDrawingTest, public ::testing::WithParamInterface<RunCase> {};
@@ -420,9 +423,14 @@ TEST_P(QueuedRunTest, GoesToTheDriverAsFewDrawsAsTheStateAllows)
             mDevice->SetDrawBlend(D3DBLEND_SRCALPHA, D3DBLEND_ONE);
             continue;
         }
-        mDevice->SetTexture(0, textures[*t - 'a']);
-        Quad(x, 10, 5, 0xFFFFFFFFu);
-        x += 6;
+        if (*t == 'A') {
+            mDevice->SetTexture(0, textures[0]);
+            DrawRect(x, 30, x + 16, 42, 0xFFFFFFFFu, 1.0f, 1.0f);
+        } else {
+            mDevice->SetTexture(0, textures[*t - 'a']);
+            Quad(x, 10, 5, 0xFFFFFFFFu);
+        }
+        x += 17;
     }
     IDirect3DDevice8::FlushQueuedDraws();
     const GLWorkCounts& after = IDirect3DDevice8::GetWorkCounts();

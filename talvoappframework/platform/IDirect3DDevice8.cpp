@@ -607,7 +607,7 @@ void IDirect3DDevice8::Flush()
     glVertexPointer(4, GL_FLOAT, sizeof(QueuedVertex), first.position);
     if (colored) {
         glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(QueuedVertex), first.color);
+        glColorPointer(4, GL_FLOAT, sizeof(QueuedVertex), first.color);
     }
     if (textured) {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -635,7 +635,7 @@ void IDirect3DDevice8::Flush()
     // after an array draw they are undefined, so they are put back.
     const QueuedVertex& last = mQueue.back();
     if (colored)
-        glColor4ubv(last.color);
+        glColor4fv(last.color);
     if (textured)
         glTexCoord2fv(last.texCoord);
     mQueue.clear();
@@ -659,10 +659,10 @@ bool IDirect3DDevice8::Queue(uint32_t type, uint32_t vertexCount, const uint8_t*
             return false;
         QueuedVertex& out = mScratch[i];
         std::memcpy(out.position, parsed.position, sizeof(out.position));
-        out.color[0] = static_cast<uint8_t>(parsed.color >> 16);
-        out.color[1] = static_cast<uint8_t>(parsed.color >> 8);
-        out.color[2] = static_cast<uint8_t>(parsed.color);
-        out.color[3] = static_cast<uint8_t>(parsed.color >> 24);
+        out.color[0] = static_cast<uint8_t>(parsed.color >> 16) / 255.0f;
+        out.color[1] = static_cast<uint8_t>(parsed.color >> 8) / 255.0f;
+        out.color[2] = static_cast<uint8_t>(parsed.color) / 255.0f;
+        out.color[3] = static_cast<uint8_t>(parsed.color >> 24) / 255.0f;
         out.texCoord[0] = parsed.uv[0] * uScale;
         out.texCoord[1] = parsed.uv[1] * vScale;
     }
@@ -680,7 +680,7 @@ bool IDirect3DDevice8::Queue(uint32_t type, uint32_t vertexCount, const uint8_t*
                   mGLBlendKnown && mGLBlend[0] == GL_SRC_ALPHA && mGLBlend[1] == GL_ONE_MINUS_SRC_ALPHA &&
                   DIRECTDRAWSURFACE3::BoundTextureIsOpaque();
     for (uint32_t i = 0; opaque && i < vertexCount; ++i)
-        opaque = mScratch[i].color[3] == 255;
+        opaque = mScratch[i].color[3] == 1.0f;
     if (gQueueOwner != nullptr && gQueueOwner != this)
         gQueueOwner->Flush();
     if (!mQueue.empty() &&

@@ -95,7 +95,10 @@ private:
     /// A queued vertex as the GL arrays take it.
     struct QueuedVertex {
         float   position[4];
-        uint8_t color[4];  // red, green, blue, alpha
+        // Red, green, blue, alpha as immediate mode takes glColor4ub, each
+        // byte / 255 as a float: normalised byte arrays can come out a shade
+        // apart after a blend (one pixel of a busy level's frame did).
+        float   color[4];
         float   texCoord[2];
     };
 

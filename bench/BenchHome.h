@@ -3,6 +3,7 @@
 // each benchmark gets a folder of its own, and the offscreen drivers unless
 // others were chosen; their main functions end alike.
 #include "PakLib/ResourceFolder.h"
+#include "talvoappframework/platform/IDirect3DDevice8.h"  // GLWorkCounts
 
 #include <benchmark/benchmark.h>
 
@@ -58,6 +59,18 @@ inline void CountMemory(benchmark::State& state)
 {
     state.counters["rss_mb"] = ResidentMegabytes();
     state.counters["peak_rss_mb"] = PeakResidentMegabytes();
+}
+
+/// What GL was handed per frame since `before`: draw calls, texture binds
+/// and pixel uploads.
+inline void CountGLWork(benchmark::State& state, const Talvo::GLWorkCounts& before, double frames)
+{
+    const Talvo::GLWorkCounts& now = Talvo::IDirect3DDevice8::GetWorkCounts();
+    if (frames <= 0)
+        return;
+    state.counters["draws/frame"] = static_cast<double>(now.mDrawCalls - before.mDrawCalls) / frames;
+    state.counters["binds/frame"] = static_cast<double>(now.mTextureBinds - before.mTextureBinds) / frames;
+    state.counters["uploads/frame"] = static_cast<double>(now.mUploads - before.mUploads) / frames;
 }
 
 /// Runs the benchmarks the command line picks, then says the peak resident

@@ -112,9 +112,11 @@ void BM_Frame(benchmark::State& state)
     }
     const uint64_t triangles = scene.TexturedTriangles();
     const int presents = scene.Presents();
+    const Talvo::GLWorkCounts work = Talvo::IDirect3DDevice8::GetWorkCounts();
     for (auto _ : state)
         scene.Frame();
     const double frames = static_cast<double>(state.iterations());
+    CountGLWork(state, work, frames);
     state.counters["textured_tris/frame"] = static_cast<double>(scene.TexturedTriangles() - triangles) / frames;
     state.counters["presents/frame"] = (scene.Presents() - presents) / frames;
     state.counters["sprites"] = kSprites;

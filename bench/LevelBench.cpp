@@ -142,6 +142,7 @@ public:
     }
 
     Talvo::Board&      Field() { return *mBoard; }
+    bool               Accelerated() const { return mApp->Is3DAccelerated(); }
     int                Refills() const { return mRefills; }
     const std::string& Error() const { return mError; }
 
@@ -269,6 +270,7 @@ void MeasureFrames(benchmark::State& state, LevelScene& scene)
         return;
     }
     double stones = 0, particles = 0;
+    const Talvo::GLWorkCounts work = Talvo::IDirect3DDevice8::GetWorkCounts();
     std::vector<double> wall, cpu;
     wall.reserve(kFrames);
     cpu.reserve(kFrames);
@@ -314,6 +316,8 @@ void MeasureFrames(benchmark::State& state, LevelScene& scene)
         cpuSum += cpu[i];
     }
     state.counters["cpu_pct"] = wallSum > 0 ? 100.0 * cpuSum / wallSum : 0;  // of one core, while timed
+    if (scene.Accelerated())  // each refill draws 60 frames besides the timed ones
+        CountGLWork(state, work, n + 60.0 * scene.Refills());
     CountMemory(state);
 }
 

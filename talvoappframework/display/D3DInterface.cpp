@@ -181,12 +181,15 @@ void D3DInterface::Flush()
 
 void D3DInterface::SetupDrawMode(int drawMode, const Color&, Image*)
 {
-    // Straight on the context the device made current: the device's own
-    // blend factors stay as PreDraw set them.
+    // Past the render states, so that the device's own blend factors stay as
+    // PreDraw set them; the device still sees the change, as its queued
+    // draws must be drawn with the factors they were given.
+    if (mDevice == nullptr)
+        return;
     if (drawMode == 0)
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        mDevice->SetDrawBlend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
     else
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        mDevice->SetDrawBlend(D3DBLEND_SRCALPHA, D3DBLEND_ONE);
 }
 
 bool D3DInterface::CheckDXError(long result, const char* operation)

@@ -5,6 +5,7 @@
 #include "talvoappframework/platform/EmulatedGLContext.h"
 #include "talvoappframework/platform/GLRenderer.h"
 #include "talvoappframework/platform/HostWindow.h"
+#include "talvoappframework/platform/IDirect3DDevice8.h"
 
 #include <GL/gl.h>
 
@@ -151,6 +152,8 @@ int32_t DIRECTDRAW2::CreatePrimary(DIRECTDRAWSURFACE3* surface)
 {
     HostWindow* window = g_ourWindow;
     DisplayHost& host = DisplayHost::Get();
+    // What follows sets GL state and clears behind the device's back.
+    IDirect3DDevice8::ForgetGLState();
     if (!host.SetupGL(window))
         return E_FAIL;
 

@@ -2,6 +2,7 @@
 
 #include "talvoappframework/platform/DisplayHost.h"
 #include "talvoappframework/platform/EmulatedGLContext.h"
+#include "talvoappframework/platform/IDirect3DDevice8.h"
 #include "talvoappframework/platform/PictureScaler.h"
 
 #include <GL/gl.h>
@@ -18,6 +19,40 @@ namespace {
 
 // The port keeps 16-bit coordinates, so no surface side may exceed this.
 constexpr int kMaxSide = 32767;
+
+// The rectangle texture GL has bound, as far as the last binding here knows:
+// valid only in the host context it was bound in.
+struct BoundTexture {
+    void*  context = nullptr;
+    GLuint name = 0;
+    bool   opaque = false;  // a surface's, all of whose loaded pixels are opaque
+};
+BoundTexture gBound;
+
+// A deleted name unbinds itself in GL, and may come back for a new texture.
+// Only the thread with the context may touch what it has bound; a surface
+// released elsewhere has its texture deleted later, and a name that comes
+// back is bound afresh when its texture is made (BindNewTexture).
+void ForgetBinding(uint32_t name)
+{
+    if (gBound.name == name && gBound.context != nullptr &&
+        gBound.context == EmulatedGLContext::CurrentHostContext())
+        gBound = BoundTexture();
+}
+
+bool AllOpaque(const uint32_t* pixels, size_t count)
+{
+    uint32_t alpha = 0xFF000000u;
+    for (size_t i = 0; i < count; ++i)
+        alpha &= pixels[i];
+    return alpha == 0xFF000000u;
+}
+
+void BindNewTexture(GLuint name)
+{
+    gBound = BoundTexture();
+    DIRECTDRAWSURFACE3::BindTextureName(name);
+}
 
 int16_t ToPortCoord(int value)
 {
@@ -40,6 +75,7 @@ void SetLinearClamp()
 
 void DrawTexturedQuad(const QDRect& dest, float left, float top, float right, float bottom)
 {
+    ++IDirect3DDevice8::GetWorkCounts().mDrawCalls;
     glBegin(GL_QUADS);
     glTexCoord2f(left, top);
     glVertex2f(dest.left, dest.top);
@@ -160,23 +196,48 @@ bool DIRECTDRAWSURFACE3::EnsureTexture()
     glGenTextures(1, &name);
     mTexture = name;
     mTextureContext = EmulatedGLContext::CurrentHostContext();
-    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, mTexture);
+    BindNewTexture(mTexture);
     SetLinearClamp();
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA, static_cast<GLsizei>(mDesc.dwWidth),
                  static_cast<GLsizei>(mDesc.dwHeight), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mPixels.get());
     mChanged = false;
     ++mUploadCount;
+    ++IDirect3DDevice8::GetWorkCounts().mUploads;
+    mOpaque = AllOpaque(mPixels.get(), static_cast<size_t>(mDesc.dwWidth) * mDesc.dwHeight);
+    gBound.opaque = mOpaque;
     return true;
+}
+
+void DIRECTDRAWSURFACE3::BindTextureName(uint32_t name)
+{
+    void* context = EmulatedGLContext::CurrentHostContext();
+    if (context != nullptr && gBound.context == context && gBound.name == name)
+        return;
+    IDirect3DDevice8::FlushQueuedDraws();
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, name);
+    gBound.context = context;
+    gBound.name = name;
+    gBound.opaque = false;
+    ++IDirect3DDevice8::GetWorkCounts().mTextureBinds;
 }
 
 void DIRECTDRAWSURFACE3::UploadPixels()
 {
+    // Queued draws with this texture must see the pixels they were given.
+    IDirect3DDevice8::FlushQueuedDraws();
+    ++IDirect3DDevice8::GetWorkCounts().mUploads;
     SetLinearClamp();
     glTexSubImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, 0, 0, static_cast<GLsizei>(mDesc.dwWidth),
                     static_cast<GLsizei>(mDesc.dwHeight), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mPixels.get());
     mChanged = false;
     ++mUploadCount;
+    mOpaque = AllOpaque(mPixels.get(), static_cast<size_t>(mDesc.dwWidth) * mDesc.dwHeight);
+}
+
+bool DIRECTDRAWSURFACE3::BoundTextureIsOpaque()
+{
+    return gBound.opaque && gBound.context != nullptr && gBound.context == EmulatedGLContext::CurrentHostContext();
 }
 
 bool DIRECTDRAWSURFACE3::BindTexture()
@@ -185,9 +246,10 @@ bool DIRECTDRAWSURFACE3::BindTexture()
         return false;
     if (mTexture == 0)
         return EnsureTexture();
-    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, mTexture);
+    BindTextureName(mTexture);
     if (mChanged)
         UploadPixels();
+    gBound.opaque = mOpaque;
     return true;
 }
 
@@ -232,9 +294,10 @@ int32_t DIRECTDRAWSURFACE3::Unlock(void*)
     }
     if (mPixels == nullptr || mFrame->mContext == nullptr || !mFrame->mContext->MakeCurrent())
         return DD_OK;
+    IDirect3DDevice8::ForgetGLState();
     GLuint temporary = 0;
     glGenTextures(1, &temporary);
-    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, temporary);
+    BindNewTexture(temporary);
     SetLinearClamp();
     glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA, static_cast<GLsizei>(mDesc.dwWidth),
                  static_cast<GLsizei>(mDesc.dwHeight), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mPixels.get());
@@ -243,6 +306,7 @@ int32_t DIRECTDRAWSURFACE3::Unlock(void*)
     DrawTexturedQuad(whole, 0.0f, 0.0f, static_cast<float>(mDesc.dwWidth), static_cast<float>(mDesc.dwHeight));
     glFlush();
     glDeleteTextures(1, &temporary);
+    ForgetBinding(temporary);
     if (g_DDraw != nullptr && g_DDraw->GetContext() != nullptr)
         g_DDraw->GetContext()->MakeCurrent();
     return DD_OK;
@@ -301,12 +365,14 @@ void DIRECTDRAWSURFACE3::Release()
     // A surface may go while its context is not current (on the loading
     // thread, say): its textures are then deleted when it is current again.
     if (mFrame != nullptr) {
+        ForgetBinding(mFrame->mBoundTexture);
         EmulatedGLContext::DeleteTexture(mFrame->mBoundTexture, mFrame->mBoundTextureContext);
         mFrame.reset();
     }
     if ((mCaps & DDSCAPS_PRIMARYSURFACE) != 0 && g_DDraw != nullptr)
         g_DDraw->DropScaledFrame();
     if (mTexture != 0) {
+        ForgetBinding(mTexture);
         EmulatedGLContext::DeleteTexture(mTexture, mTextureContext);
         mTexture = 0;
         mTextureContext = nullptr;
@@ -368,6 +434,8 @@ void DIRECTDRAWSURFACE3::Fill(const QDRect& dest, uint32_t color)
         EmulatedGLContext* context = TargetContext();
         if (context == nullptr || !context->MakeCurrent())
             return;
+        IDirect3DDevice8::ForgetGLState();
+        ++IDirect3DDevice8::GetWorkCounts().mDrawCalls;
         uint32_t alpha = color >> 24;
         if (alpha == 0)
             alpha = 1;
@@ -399,6 +467,7 @@ void DIRECTDRAWSURFACE3::GLBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, c
     EmulatedGLContext* context = TargetContext();
     if (context == nullptr || !context->MakeCurrent())
         return;
+    IDirect3DDevice8::ForgetGLState();
 
     // A frame presented onto the window replaces what is there (see below).
     const bool present = (mCaps & (DDSCAPS_PRIMARYSURFACE | DDSCAPS_BACKBUFFER)) != 0 && (flags & DDBLT_ALPHADEST) == 0;
@@ -420,7 +489,7 @@ void DIRECTDRAWSURFACE3::GLBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, c
             source->mFrame->mBoundTexture = name;
             source->mFrame->mBoundTextureContext = EmulatedGLContext::CurrentHostContext();
         }
-        glBindTexture(GL_TEXTURE_RECTANGLE_ARB, source->mFrame->mBoundTexture);
+        BindNewTexture(source->mFrame->mBoundTexture);  // its name may be new
         SetLinearClamp();
         glCopyTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA8, 0, 0, static_cast<GLsizei>(source->mDesc.dwWidth),
                          static_cast<GLsizei>(source->mDesc.dwHeight), 0);

@@ -38,6 +38,13 @@ public:
     /// context, loading the pixels first when they changed. False when the
     /// surface has no pixels (released).
     bool BindTexture();
+    /// Binds a texture name to the rectangle target unless the current
+    /// context has it bound already; draws the device's queue first when
+    /// the binding changes. Every rectangle binding goes through here.
+    static void BindTextureName(uint32_t name);
+    /// True when the texture bound in the current context is a surface's
+    /// whose loaded pixels all have alpha 255.
+    static bool BoundTextureIsOpaque();
 
     uint32_t  GetWidth() const { return mDesc.dwWidth; }
     uint32_t  GetHeight() const { return mDesc.dwHeight; }
@@ -89,6 +96,7 @@ private:
     std::unique_ptr<DIRECTDRAWSURFACE3> mAttached;  // the back buffer of a flipping primary
     uint32_t                            mCaps = 0;
     int                                 mUploadCount = 0;
+    bool                                mOpaque = false;  // every loaded pixel has alpha 255
 };
 
 } // namespace Talvo

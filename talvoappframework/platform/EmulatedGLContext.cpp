@@ -16,6 +16,13 @@ namespace Talvo {
 namespace {
 
 EmulatedGLContext* gCurrent = nullptr;
+void (*gFlushQueuedDraws)() = nullptr;
+
+void FlushQueuedDraws()
+{
+    if (gFlushQueuedDraws != nullptr)
+        gFlushQueuedDraws();
+}
 
 // Texture names released while their context was not current, by context.
 // The loading thread releases surfaces too, hence the lock.
@@ -35,6 +42,7 @@ void DeletePendingOf(void* context)
         gPendingDeletes.erase(it);
         gAnyPending = !gPendingDeletes.empty();
     }
+    FlushQueuedDraws();
     glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
 }
 
@@ -91,8 +99,10 @@ void EmulatedGLContext::SetViewport(int x, int y, int width, int height)
     mViewport[1] = y;
     mViewport[2] = width;
     mViewport[3] = height;
-    if (gCurrent == this)
+    if (gCurrent == this) {
+        FlushQueuedDraws();
         Apply();
+    }
 }
 
 void EmulatedGLContext::SetOrtho(double left, double right, double bottom, double top, double zNear,
@@ -104,8 +114,10 @@ void EmulatedGLContext::SetOrtho(double left, double right, double bottom, doubl
     mOrtho[3] = top;
     mOrtho[4] = zNear;
     mOrtho[5] = zFar;
-    if (gCurrent == this)
+    if (gCurrent == this) {
+        FlushQueuedDraws();
         Apply();
+    }
 }
 
 void EmulatedGLContext::FitPicture(int width, int height)
@@ -162,7 +174,10 @@ bool EmulatedGLContext::MakeCurrent()
         return false;
     // SDL keeps the context current per thread; asking again is cheap and
     // right for a call from a thread that had none.
-    if (SDL_GL_GetCurrentContext() != mWindow->GetGLContext() && !mWindow->MakeCurrent())
+    const bool otherHost = SDL_GL_GetCurrentContext() != mWindow->GetGLContext();
+    if (otherHost || gCurrent != this)
+        FlushQueuedDraws();
+    if (otherHost && !mWindow->MakeCurrent())
         return false;
     if (gCurrent != this) {
         gCurrent = this;
@@ -177,6 +192,7 @@ void EmulatedGLContext::SwapBuffers()
 {
     if (mWindow == nullptr)
         return;
+    FlushQueuedDraws();
     mWindow->SwapBuffers();
     WaitForFrameBefore(SDL_GL_GetCurrentContext());
     // The desktop may have resized the window (full screen arrives late on
@@ -204,6 +220,7 @@ void EmulatedGLContext::DeleteTexture(unsigned int name, void* owner)
     if (name == 0 || owner == nullptr)
         return;
     if (SDL_GL_GetCurrentContext() == owner) {
+        FlushQueuedDraws();
         const GLuint texture = name;
         glDeleteTextures(1, &texture);
         return;
@@ -221,6 +238,11 @@ void EmulatedGLContext::ForgetHostContext(void* owner)
         gAnyPending = !gPendingDeletes.empty();
     }
     gFences.mLast.erase(owner);  // the fence goes with its context
+}
+
+void EmulatedGLContext::SetQueuedDrawFlusher(void (*flush)())
+{
+    gFlushQueuedDraws = flush;
 }
 
 void EmulatedGLContext::FitViewport(int drawableWidth, int drawableHeight, int pictureWidth,

@@ -50,6 +50,11 @@ public:
     /// none of its pending names may be deleted in a context made later.
     static void ForgetHostContext(void* owner);
 
+    /// Called before anything here that would let GL see or reorder draws a
+    /// caller keeps queued: a switch of bundle, a new viewport or projection,
+    /// a swap, a texture deletion.
+    static void SetQueuedDrawFlusher(void (*flush)());
+
     /// The largest rectangle of the picture's ratio centred in the drawable:
     /// where a width × height picture goes on a display of another size.
     static void FitViewport(int drawableWidth, int drawableHeight, int pictureWidth, int pictureHeight,

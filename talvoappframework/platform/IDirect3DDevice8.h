@@ -13,11 +13,26 @@ class DIRECTDRAWSURFACE3;
 class EmulatedGLContext;
 class HostWindow;
 
+/// What the process has handed to GL since it started; benchmarks and tests
+/// take differences per frame.
+struct GLWorkCounts {
+    uint64_t mDrawCalls = 0;     // glDrawArrays or glBegin/glEnd pairs
+    uint64_t mTextureBinds = 0;  // glBindTexture calls on the rectangle target
+    uint64_t mUploads = 0;       // surface pixels loaded into their texture
+};
+
 /// The Direct3D 8 style rendering device on the window's GL context:
-/// fixed-function state, immediate-mode primitives, surface textures and a
-/// buffer swap as the present. Its context is a bundle of its own viewport
-/// and projection (EmulatedGLContext). One process-wide region serialises
-/// every device's calls.
+/// fixed-function state, primitives, surface textures and a buffer swap as
+/// the present. Its context is a bundle of its own viewport and projection
+/// (EmulatedGLContext). One process-wide region serialises every device's
+/// calls.
+///
+/// Consecutive primitives of one kind under unchanged state are queued and
+/// go to GL as one vertex-array draw, in the order they were asked for.
+/// Anything that could see or reorder them draws the queue first: a state
+/// change that differs from the queue's, a texture bind or upload, a clear,
+/// a read-back, a swap, a switch to another bundle, a texture deletion, and
+/// any GL work of the surfaces outside the device.
 class IDirect3DDevice8 {
 public:
     IDirect3DDevice8();
@@ -38,6 +53,10 @@ public:
     int32_t SetVertexShader(uint32_t format);
     int32_t SetViewport(const _D3DVIEWPORT8* viewport);
     int32_t SetTexture(uint32_t stage, DIRECTDRAWSURFACE3* surface);
+    /// Blend factors (D3DBLEND values) for the following draws, set on GL
+    /// without changing the factors the render states remember: the
+    /// renderer's per-draw blend mode.
+    int32_t SetDrawBlend(uint32_t source, uint32_t dest);
     /// −1 for a type outside the point, line and triangle kinds.
     long DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices, uint32_t stride);
     /// Reads the drawn area of the back buffer as a width × height picture,
@@ -49,6 +68,21 @@ public:
     /// The region every device call holds; re-entrant.
     static std::recursive_mutex& GetCriticalRegion();
 
+    /// Draws the queued primitives, if any device holds some. GL must be
+    /// current on the queue's context, as it is until a bundle switch, which
+    /// flushes first.
+    static void FlushQueuedDraws();
+    /// For code that sets GL state outside the device: flushes the queue and
+    /// makes every device send its states again instead of trusting what it
+    /// last sent.
+    static void ForgetGLState();
+    static GLWorkCounts& GetWorkCounts();
+
+    /// Off: every primitive is drawn alone, at once, as immediate-mode GL
+    /// with linear sampling; the reference that queued drawing is checked
+    /// against. On by default.
+    void SetQueueing(bool on);
+
     EmulatedGLContext* GetContext() const { return mContext.get(); }
     const _D3DVIEWPORT8& GetViewport() const { return mViewport; }
     /// Vertices sent by the last DrawPrimitiveUP; tests read it.
@@ -58,10 +92,30 @@ public:
     uint64_t GetTexturedTriangleCount() const { return mTexturedTriangleCount; }
 
 private:
+    /// A queued vertex as the GL arrays take it.
+    struct QueuedVertex {
+        float   position[4];
+        // Red, green, blue, alpha as immediate mode takes glColor4ub, each
+        // byte / 255 as a float: normalised byte arrays can come out a shade
+        // apart after a blend (one pixel of a busy level's frame did).
+        float   color[4];
+        float   texCoord[2];
+    };
+
     bool MakeCurrent();
     void ApplyBlend();
+    void SetGLBlend(uint32_t source, uint32_t dest);
     void ApplyAlphaFunc();
     void ApplyStencilFunc();
+    /// True when the state was last given this value and GL still has it.
+    bool StateIs(uint32_t state, uint32_t value);
+    void RememberState(uint32_t state, uint32_t value);
+    void TrustNothing();
+    void Flush();
+    /// False, queueing nothing, for vertices the arrays cannot carry
+    /// (normals, a specular colour, no position).
+    bool Queue(uint32_t type, uint32_t vertexCount, const uint8_t* data);
+    void DrawImmediate(uint32_t mode, uint32_t vertexCount, const uint8_t* data);
 
     _D3DVIEWPORT8                      mViewport;
     uint32_t                           mVertexFormat = 0;
@@ -88,6 +142,19 @@ private:
     uint32_t                           mLastVertexCount = 0;
     bool                               mTextureBound = false;
     uint64_t                           mTexturedTriangleCount = 0;
+    bool                               mQueueing = true;
+    std::vector<QueuedVertex>          mQueue;
+    std::vector<QueuedVertex>          mScratch;  // one call's vertices before they join the queue
+    uint32_t                           mQueueMode = 0;      // GL_TRIANGLES, GL_LINES or GL_POINTS
+    uint32_t                           mQueueFormat = 0;    // the vertex-format bits the arrays carry
+    bool                               mQueueNearest = false;  // sampled nearest: every pixel lands on a texel centre
+    bool                               mQueueOpaque = false;   // drawn unblended: blending would give the source
+    static constexpr int               kStateSlots = 256;  // render-state numbers in use are below this
+    uint32_t                           mStateValue[kStateSlots] = {};
+    bool                               mStateKnown[kStateSlots] = {};
+    uint32_t                           mGLBlend[2] = {0, 0};  // the factors GL has, when mGLBlendKnown
+    bool                               mGLBlendKnown = false;
+    uint64_t                           mTrustedGeneration = 0;
 };
 
 } // namespace Talvo

@@ -2,6 +2,7 @@
 
 #include "talvoappframework/platform/DIRECTDRAW2.h"
 #include "talvoappframework/platform/EventShell.h"
+#include "talvoappframework/platform/IDirect3DDevice8.h"
 #include "talvoappframework/platform/WindowShell.h"
 
 #include <GL/gl.h>
@@ -42,6 +43,7 @@ uint32_t DisplayFixture::ReadPixel(int x, int y, bool front) const
     int drawableWidth = 0;
     int drawableHeight = 0;
     Talvo::SdlDisplayHost().GetDrawableSize(mWindow, &drawableWidth, &drawableHeight);
+    Talvo::IDirect3DDevice8::FlushQueuedDraws();  // a read-back sees what was drawn
     glFinish();
     glReadBuffer(front ? GL_FRONT : GL_BACK);
     uint8_t rgba[4] = {0, 0, 0, 0};

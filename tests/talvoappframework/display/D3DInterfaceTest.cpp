@@ -113,6 +113,24 @@ TEST_F(D3DInterfaceTest, BltDrawsTheImagesPixels)
     EXPECT_EQ(mRenderer->mTexturedImages.count(image), 1u);
 }
 
+TEST_F(D3DInterfaceTest, BlitsOfOneImageGoAsOneDrawAndLoadItsPixelsOnce)
+{
+    MemoryImage* image = MakeImage(8, 8);
+    const GLWorkCounts start = IDirect3DDevice8::GetWorkCounts();
+    for (int frame = 0; frame < 2; ++frame) {
+        IDirect3DDevice8::FlushQueuedDraws();
+        const GLWorkCounts before = IDirect3DDevice8::GetWorkCounts();
+        for (int i = 0; i < 30; ++i)
+            mRenderer->Blt(image, static_cast<float>(i * 9), 20, TRect<int>(0, 0, 8, 8), Color::White, 0, false);
+        mRenderer->Flush();
+        mRenderer->mDevice->Present(nullptr, nullptr, nullptr, nullptr);
+        const GLWorkCounts& after = IDirect3DDevice8::GetWorkCounts();
+        EXPECT_EQ(after.mDrawCalls - before.mDrawCalls, 1u) << "frame " << frame;
+    }
+    EXPECT_EQ(IDirect3DDevice8::GetWorkCounts().mUploads - start.mUploads, 1u);
+    EXPECT_TRUE(SameColor(kBlue, ReadPixel(29 * 9 + 7, 27, true)));
+}
+
 TEST_F(D3DInterfaceTest, MirrorPutsSourceColumnZeroAtTheRight)
 {
     MemoryImage* image = MakeImage(10, 4);

@@ -1,6 +1,7 @@
 #include "talvoappframework/display/D3DTLVertex.h"
 #include "talvoappframework/platform/DIRECTDRAW2.h"
 #include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
+#include "talvoappframework/platform/EmulatedGLContext.h"
 #include "talvoappframework/platform/HostWindow.h"
 #include "talvoappframework/platform/IDirect3DDevice8.h"
 #include "tests/support/DisplayFixture.h"
@@ -222,6 +223,224 @@ TEST_F(RenderDeviceTest, FullScreenResetStretchesTheLogicalScreenOverTheDisplay)
     EXPECT_FALSE(DIRECTDRAW2::GetFullScreenState().mActive);
     EXPECT_EQ(mWindow->GetFullScreenMark(), 0);
 }
+
+// Draws a frame that runs through every way a queue can end: textures
+// switched and switched back, both blend modes, vertex colours, strips, fans,
+// lists, lines and points, a render state changed and changed back, a clear,
+// a read-back, pixels changed under a queued texture, a switch to another
+// bundle, a projection change and a texture deleted. Returns the frame read
+// back midway and at its end.
+class QueuedDrawingTest : public RenderDeviceTest {
+protected:
+    DIRECTDRAWSURFACE3* Texture(uint32_t seed, uint32_t width = 16, uint32_t height = 12)
+    {
+        DDSURFACEDESC desc;
+        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+        desc.dwWidth = width;
+        desc.dwHeight = height;
+        desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
+        DIRECTDRAWSURFACE3* surface = nullptr;
+        EXPECT_EQ(mDirectDraw->CreateSurface(&desc, &surface, nullptr), DD_OK);
+        mTextures.emplace_back(surface);
+        Paint(surface, seed);
+        return surface;
+    }
+    /// Seed 0 gives opaque texels.
+    static void Paint(DIRECTDRAWSURFACE3* surface, uint32_t seed)
+    {
+        DDSURFACEDESC desc;
+        surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr);
+        for (uint32_t i = 0; i < surface->GetWidth() * surface->GetHeight(); ++i)
+            surface->GetPixels()[i] = ((i * 2654435761u + seed) & 0x00FFFFFFu) |
+                                      (seed == 0 ? 0xFF000000u : ((i * 37u + seed) % 256u) << 24);
+        surface->Unlock(nullptr);
+    }
+    void Draw(uint32_t type, uint32_t primitives, std::vector<_D3DTLVERTEX> vertices)
+    {
+        EXPECT_EQ(mDevice->DrawPrimitiveUP(type, primitives, vertices.data(), sizeof(_D3DTLVERTEX)), 0);
+    }
+    void Quad(float x, float y, float size, uint32_t color)
+    {
+        DrawRect(x, y, x + size, y + size, color, 1.0f, 1.0f);
+    }
+
+    std::vector<std::vector<uint32_t>> DrawScene(bool queueing)
+    {
+        mTextures.clear();
+        mDevice->SetQueueing(queueing);
+        DIRECTDRAWSURFACE3* a = Texture(1);
+        DIRECTDRAWSURFACE3* b = Texture(77);
+        DIRECTDRAWSURFACE3* c = Texture(913);
+        DIRECTDRAWSURFACE3* big = Texture(5, 160, 110);
+        DIRECTDRAWSURFACE3* bigOpaque = Texture(0, 160, 110);
+        std::vector<std::vector<uint32_t>> frames(2);
+
+        mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF404040u, 0.0f, 0);
+        mDevice->SetTexture(0, a);
+        Quad(0, 0, 60, 0xFFFFFFFFu);  // the clear below must wipe it
+        mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030u, 0.0f, 0);
+
+        mDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        mDevice->SetDrawBlend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        mDevice->SetTexture(0, a);
+        Quad(5, 5, 40, 0xFFFFFFFFu);
+        Quad(30, 20, 40, 0x80FF8080u);
+        mDevice->SetTexture(0, a);  // a repeat changes nothing
+        Quad(50, 10, 33, 0xC080FF40u);
+        mDevice->SetTexture(0, b);
+        Draw(D3DPT_TRIANGLEFAN, 3,
+             {Vertex(100, 40, 0xFFFFFFFFu, 0.5f, 0.5f), Vertex(80, 10, 0xFF8080FFu, 0, 0),
+              Vertex(125, 15, 0xC0FFFFFFu, 1, 0), Vertex(130, 70, 0xFFFF00FFu, 1, 1),
+              Vertex(75, 65, 0x80FFFFFFu, 0, 1)});
+        mDevice->SetTexture(0, a);
+        Draw(D3DPT_TRIANGLELIST, 2,
+             {Vertex(140, 10, 0xFFFFFFFFu, 0, 0), Vertex(190, 15, 0xFFFFFFFFu, 1, 0),
+              Vertex(150, 60, 0xFF40FF40u, 0, 1), Vertex(160, 50, 0xFFFFFFFFu, 0.2f, 0.1f),
+              Vertex(200, 70, 0x90FFFFFFu, 1, 1), Vertex(145, 80, 0xFFFF4040u, 0, 1)});
+        DrawRect(140, 150, 148, 156, 0xFFFFFFFFu, 0.5f, 0.5f);  // a part of the texture
+        // One texel per pixel over a large area, where such runs are sampled
+        // nearest and, when opaque, drawn unblended: at a whole pixel, half a
+        // pixel off, mirrored both ways, and stretched; then opaque texels
+        // under white, tinted and not quite opaque vertices.
+        mDevice->SetTexture(0, big);
+        DrawRect(0, 120, 160, 230, 0xFFFFFFFFu, 1.0f, 1.0f);
+        DrawRect(40.5f, 125, 200.5f, 235, 0xC0FFFFFFu, 1.0f, 1.0f);
+        DrawRect(260, 230, 100, 120, 0xA0FFFFFFu, 1.0f, 1.0f);
+        DrawRect(150, 100, 310, 240, 0x80FFFFFFu, 1.0f, 1.0f);
+        mDevice->SetTexture(0, bigOpaque);
+        DrawRect(10, 60, 170, 170, 0xFFFFFFFFu, 1.0f, 1.0f);
+        DrawRect(60, 80, 220, 190, 0xFF80FF80u, 1.0f, 1.0f);
+        DrawRect(110, 100, 270, 210, 0xFEFFFFFFu, 1.0f, 1.0f);
+        mDevice->SetTexture(0, a);
+        mDevice->SetDrawBlend(D3DBLEND_SRCALPHA, D3DBLEND_ONE);
+        Quad(20, 30, 50, 0xA0FFFFFFu);
+        mDevice->SetDrawBlend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        Quad(35, 45, 30, 0xA0FFFFFFu);
+
+        mDevice->SetTexture(0, nullptr);
+        DrawRect(210, 5, 260, 40, 0x8000FF00u);
+        Draw(D3DPT_LINESTRIP, 3,
+             {Vertex(210, 50, 0xFFFFFF00u), Vertex(300, 60, 0xFFFF0000u), Vertex(250, 100, 0xFF00FFFFu),
+              Vertex(215, 70, 0xFFFFFFFFu)});
+        Draw(D3DPT_LINELIST, 2,
+             {Vertex(220, 110, 0xFFFF00FFu), Vertex(310, 115, 0xFFFF00FFu), Vertex(230, 120, 0xFF00FF00u),
+              Vertex(230, 160, 0xFF00FF00u)});
+        Draw(D3DPT_POINTLIST, 3,
+             {Vertex(240.5f, 130.5f, 0xFFFFFFFFu), Vertex(250.5f, 131.5f, 0xFFFF0000u),
+              Vertex(260.5f, 132.5f, 0xFF0000FFu)});
+        mDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+        DrawRect(10, 90, 60, 120, 0x40FF0000u);  // drawn opaque
+        mDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        DrawRect(40, 100, 90, 130, 0x400000FFu);
+        EXPECT_TRUE(mDevice->ReadBackBuffer(kWidth, kHeight, &frames[0]));
+
+        mDevice->SetTexture(0, a);
+        Quad(100, 90, 40, 0xFFFFFFFFu);
+        Paint(a, 4242);  // the quad above keeps the old pixels
+        mDevice->SetTexture(0, a);
+        Quad(120, 100, 40, 0xFFFFFFFFu);
+
+        // Another bundle of half the scale draws over the last quad, as the
+        // display object's direct GL drawing does.
+        EmulatedGLContext other(mWindow);
+        other.SetViewport(0, 0, kWidth, kHeight);
+        other.SetOrtho(0, kWidth * 2, kHeight * 2, 0, -1, 1);
+        EXPECT_TRUE(other.MakeCurrent());
+        glDisable(GL_TEXTURE_RECTANGLE_ARB);
+        glColor4ub(255, 255, 0, 255);
+        glBegin(GL_QUADS);
+        glVertex2f(260, 220);
+        glVertex2f(300, 220);
+        glVertex2f(300, 260);
+        glVertex2f(260, 260);
+        glEnd();
+        glEnable(GL_TEXTURE_RECTANGLE_ARB);
+        Quad(170, 90, 40, 0xFFFFFFFFu);  // back on the device's own bundle
+        EmulatedGLContext* own = mDevice->GetContext();
+        own->SetOrtho(0, kWidth / 2, kHeight / 2, 0, -5000, 5000);
+        Quad(10, 10, 20, 0xFFFFFFFFu);  // at twice the size
+        own->SetOrtho(0, kWidth, kHeight, 0, -5000, 5000);
+        mDevice->SetTexture(0, c);
+        Quad(220, 170, 40, 0xFFFFFFFFu);
+        c->Release();  // its texture goes; its quad was asked for before
+        mDevice->SetTexture(0, nullptr);
+        DrawRect(0, 200, 320, 240, 0x60FFFFFFu);
+        EXPECT_TRUE(mDevice->ReadBackBuffer(kWidth, kHeight, &frames[1]));
+        mDevice->SetQueueing(true);
+        return frames;
+    }
+
+    std::vector<std::unique_ptr<DIRECTDRAWSURFACE3>> mTextures;
+};
+
+TEST_F(QueuedDrawingTest, QueuedFrameEqualsTheFrameDrawnOneCallAtATime)
+{
+    const std::vector<std::vector<uint32_t>> alone = DrawScene(false);
+    const std::vector<std::vector<uint32_t>> queued = DrawScene(true);
+    ASSERT_EQ(alone.size(), queued.size());
+    for (size_t i = 0; i < alone.size(); ++i) {
+        ASSERT_EQ(alone[i].size(), static_cast<size_t>(kWidth * kHeight));
+        size_t differing = 0;
+        size_t first = 0;
+        for (size_t p = 0; p < alone[i].size(); ++p)
+            if (alone[i][p] != queued[i][p] && differing++ == 0)
+                first = p;
+        EXPECT_EQ(differing, 0u) << "read-back " << i << ", first at (" << first % kWidth << ", " << first / kWidth
+                                 << ")";
+    }
+    // The scene is not empty: the things the flushes guard are on it.
+    EXPECT_NE(alone[1][static_cast<size_t>(20 * kWidth + 20)], 0xFF102030u);
+}
+
+struct RunCase {
+    const char* name;
+    const char* textures;  // one letter per quad, 'A' one texel per pixel; '+' switches to additive blending
+    uint64_t    draws;
+    uint64_t    binds;
+};
+const RunCase kRunCases[] = {
+    {"QuadsOfOneTextureAreOneDraw", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 1, 1},
+    {"AlternatingTexturesDrawEachQuad", "abababab", 8, 8},
+    {"ABlendChangeSplitsTheRun", "aaaa+aaaa", 2, 1},
+    {"SmallOneToOneQuadsStayInTheRun", "aAaAaAaA", 1, 1},
+};
+
+class QueuedRunTest : public QueuedDrawingTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(QueuedRunTest, GoesToTheDriverAsFewDrawsAsTheStateAllows)
+{
+    const RunCase& c = GetParam();
+    DIRECTDRAWSURFACE3* textures[2] = {Texture(1), Texture(2)};
+    mDevice->SetDrawBlend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+    for (DIRECTDRAWSURFACE3* texture : textures)
+        mDevice->SetTexture(0, texture);  // loads the pixels
+    mDevice->SetTexture(0, nullptr);
+    IDirect3DDevice8::FlushQueuedDraws();
+    const GLWorkCounts before = IDirect3DDevice8::GetWorkCounts();
+    float x = 0;
+    for (const char* t = c.textures; *t != 0; ++t) {
+        if (*t == '+') {
+            mDevice->SetDrawBlend(D3DBLEND_SRCALPHA, D3DBLEND_ONE);
+            continue;
+        }
+        if (*t == 'A') {
+            mDevice->SetTexture(0, textures[0]);
+            DrawRect(x, 30, x + 16, 42, 0xFFFFFFFFu, 1.0f, 1.0f);
+        } else {
+            mDevice->SetTexture(0, textures[*t - 'a']);
+            Quad(x, 10, 5, 0xFFFFFFFFu);
+        }
+        x += 17;
+    }
+    IDirect3DDevice8::FlushQueuedDraws();
+    const GLWorkCounts& after = IDirect3DDevice8::GetWorkCounts();
+    EXPECT_EQ(after.mDrawCalls - before.mDrawCalls, c.draws);
+    EXPECT_EQ(after.mTextureBinds - before.mTextureBinds, c.binds);
+    EXPECT_EQ(after.mUploads, before.mUploads) << "unchanged pixels were loaded again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Device, QueuedRunTest, ::testing::ValuesIn(kRunCases),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(RenderDeviceTest, ResetWithoutGLFails)
 {

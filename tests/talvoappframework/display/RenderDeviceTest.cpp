@@ -43,7 +43,8 @@ protected:
         DisplayFixture::TearDown();
     }
 
-    DIRECTDRAWSURFACE3* MakeTexture(uint32_t width, uint32_t height)
+    /// A texture surface of the display object; the caller keeps it.
+    DIRECTDRAWSURFACE3* NewTexture(uint32_t width, uint32_t height)
     {
         DDSURFACEDESC desc;
         desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
@@ -52,8 +53,12 @@ protected:
         desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
         DIRECTDRAWSURFACE3* surface = nullptr;
         EXPECT_EQ(mDirectDraw->CreateSurface(&desc, &surface, nullptr), DD_OK);
-        mSurface.reset(surface);
         return surface;
+    }
+    DIRECTDRAWSURFACE3* MakeTexture(uint32_t width, uint32_t height)
+    {
+        mSurface.reset(NewTexture(width, height));
+        return mSurface.get();
     }
 
     static _D3DTLVERTEX Vertex(float x, float y, uint32_t color, float u = 0.0f, float v = 0.0f)
@@ -234,13 +239,7 @@ class QueuedDrawingTest : public RenderDeviceTest {
 protected:
     DIRECTDRAWSURFACE3* Texture(uint32_t seed, uint32_t width = 16, uint32_t height = 12)
     {
-        DDSURFACEDESC desc;
-        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-        desc.dwWidth = width;
-        desc.dwHeight = height;
-        desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
-        DIRECTDRAWSURFACE3* surface = nullptr;
-        EXPECT_EQ(mDirectDraw->CreateSurface(&desc, &surface, nullptr), DD_OK);
+        DIRECTDRAWSURFACE3* surface = NewTexture(width, height);
         mTextures.emplace_back(surface);
         Paint(surface, seed);
         return surface;

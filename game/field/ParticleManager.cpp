@@ -110,7 +110,13 @@ void Board::UpdateParticles(float dt)
 
 void Board::DrawParticles(Graphics* g)
 {
-    for (Particle* p : mParticles) {
+    // Each particle is its own allocation: the ones a few draws ahead are
+    // asked for early, so that their reads do not wait on memory one by one.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < mParticles.size(); ++i) {
+        if (i + kAhead < mParticles.size())
+            __builtin_prefetch(mParticles[i + kAhead]);
+        Particle* p = mParticles[i];
         g->SetDrawMode(p->mAdditive ? 1 : 0);
         p->DrawParticle(g);
     }

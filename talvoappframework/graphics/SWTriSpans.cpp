@@ -26,6 +26,11 @@ bool ColourFitsLanes(const SWDiffuse& c)
     return byte(c.mA) && byte(c.mR) && byte(c.mG) && byte(c.mB);
 }
 
+// Nearest spans of fewer pixels cost less one at a time than through the
+// set-up and latency of a vector group: most particle triangles' corner
+// rows are one or two pixels long.
+constexpr int kShortestNearestRun = 3;
+
 // True when every step of n pixels from c keeps c - 0x8000 inside int32.
 bool StaysInRange(uint32_t c, int32_t step, int n)
 {
@@ -151,7 +156,7 @@ struct VectorFetch {
 struct NearestVectorFetch {
     static constexpr bool kFiltered = false;
 
-    static bool Fits(uint32_t, uint32_t, int32_t, int32_t, int) { return true; }
+    static bool Fits(uint32_t, uint32_t, int32_t, int32_t, int count) { return count >= kShortestNearestRun; }
 
     NearestVectorFetch(const SWTextureInfo& tex, uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
         : mBits(reinterpret_cast<const int*>(tex.mTexBits)),
@@ -206,7 +211,7 @@ using V = V512;
 struct NearestVectorFetch {
     static constexpr bool kFiltered = false;
 
-    static bool Fits(uint32_t, uint32_t, int32_t, int32_t, int) { return true; }
+    static bool Fits(uint32_t, uint32_t, int32_t, int32_t, int count) { return count >= kShortestNearestRun; }
 
     NearestVectorFetch(const SWTextureInfo& tex, uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
         : mBits(tex.mTexBits),

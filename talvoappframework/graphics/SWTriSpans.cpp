@@ -26,11 +26,6 @@ bool ColourFitsLanes(const SWDiffuse& c)
     return byte(c.mA) && byte(c.mR) && byte(c.mG) && byte(c.mB);
 }
 
-// Nearest spans of fewer pixels cost less one at a time than through the
-// set-up and latency of a vector group: most particle triangles' corner
-// rows are one or two pixels long.
-constexpr int kShortestNearestRun = 3;
-
 // True when every step of n pixels from c keeps c - 0x8000 inside int32.
 bool StaysInRange(uint32_t c, int32_t step, int n)
 {

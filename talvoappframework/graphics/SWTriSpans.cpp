@@ -188,15 +188,9 @@ TALVO_TARGET_END
 #define TALVO_SWTRI_SPANS_AVX512 1
 // The nearest-texel spans on 512 bits: sixteen pixels a group, and the
 // last, partial group loaded and stored through mask registers.
-TALVO_TARGET_BEGIN("avx512f,avx512bw,avx512dq")
-// The compiler's own headers start some conversions from an undefined
-// register and then warn that it may be used uninitialised.
-#if !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
+TALVO_TARGET_BEGIN_AVX512
 
-#include "talvoappframework/graphics/SWTriSpans512.h"
+#include "talvoappframework/graphics/VectorOps512.h"
 
 namespace Wide512 {
 using V = V512;
@@ -238,10 +232,7 @@ struct NearestVectorFetch {
 };
 } // namespace Wide512
 
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-TALVO_TARGET_END
+TALVO_TARGET_END_AVX512
 
 #endif
 

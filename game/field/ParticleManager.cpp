@@ -110,7 +110,18 @@ void Board::UpdateParticles(float dt)
 
 void Board::DrawParticles(Graphics* g)
 {
-    for (Particle* p : mParticles) {
+    // Each particle is its own allocation: the ones a few draws ahead are
+    // asked for early, every cache line of their fields, so that their reads
+    // do not wait on memory one by one.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < mParticles.size(); ++i) {
+        if (i + kAhead < mParticles.size()) {
+            const char* ahead = reinterpret_cast<const char*>(mParticles[i + kAhead]);
+            for (size_t offset = 0; offset < sizeof(Particle); offset += 64)
+                __builtin_prefetch(ahead + offset);
+            __builtin_prefetch(ahead + sizeof(Particle) - 1);
+        }
+        Particle* p = mParticles[i];
         g->SetDrawMode(p->mAdditive ? 1 : 0);
         p->DrawParticle(g);
     }

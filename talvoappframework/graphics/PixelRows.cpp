@@ -209,68 +209,16 @@ TALVO_TARGET_END
 // The 512-bit normal blend, for processors with AVX-512's byte and word
 // operations: the one loop whose arithmetic, not its memory, bounds it, so
 // the one the wider form pays for; the rest stays on 256 bits.
-TALVO_TARGET_BEGIN("avx512f,avx512bw,avx512dq")
-// The compiler's own headers start some conversions from an undefined
-// register and then warn that it may be used uninitialised.
-#if !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
+TALVO_TARGET_BEGIN_AVX512
 
-struct V512 {
-    using T = __m512i;
-    static constexpr int kPixels = 16;
-
-    static T Load(const void* p) { return _mm512_loadu_si512(p); }
-    static void Store(void* p, T v) { _mm512_storeu_si512(p, v); }
-    static T Zero() { return _mm512_setzero_si512(); }
-    static T Set32(int v) { return _mm512_set1_epi32(v); }
-    static T Set16(short v) { return _mm512_set1_epi16(v); }
-    static T Lanes(uint16_t b, uint16_t g, uint16_t r, uint16_t a)
-    {
-        return _mm512_set1_epi64(static_cast<long long>((uint64_t{a} << 48) | (uint64_t{r} << 32) |
-                                                        (uint64_t{g} << 16) | b));
-    }
-    static T And(T a, T b) { return _mm512_and_si512(a, b); }
-    static T Or(T a, T b) { return _mm512_or_si512(a, b); }
-    static T Add16(T a, T b) { return _mm512_add_epi16(a, b); }
-    static T Sub16(T a, T b) { return _mm512_sub_epi16(a, b); }
-    static T Add32(T a, T b) { return _mm512_add_epi32(a, b); }
-    static T Sub32(T a, T b) { return _mm512_sub_epi32(a, b); }
-    static T Mullo16(T a, T b) { return _mm512_mullo_epi16(a, b); }
-    static T Srli16(T a, int n) { return _mm512_srli_epi16(a, static_cast<unsigned>(n)); }
-    static T Srli32(T a, int n) { return _mm512_srli_epi32(a, static_cast<unsigned>(n)); }
-    static T Slli32(T a, int n) { return _mm512_slli_epi32(a, static_cast<unsigned>(n)); }
-    static T Unpacklo8(T a, T b) { return _mm512_unpacklo_epi8(a, b); }
-    static T Unpackhi8(T a, T b) { return _mm512_unpackhi_epi8(a, b); }
-    static T Unpacklo16(T a, T b) { return _mm512_unpacklo_epi16(a, b); }
-    static T Unpacklo32(T a, T b) { return _mm512_unpacklo_epi32(a, b); }
-    static T Unpackhi32(T a, T b) { return _mm512_unpackhi_epi32(a, b); }
-    static T Packus16(T a, T b) { return _mm512_packus_epi16(a, b); }
-    static T Packs32(T a, T b) { return _mm512_packs_epi32(a, b); }
-    static T CmpEq32(T a, T b) { return _mm512_movm_epi32(_mm512_cmpeq_epi32_mask(a, b)); }
-    static T Max32(T a, T b) { return _mm512_max_epi32(a, b); }
-    static T QuotientBelow256(T a, T b)
-    {
-        const __m512 y = _mm512_cvtepi32_ps(b);
-        __m512 r = _mm512_rcp14_ps(y);
-        r = _mm512_mul_ps(r, _mm512_sub_ps(_mm512_set1_ps(2.0f), _mm512_mul_ps(y, r)));
-        return _mm512_cvttps_epi32(
-            _mm512_add_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(a), r), _mm512_set1_ps(kQuotientNudge)));
-    }
-    static bool AllZero(T v) { return _mm512_test_epi32_mask(v, v) == 0; }
-    static bool AllOnes(T v) { return _mm512_movepi8_mask(v) == ~__mmask64{0}; }
-};
+#include "talvoappframework/graphics/VectorOps512.h"
 
 namespace Wide512 {
 using V = V512;
 #include "talvoappframework/graphics/PixelRowsOver.h"
 } // namespace Wide512
 
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-TALVO_TARGET_END
+TALVO_TARGET_END_AVX512
 
 #endif
 

@@ -46,7 +46,8 @@ struct GeneralSpan {
             std::copy(start + 2, start + 6, colour);
         int i = 0;
         if constexpr (kVectorLoops) {
-            if (mVector != nullptr) {
+            // The nearest loops leave the shortest spans: no call for them.
+            if (mVector != nullptr && (kBlend || count >= kShortestNearestRun)) {
                 i = mVector(*mTex, kGlob ? mDiffuse : nullptr, reinterpret_cast<uint32_t*>(row) + x, count, u, v,
                             step[0], step[1]);
                 x += i;

@@ -32,7 +32,7 @@ struct StandardSpan {
         const uint32_t dv = static_cast<uint32_t>(step[1]);
         const SWDiffuse& c = *mDiffuse;
         int i = 0;
-        if (mVector != nullptr) {
+        if (mVector != nullptr && count >= kShortestNearestRun) {
             i = mVector(*mTex, mDiffuse, reinterpret_cast<uint32_t*>(row) + x, count, u, v, step[0], step[1]);
             x += i;
             u += static_cast<uint32_t>(i) * du;

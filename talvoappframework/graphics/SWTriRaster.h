@@ -51,6 +51,22 @@ inline int32_t AttrOf(const SWVertex& vert, int i)
     }
 }
 
+// Rows of the destination lie far apart, so the processor does not fetch
+// them ahead by itself: the rows a triangle is about to draw are asked for
+// early. A hint only, which never faults; the addresses are taken as
+// integers, and as 32-bit pixels (more than a 16-bit row needs).
+constexpr int32_t kPrefetchRows = 6;
+
+inline void PrefetchColumns(const uint8_t* row, int64_t rowOffset, int64_t x, int64_t count)
+{
+    constexpr uintptr_t kLine = 64;
+    constexpr int64_t   kMostBytes = 4096;  // more would not be held anyway
+    const uintptr_t start = reinterpret_cast<uintptr_t>(row) + static_cast<uintptr_t>(rowOffset + x * 4);
+    const uintptr_t end = start + static_cast<uintptr_t>(std::min(count * 4, kMostBytes));
+    for (uintptr_t line = start & ~(kLine - 1); line < end; line += kLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(line), 1, 3);
+}
+
 /// Walks the rows of a triangle and hands each span to span(row, x, count,
 /// start values, steps per pixel). Pixels with integer coordinates on a left
 /// or top edge are covered, on a right or bottom edge not.
@@ -104,6 +120,9 @@ void Rasterise(const SWVertex* verts, uint8_t* bits, unsigned int pitch, SpanFn&
     const int64_t boxRight = int64_t{Ceil16(std::max({v0.mX, v1.mX, v2.mX}))} << 16;
 
     uint8_t* row = bits + static_cast<int64_t>(yTop) * pitch;
+    int32_t rowsLeft = yBottom - yTop;
+    for (int32_t y = 0; y < std::min(rowsLeft, kPrefetchRows); ++y)
+        PrefetchColumns(row, static_cast<int64_t>(pitch) * y, boxLeft >> 16, (boxRight - boxLeft) >> 16);
     auto drawRow = [&](int32_t xShort) {
         const int32_t left = longIsLeft ? xLong : xShort;
         const int32_t right = longIsLeft ? xShort : xLong;
@@ -115,9 +134,12 @@ void Rasterise(const SWVertex* verts, uint8_t* bits, unsigned int pitch, SpanFn&
         int32_t start[N > 0 ? N : 1];
         for (int i = 0; i < N; ++i)
             start[i] = Wrap(int64_t{attrLong[i]} + Mul16(xa - xLong, dRow[i]));
+        if (rowsLeft > kPrefetchRows)
+            PrefetchColumns(row, static_cast<int64_t>(pitch) * kPrefetchRows, xa >> 16, count);
         span(row, static_cast<int>(xa >> 16), static_cast<int>(count), start, dRow);
     };
     auto stepLong = [&] {
+        --rowsLeft;
         xLong = Wrap(int64_t{xLong} + dX02);
         for (int i = 0; i < N; ++i)
             attrLong[i] = Wrap(int64_t{attrLong[i]} + dLong[i]);

@@ -151,7 +151,7 @@ struct VectorFetch {
 struct NearestVectorFetch {
     static constexpr bool kFiltered = false;
 
-    static bool Fits(uint32_t, uint32_t, int32_t, int32_t, int) { return true; }
+    static bool Fits(uint32_t, uint32_t, int32_t, int32_t, int count) { return count >= kShortestNearestRun; }
 
     NearestVectorFetch(const SWTextureInfo& tex, uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
         : mBits(reinterpret_cast<const int*>(tex.mTexBits)),
@@ -185,6 +185,55 @@ struct NearestVectorFetch {
 
 TALVO_TARGET_END
 
+#define TALVO_SWTRI_SPANS_AVX512 1
+// The nearest-texel spans on 512 bits: sixteen pixels a group, and the
+// last, partial group loaded and stored through mask registers.
+TALVO_TARGET_BEGIN_AVX512
+
+#include "talvoappframework/graphics/VectorOps512.h"
+
+namespace Wide512 {
+using V = V512;
+#include "talvoappframework/graphics/SWTriSpansBody.h"
+
+// As the 256-bit nearest fetch, sixteen texels a gather.
+struct NearestVectorFetch {
+    static constexpr bool kFiltered = false;
+
+    static bool Fits(uint32_t, uint32_t, int32_t, int32_t, int count) { return count >= kShortestNearestRun; }
+
+    NearestVectorFetch(const SWTextureInfo& tex, uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
+        : mBits(tex.mTexBits),
+          mWidth(_mm512_set1_epi32(tex.mTexWidth)),
+          mLast(_mm512_set1_epi32(tex.mTexSize - 1)),
+          mStepU(_mm512_set1_epi32(static_cast<int>(du * 16))),
+          mStepV(_mm512_set1_epi32(static_cast<int>(dv * 16)))
+    {
+        const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        mU = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(u)),
+                              _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(du))));
+        mV = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(v)),
+                              _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(dv))));
+    }
+
+    void Next(__m512i& texels, __m512i& missing)
+    {
+        const __m512i index =
+            _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srli_epi32(mV, 16), mWidth), _mm512_srli_epi32(mU, 16));
+        const __mmask16 inside = _mm512_cmple_epu32_mask(index, mLast);
+        texels = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), inside, index, mBits, 4);
+        missing = _mm512_movm_epi32(static_cast<__mmask16>(~inside));
+        mU = _mm512_add_epi32(mU, mStepU);
+        mV = _mm512_add_epi32(mV, mStepV);
+    }
+
+    const uint32_t* mBits;
+    __m512i         mWidth, mLast, mStepU, mStepV, mU, mV;
+};
+} // namespace Wide512
+
+TALVO_TARGET_END_AVX512
+
 #endif
 
 } // namespace
@@ -204,6 +253,11 @@ SpanFn PickSpanOf(bool filtered, const SWTextureInfo& tex, const SWDiffuse* glob
     if (!VectorSpansSuit(tex, glob))
         return nullptr;
     const bool tinted = glob != nullptr;
+#if defined(TALVO_SWTRI_SPANS_AVX512)
+    if (!filtered && PixelRows::Uses(PixelRows::VectorSet::Avx512) &&
+        int64_t{tex.mTexWidth} * tex.mTexHeight <= INT32_MAX)
+        return Wide512::PickSpan<Wide512::NearestVectorFetch>(talpha, tinted, x888);
+#endif
 #if defined(TALVO_SWTRI_SPANS_AVX2)
     // The gathers index texels by int.
     if (PixelRows::Uses(PixelRows::VectorSet::Avx2) && int64_t{tex.mTexWidth} * tex.mTexHeight <= INT32_MAX)

@@ -25,7 +25,13 @@ SpanFn PickBilinearSpan(const SWTextureInfo& tex, const SWDiffuse* glob, bool ta
 /// The same for nearest texels: each pixel takes the texel at index
 /// (v >> 16) × width + (u >> 16), modulo 2^32, and one at or past the
 /// texture's end is left as it is; without talpha the texels count as
-/// opaque.
+/// opaque. Spans shorter than kShortestNearestRun it leaves (returns 0),
+/// so that a caller may skip the call for them.
 SpanFn PickNearestSpan(const SWTextureInfo& tex, const SWDiffuse* glob, bool talpha, bool x888);
+
+/// Nearest spans of fewer pixels cost less one at a time than through the
+/// set-up and latency of a vector group: most particle triangles' corner
+/// rows are one or two pixels long.
+inline constexpr int kShortestNearestRun = 3;
 
 } // namespace Talvo::SWHelper::Raster

@@ -18,6 +18,18 @@
 #define TALVO_TARGET_BEGIN(features) _Pragma("GCC push_options") _Pragma(TALVO_PRAGMA_TEXT(GCC target(features)))
 #define TALVO_TARGET_END _Pragma("GCC pop_options")
 #endif
+// The region of the 512-bit loops (AVX-512 F, BW and DQ). GCC's own
+// headers start some of its conversions from an undefined register and
+// then warn that it may be used uninitialised; the region quiets that.
+#if defined(__clang__)
+#define TALVO_TARGET_BEGIN_AVX512 TALVO_TARGET_BEGIN("avx512f,avx512bw,avx512dq")
+#define TALVO_TARGET_END_AVX512 TALVO_TARGET_END
+#else
+#define TALVO_TARGET_BEGIN_AVX512                                                                            \
+    TALVO_TARGET_BEGIN("avx512f,avx512bw,avx512dq")                                                         \
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"")
+#define TALVO_TARGET_END_AVX512 _Pragma("GCC diagnostic pop") TALVO_TARGET_END
+#endif
 #endif
 
 namespace Talvo::PixelRows {

@@ -33,7 +33,8 @@ void BM_PresentScale(benchmark::State& state)
     const std::vector<uint32_t> frame = TalvoTest::NoisePixels(kWidth, kHeight, 5);
     Talvo::PresentScaler scaler;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(scaler.Scale(frame.data(), kWidth, kWidth, kHeight, kDestWidth, kDestHeight));
+        benchmark::DoNotOptimize(
+            scaler.Scale(frame.data(), kWidth, kWidth, kHeight, kDestWidth, kDestHeight, 0, kDestHeight));
         benchmark::ClobberMemory();
     }
     LimitVectorSet(VectorSet::Avx512);

@@ -59,7 +59,6 @@ void PresentScaler::MakeTaps(int width, int height, int destWidth, int destHeigh
 
     for (auto& mixed : mMixed)
         mixed.resize(static_cast<size_t>(destWidth) * 4);
-    mScaled.resize(static_cast<size_t>(destWidth) * static_cast<size_t>(destHeight));
 }
 
 const uint16_t* PresentScaler::MixedRow(const uint32_t* pixels, int pitch, int r)
@@ -82,21 +81,32 @@ const uint16_t* PresentScaler::MixedRow(const uint32_t* pixels, int pitch, int r
 }
 
 const uint32_t* PresentScaler::Scale(const uint32_t* pixels, int pitch, int width, int height, int destWidth,
-                                     int destHeight)
+                                     int destHeight, int firstRow, int rowCount)
 {
     // Enlargements only: a smaller picture would skip texels.
     if (pixels == nullptr || width <= 0 || height <= 0 || pitch < width || destWidth < width || destHeight < height)
         return nullptr;
-    if (width != mWidth || height != mHeight || destWidth != mDestWidth || destHeight != mDestHeight)
+    if (firstRow < 0 || rowCount <= 0 || rowCount > destHeight - firstRow)
+        return nullptr;
+    if (width != mWidth || height != mHeight || destWidth != mDestWidth || destHeight != mDestHeight) {
         MakeTaps(width, height, destWidth, destHeight);
-    // The frame's pixels are new at every call.
-    mMixedRow[0] = mMixedRow[1] = -1;
-    for (int k = 0; k < destHeight; ++k) {
-        const size_t line = static_cast<size_t>(k);
+        mMixedRow[0] = mMixedRow[1] = -1;
+    }
+    // A frame's pixels are new at its first band; the rows held carry over
+    // only to the band right after the last (never to a first band).
+    if (firstRow != mNextRow || pixels != mMixedFrom)
+        mMixedRow[0] = mMixedRow[1] = -1;
+    mMixedFrom = pixels;
+    mNextRow = firstRow + rowCount;
+    const size_t words = static_cast<size_t>(destWidth) * static_cast<size_t>(rowCount);
+    if (mScaled.size() < words)
+        mScaled.resize(words);
+    for (int k = 0; k < rowCount; ++k) {
+        const auto line = static_cast<size_t>(firstRow + k);
         const uint16_t* upper = MixedRow(pixels, pitch, mLineFirst[line]);
         const uint16_t* lower = MixedRow(pixels, pitch, mLineSecond[line]);
-        PresentRows::MixLines(mScaled.data() + line * static_cast<size_t>(destWidth), upper, lower,
-                              mLineWeight[line], destWidth);
+        PresentRows::MixLines(mScaled.data() + static_cast<size_t>(k) * static_cast<size_t>(destWidth), upper,
+                              lower, mLineWeight[line], destWidth);
     }
     return mScaled.data();
 }

@@ -17,7 +17,7 @@ public:
     ~PresentScaler() override;
 
     const uint32_t* Scale(const uint32_t* pixels, int pitch, int width, int height, int destWidth,
-                          int destHeight) override;
+                          int destHeight, int firstRow, int rowCount) override;
 
 private:
     void MakeTaps(int width, int height, int destWidth, int destHeight);
@@ -35,8 +35,10 @@ private:
     std::vector<uint16_t> mLineWeight;     // the upper one's weight, of 256
     std::vector<uint16_t> mMixed[2];       // two source rows through the horizontal pass
     int                   mMixedRow[2] = {-1, -1};
+    const uint32_t*       mMixedFrom = nullptr;  // the frame they are of, and
+    int                   mNextRow = 0;          // the band that may follow
     uint32_t              mNarrow[2] = {0, 0};  // a one-pixel row, doubled
-    std::vector<uint32_t> mScaled;         // what Scale hands out
+    std::vector<uint32_t> mScaled;         // the band Scale hands out
 };
 
 } // namespace Talvo

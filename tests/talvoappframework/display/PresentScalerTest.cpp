@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -141,8 +142,10 @@ TEST_P(PresentScalerTest, MatchesTheImagesFilteredStretchOfTheOpaqueFrame)
         stretched.StretchBlt(&opaque, all, Talvo::TRect<int>(0, 0, c.width, c.height), all, Talvo::Color::White, 0,
                              false);
 
-        const uint32_t* shown = scaler.Scale(frame.data(), pitch, c.width, c.height, c.destWidth, c.destHeight);
-        ASSERT_NE(shown, nullptr);
+        const uint32_t* whole =
+            scaler.Scale(frame.data(), pitch, c.width, c.height, c.destWidth, c.destHeight, 0, c.destHeight);
+        ASSERT_NE(whole, nullptr);
+        const std::vector<uint32_t> shown(whole, whole + c.destWidth * c.destHeight);
         int wrong = 0;
         for (int i = 0; i < c.destWidth * c.destHeight; ++i) {
             const uint32_t s = shown[i];
@@ -155,24 +158,52 @@ TEST_P(PresentScalerTest, MatchesTheImagesFilteredStretchOfTheOpaqueFrame)
                               << " against " << laid;
         }
         EXPECT_EQ(wrong, 0);
+
+        // Asked for in bands, it gives the same rows, whatever the band's
+        // size: the rows held from one band serve the next.
+        std::vector<uint32_t> banded;
+        for (int top = 0; top < c.destHeight; top += 7) {
+            const int rows = std::min(7, c.destHeight - top);
+            const uint32_t* band =
+                scaler.Scale(frame.data(), pitch, c.width, c.height, c.destWidth, c.destHeight, top, rows);
+            ASSERT_NE(band, nullptr) << "band at " << top;
+            banded.insert(banded.end(), band, band + rows * c.destWidth);
+        }
+        EXPECT_EQ(banded, shown);
     }
 }
 
 TALVO_INSTANTIATE_VECTOR_SETS(PresentScalerTest);
 
+TEST(PresentScalerFramesTest, EachFrameIsStretchedAfreshAtItsFirstBand)
+{
+    // One buffer for both frames, as a surface's pixels are.
+    std::vector<uint32_t> frame(4 * 3, 0xFF101010u);
+    Talvo::PresentScaler scaler;
+    ASSERT_NE(scaler.Scale(frame.data(), 4, 4, 3, 8, 6, 0, 3), nullptr);
+    std::fill(frame.begin(), frame.end(), 0xFFF0F0F0u);
+    const uint32_t* band = scaler.Scale(frame.data(), 4, 4, 3, 8, 6, 0, 6);
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band[0], 0xFFF0F0F0u);
+    EXPECT_EQ(band[8 * 6 - 1], 0xFFF0F0F0u);
+}
+
 TEST(PresentScalerSizesTest, RefusesWhatItCannotEnlarge)
 {
     Talvo::PresentScaler scaler;
     std::vector<uint32_t> frame(64, 0xFF808080u);
-    EXPECT_EQ(scaler.Scale(nullptr, 8, 8, 8, 16, 16), nullptr);
-    EXPECT_EQ(scaler.Scale(frame.data(), 8, 8, 8, 7, 16), nullptr) << "narrower";
-    EXPECT_EQ(scaler.Scale(frame.data(), 8, 8, 8, 16, 7), nullptr) << "lower";
-    EXPECT_EQ(scaler.Scale(frame.data(), 7, 8, 8, 16, 16), nullptr) << "rows overlapping";
-    EXPECT_EQ(scaler.Scale(frame.data(), 8, 0, 8, 16, 16), nullptr) << "empty";
+    EXPECT_EQ(scaler.Scale(nullptr, 8, 8, 8, 16, 16, 0, 16), nullptr);
+    EXPECT_EQ(scaler.Scale(frame.data(), 8, 8, 8, 7, 16, 0, 16), nullptr) << "narrower";
+    EXPECT_EQ(scaler.Scale(frame.data(), 8, 8, 8, 16, 7, 0, 7), nullptr) << "lower";
+    EXPECT_EQ(scaler.Scale(frame.data(), 7, 8, 8, 16, 16, 0, 16), nullptr) << "rows overlapping";
+    EXPECT_EQ(scaler.Scale(frame.data(), 8, 0, 8, 16, 16, 0, 16), nullptr) << "empty";
+    EXPECT_EQ(scaler.Scale(frame.data(), 8, 8, 8, 16, 16, -1, 4), nullptr) << "band above the top";
+    EXPECT_EQ(scaler.Scale(frame.data(), 8, 8, 8, 16, 16, 12, 5), nullptr) << "band past the bottom";
+    EXPECT_EQ(scaler.Scale(frame.data(), 8, 8, 8, 16, 16, 0, 0), nullptr) << "no rows";
     // And still enlarges after all that.
-    const uint32_t* shown = scaler.Scale(frame.data(), 8, 8, 8, 16, 16);
+    const uint32_t* shown = scaler.Scale(frame.data(), 8, 8, 8, 16, 16, 12, 4);
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown[16 * 16 - 1], 0xFF808080u);
+    EXPECT_EQ(shown[16 * 4 - 1], 0xFF808080u);
 }
 
 } // namespace

@@ -61,6 +61,7 @@ void BM_ImagesFilteredStretch(benchmark::State& state)
 BENCHMARK(BM_PresentScale<Talvo::PixelRows::VectorSet::Scalar>)->Name("PresentScale/Scalar")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentScale<Talvo::PixelRows::VectorSet::Sse2>)->Name("PresentScale/Sse2")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentScale<Talvo::PixelRows::VectorSet::Avx2>)->Name("PresentScale/Avx2")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentScale<Talvo::PixelRows::VectorSet::Avx512>)->Name("PresentScale/Avx512")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ImagesFilteredStretch)->Name("PresentScale/images_filtered_stretch")->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

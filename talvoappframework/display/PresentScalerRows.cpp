@@ -157,6 +157,47 @@ int MixLinesAvx2(uint32_t* d, const uint16_t* a, const uint16_t* b, uint32_t w0,
 }
 
 TALVO_TARGET_END
+
+// The vertical pass sixteen pixels at a time, the carry taken from a mask.
+TALVO_TARGET_BEGIN("avx512f,avx512bw")
+// The compiler's own headers start some conversions from an undefined
+// register and then warn that it may be used uninitialised.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+inline __m512i WeighLinesAvx512(__m512i a, __m512i b, __m512i w0, __m512i w1)
+{
+    const __m512i lowA = _mm512_mullo_epi16(a, w0);
+    const __m512i low = _mm512_add_epi16(lowA, _mm512_mullo_epi16(b, w1));
+    const __m512i high = _mm512_add_epi16(_mm512_mulhi_epu16(a, w0), _mm512_mulhi_epu16(b, w1));
+    return _mm512_mask_add_epi16(high, _mm512_cmplt_epu16_mask(low, lowA), high, _mm512_set1_epi16(1));
+}
+
+int MixLinesAvx512(uint32_t* d, const uint16_t* a, const uint16_t* b, uint32_t w0, int n)
+{
+    const __m512i weight0 = _mm512_set1_epi16(static_cast<short>(w0));
+    const __m512i weight1 = _mm512_set1_epi16(static_cast<short>(256 - w0));
+    const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    // The pack interleaves the 128-bit lanes of its two inputs.
+    const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m512i lo = WeighLinesAvx512(_mm512_loadu_si512(a + 4 * x), _mm512_loadu_si512(b + 4 * x), weight0,
+                                            weight1);
+        const __m512i hi = WeighLinesAvx512(_mm512_loadu_si512(a + 4 * x + 32), _mm512_loadu_si512(b + 4 * x + 32),
+                                            weight0, weight1);
+        const __m512i packed = _mm512_permutexvar_epi64(order, _mm512_packus_epi16(lo, hi));
+        _mm512_storeu_si512(d + x, _mm512_or_si512(packed, alpha));
+    }
+    return x;
+}
+
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+TALVO_TARGET_END
 #endif
 
 } // namespace
@@ -183,8 +224,10 @@ void MixLines(uint32_t* d, const uint16_t* a, const uint16_t* b, uint32_t w0, in
 {
     int x = 0;
 #if defined(TALVO_X86_WIDE_LOOPS)
+    if (Uses(VectorSet::Avx512))
+        x = MixLinesAvx512(d, a, b, w0, n);
     if (Uses(VectorSet::Avx2))
-        x = MixLinesAvx2(d, a, b, w0, n);
+        x += MixLinesAvx2(d + x, a + 4 * x, b + 4 * x, w0, n - x);
 #endif
 #if defined(__SSE2__)
     if (Uses(VectorSet::Sse2))

@@ -76,7 +76,7 @@ TEST_P(PresentRowsTest, MixColumnsMatchesTheOnePixelLoop)
 
 TEST_P(PresentRowsTest, MixLinesMatchesTheOnePixelLoopAtEveryWeight)
 {
-    for (const int n : {1, 7, 8, 33}) {
+    for (const int n : {1, 7, 8, 29, 33}) {  // 29 reaches every width's loop
         std::vector<uint16_t> a(static_cast<size_t>(n) * 4), b(a.size());
         for (size_t i = 0; i < a.size(); ++i) {
             a[i] = static_cast<uint16_t>(mRandom());

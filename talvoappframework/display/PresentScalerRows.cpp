@@ -158,7 +158,7 @@ int MixLinesAvx2(uint32_t* d, const uint16_t* a, const uint16_t* b, uint32_t w0,
 
 TALVO_TARGET_END
 
-// The vertical pass sixteen pixels at a time, the carry taken from a mask.
+// Sixteen entries or pixels at a time.
 TALVO_TARGET_BEGIN("avx512f,avx512bw")
 // The compiler's own headers start some conversions from an undefined
 // register and then warn that it may be used uninitialised.
@@ -173,6 +173,33 @@ inline __m512i WeighLinesAvx512(__m512i a, __m512i b, __m512i w0, __m512i w1)
     const __m512i low = _mm512_add_epi16(lowA, _mm512_mullo_epi16(b, w1));
     const __m512i high = _mm512_add_epi16(_mm512_mulhi_epu16(a, w0), _mm512_mulhi_epu16(b, w1));
     return _mm512_mask_add_epi16(high, _mm512_cmplt_epu16_mask(low, lowA), high, _mm512_set1_epi16(1));
+}
+
+// The horizontal pass sixteen entries at a time, as the eight-entry loop
+// picks them, from sixteen words.
+int MixColumnsAvx512(uint16_t* out, const uint32_t* row, int texels, const int32_t* first, const uint16_t* weights,
+                     int n)
+{
+    const __m512i all257 = _mm512_set1_epi16(257);
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const int base = first[x];
+        if (first[x + 15] - base > 15 || base + 17 > texels)
+            break;
+        const __m512i picks = _mm512_sub_epi32(_mm512_loadu_si512(first + x), _mm512_set1_epi32(base));
+        const __m512i lefts = _mm512_permutexvar_epi32(picks, _mm512_loadu_si512(row + base));
+        const __m512i rights = _mm512_permutexvar_epi32(picks, _mm512_loadu_si512(row + base + 1));
+        for (int half = 0; half < 2; ++half) {
+            const __m512i w0 = _mm512_loadu_si512(weights + 4 * (x + 8 * half));
+            const __m256i left = half == 0 ? _mm512_castsi512_si256(lefts) : _mm512_extracti64x4_epi64(lefts, 1);
+            const __m256i right = half == 0 ? _mm512_castsi512_si256(rights) : _mm512_extracti64x4_epi64(rights, 1);
+            const __m512i sums = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_cvtepu8_epi16(left), w0),
+                                                  _mm512_mullo_epi16(_mm512_cvtepu8_epi16(right),
+                                                                     _mm512_sub_epi16(all257, w0)));
+            _mm512_storeu_si512(out + 4 * (x + 8 * half), sums);
+        }
+    }
+    return x;
 }
 
 int MixLinesAvx512(uint32_t* d, const uint16_t* a, const uint16_t* b, uint32_t w0, int n)
@@ -207,8 +234,10 @@ void MixColumns(uint16_t* out, const uint32_t* row, int texels, const int32_t* f
 {
     int x = 0;
 #if defined(TALVO_X86_WIDE_LOOPS)
+    if (Uses(VectorSet::Avx512))
+        x = MixColumnsAvx512(out, row, texels, first, weights, n);
     if (Uses(VectorSet::Avx2))
-        x = MixColumnsAvx2(out, row, texels, first, weights, n);
+        x += MixColumnsAvx2(out + 4 * x, row, texels, first + x, weights + 4 * x, n - x);
 #else
     (void)texels;
 #endif

@@ -45,6 +45,7 @@ const ColumnCase kColumnCases[] = {
     {"ShortRowWithATail", 13, 29, 12.0 / 28.0},
     {"OneToOne", 40, 40, 1.0},
     {"EightEntriesOverNineTexels", 100, 80, 8.0 / 7.0},  // one past what eight words hold
+    {"SixteenEntriesOverSeventeenTexels", 100, 80, 16.0 / 15.0},  // and sixteen
     {"TexelsSkipped", 200, 57, 3.4},
 };
 

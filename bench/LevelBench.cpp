@@ -26,6 +26,7 @@
 #include "game/res/Res.h"
 #include "game/screens/CommScreen.h"
 #include "PakLib/ResourceFolder.h"
+#include "talvoappframework/display/DDInterface.h"
 #include "talvoappframework/platform/HostWindow.h"
 #include "talvoappframework/resources/ResourceManager.h"
 #include "talvoappframework/sound/DSoundManager.h"
@@ -125,6 +126,8 @@ public:
         ++mFrames;
     }
     void Draw() { mApp->DrawDirtyStuff(); }
+    /// The last frame shown once more: the present alone.
+    void Present() { mApp->mDDInterface->Redraw(nullptr); }
     void Frame()
     {
         Update();
@@ -257,7 +260,7 @@ double Median(std::vector<double> values)
     return *middle;
 }
 
-enum class Part { kUpdate, kDraw, kFrame };
+enum class Part { kUpdate, kDraw, kFrame, kPresent };
 
 constexpr int kFrames = 600;  // ten seconds of play at 60 frames a second
 
@@ -286,9 +289,16 @@ void MeasureFrames(benchmark::State& state, LevelScene& scene)
             scene.Update();
             state.ResumeTiming();
         }
+        if (What == Part::kPresent) {
+            state.PauseTiming();
+            scene.Frame();
+            state.ResumeTiming();
+        }
         const Stamp start;
         if (What == Part::kDraw)
             scene.Draw();
+        else if (What == Part::kPresent)
+            scene.Present();
         else if (What == Part::kUpdate)
             scene.Update();
         else
@@ -356,6 +366,8 @@ BENCHMARK(BM_BusyLevel<true, Part::kDraw>)->Name("BusyLevel/draw/3D_llvmpipe")->
 BENCHMARK(BM_BusyLevel<false, Part::kFrame>)->Name("BusyLevel/frame/software")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
 // In a window the picture is not scaled: the present is a plain copy.
 BENCHMARK(BM_BusyLevel<false, Part::kFrame, true>)->Name("BusyLevel/frame/software_windowed")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
+BENCHMARK(BM_BusyLevel<false, Part::kPresent>)->Name("BusyLevel/present/software")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
+BENCHMARK(BM_BusyLevel<false, Part::kPresent, true>)->Name("BusyLevel/present/software_windowed")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
 BENCHMARK(BM_BusyLevel<false, Part::kUpdate>)->Name("BusyLevel/update/software")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
 BENCHMARK(BM_BusyLevel<false, Part::kDraw>)->Name("BusyLevel/draw/software")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
 

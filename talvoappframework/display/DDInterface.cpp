@@ -52,14 +52,12 @@ std::vector<int> AddClampTable(int bits)
 
 DDInterface::DDInterface(TalvoAppBase* app) : mApp(app), mD3DInterface(new D3DInterface())
 {
-    // The scaler's images belong to the application.
     if (app != nullptr)
-        mPresentScaler = std::make_unique<PresentScaler>(app);
+        mPresentScaler = std::make_unique<PresentScaler>();
 }
 
 DDInterface::~DDInterface()
 {
-    // Its images leave the application's table under this display's lock.
     mPresentScaler.reset();
     Cleanup();
     delete mD3DInterface;

@@ -512,10 +512,10 @@ TALVO_WIDE_CLONES void MixRows(int32_t* __restrict out, const int32_t* __restric
 /// when first needed, and each destination row is composed as soon as no
 /// later source row adds to it, so two rows of each kind are all the
 /// memory it takes.
-template <typename PixelAt>
+template <typename PixelAt, typename RowAt>
 void StreamedSlowStretch(uint32_t* destBits, int destStride, const uint32_t* destEnd, int destX, int destY,
                          int dw, int dh, double sx, double sy, double sw, double sh, int x0, int y0, int cw, int ch,
-                         int srcW, const PixelAt& pixelAt)
+                         int srcW, const PixelAt& pixelAt, const RowAt& rowAt)
 {
     const int rowLen = dw + 4;
     const int n = rowLen * 4;
@@ -608,8 +608,8 @@ void StreamedSlowStretch(uint32_t* destBits, int destStride, const uint32_t* des
     }
 
     const auto horizontal = [&](int r, int32_t* out) {
-        std::fill(out, out + n, 0);
         if (shrinkX) {
+            std::fill(out, out + n, 0);
             for (int i = 0; i < cw; ++i) {
                 const Tap& t = taps[static_cast<size_t>(i)];
                 const uint32_t pixel = pixelAt(x0 + i, y0 + r);
@@ -626,12 +626,18 @@ void StreamedSlowStretch(uint32_t* destBits, int destStride, const uint32_t* des
                 }
             }
         } else {
-            // The row's words from the first column sampled to the last.
-            for (int c = 0; c < rowSpan; ++c)
-                rowWords[static_cast<size_t>(c)] = pixelAt(rowStart + c, y0 + r);
-            PixelRows::MixNeighbourTexels(out + 4, rowWords.data(), firsts.data(), packedWeights.data(), neighbours);
+            // The row's words from the first column sampled to the last: the
+            // source's own, or looked up through its palette. Every entry
+            // the rows below read is written here, so none is cleared.
+            const uint32_t* words = rowAt(rowStart, y0 + r);
+            if (words == nullptr) {
+                for (int c = 0; c < rowSpan; ++c)
+                    rowWords[static_cast<size_t>(c)] = pixelAt(rowStart + c, y0 + r);
+                words = rowWords.data();
+            }
+            PixelRows::MixNeighbourTexels(out + 4, words, firsts.data(), packedWeights.data(), neighbours);
             if (neighbours < dw)
-                PixelRows::MixTexelPairs(out + 4 + 4 * neighbours, rowWords.data(), firsts.data() + neighbours,
+                PixelRows::MixTexelPairs(out + 4 + 4 * neighbours, words, firsts.data() + neighbours,
                                          seconds.data() + neighbours, weights0.data() + neighbours,
                                          weights1.data() + neighbours, dw - neighbours);
         }
@@ -749,8 +755,12 @@ void MemoryImage::SlowStretchBlt(Image* image, const TRect<int>& destRect, const
 
     if (FastLoopsFit(this, src, destRect, TRect<int>(x0, y0, cw, ch))) {
         uint32_t* destBits = GetBits();
+        // Null for a palette's indices, which must be looked up.
+        const auto rowAt = [&](int px, int py) -> const uint32_t* {
+            return bits != nullptr ? bits + static_cast<ptrdiff_t>(py) * srcW + px : nullptr;
+        };
         StreamedSlowStretch(destBits, mWidth, destBits + static_cast<ptrdiff_t>(mWidth) * mHeight, destRect.mX,
-                            destRect.mY, dw, dh, sx, sy, sw, sh, x0, y0, cw, ch, srcW, pixelAt);
+                            destRect.mY, dw, dh, sx, sy, sw, sh, x0, y0, cw, ch, srcW, pixelAt, rowAt);
         BitsChanged();
         return;
     }

@@ -215,6 +215,7 @@ inline int ComposeResampledVector(uint32_t* d, const int32_t* entries, int n)
     const T lane1 = V::Set16(1);
     const T colourLanes = V::Lanes(0xFFFF, 0xFFFF, 0xFFFF, 0);
     const T alphaLane = V::Lanes(0, 0, 0, 0xFFFF);
+    const T alphaByte = V::Set32(static_cast<int>(0xFF000000u));
     const auto compose = [&](T s16, T d16) {
         const T a = V::SpreadAlpha(s16);
         const T colour = V::Add16(V::Srli16(V::Mullo16(V::Sub16(lane256, a), d16), 8),
@@ -236,8 +237,19 @@ inline int ComposeResampledVector(uint32_t* d, const int32_t* entries, int n)
             return i;
         T s16lo, s16hi;
         V::PackEntries(e, s16lo, s16hi);
+        // A of 0 gives the destination pixel back as it was; an A of 255
+        // leaves nothing of it (its channels' (1 × D) >> 8 are 0) and an
+        // alpha of 255, so groups all of one or the other skip the blend.
+        const T alphas = V::And(V::Packus16(s16lo, s16hi), alphaByte);
+        if (V::AllZero(alphas))
+            continue;
+        if (V::AllOnes(V::CmpEq32(alphas, alphaByte))) {
+            V::Store(d + i, V::Or(V::Packus16(V::Srli16(V::Mullo16(s16lo, lane255), 8),
+                                              V::Srli16(V::Mullo16(s16hi, lane255), 8)),
+                                  alphaByte));
+            continue;
+        }
         const T dv = V::Load(d + i);
-        // A of 0 gives the destination pixel back as it was.
         V::Store(d + i,
                  V::Packus16(compose(s16lo, V::Unpacklo8(dv, zero)), compose(s16hi, V::Unpackhi8(dv, zero))));
     }

@@ -132,26 +132,55 @@ const FramebufferCalls* WindowBlitCalls()
     return drawing == 0 && sampled == 0 ? &calls : nullptr;
 }
 
-// Copies the texels of `src` (rows top-down) of a rectangle texture onto the
-// window one to one, the rectangle's top-left at window column `left` and
-// below window row `top` (GL's rows, counted from the bottom). False when
-// the texture cannot be read as a frame buffer.
+// A rectangle texture read as a frame buffer, for copies onto the window;
+// the window's reading goes back to the default at the end.
+class TextureReader {
+public:
+    TextureReader(const FramebufferCalls& calls, GLuint texture) : mCalls(calls)
+    {
+        mCalls.gen(1, &mReading);
+        if (mReading == 0)
+            return;
+        mCalls.bind(GL_READ_FRAMEBUFFER, mReading);
+        mCalls.attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE_ARB, texture, 0);
+        mComplete = mCalls.status(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    ~TextureReader()
+    {
+        if (mReading == 0)
+            return;
+        mCalls.bind(GL_READ_FRAMEBUFFER, 0);
+        mCalls.remove(1, &mReading);
+    }
+    TextureReader(const TextureReader&) = delete;
+    TextureReader& operator=(const TextureReader&) = delete;
+
+    /// False when the texture cannot be read as a frame buffer.
+    bool Complete() const { return mComplete; }
+
+    /// Copies the texels of `src` (rows top-down) onto the window one to
+    /// one, the rectangle's top-left at window column `left` and below
+    /// window row `top` (GL's rows, counted from the bottom).
+    void CopyToWindow(const QDRect& src, int left, int top) const
+    {
+        // The window's rows run bottom-up, the texture's top-down.
+        mCalls.blit(src.left, src.top, src.right, src.bottom, left, top, left + (src.right - src.left),
+                    top - (src.bottom - src.top), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+
+private:
+    const FramebufferCalls& mCalls;
+    GLuint                  mReading = 0;
+    bool                    mComplete = false;
+};
+
 bool CopyToWindow(const FramebufferCalls& calls, GLuint texture, const QDRect& src, int left, int top)
 {
-    GLuint reading = 0;
-    calls.gen(1, &reading);
-    if (reading == 0)
+    const TextureReader reader(calls, texture);
+    if (!reader.Complete())
         return false;
-    calls.bind(GL_READ_FRAMEBUFFER, reading);
-    calls.attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE_ARB, texture, 0);
-    const bool complete = calls.status(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    // The window's rows run bottom-up, the texture's top-down.
-    if (complete)
-        calls.blit(src.left, src.top, src.right, src.bottom, left, top, left + (src.right - src.left),
-                   top - (src.bottom - src.top), GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    calls.bind(GL_READ_FRAMEBUFFER, 0);
-    calls.remove(1, &reading);
-    return complete;
+    reader.CopyToWindow(src, left, top);
+    return true;
 }
 
 } // namespace
@@ -582,9 +611,12 @@ bool DIRECTDRAWSURFACE3::PresentStretched(const QDRect& dest, DIRECTDRAWSURFACE3
     if (calls == nullptr)
         return false;
     const int pitch = static_cast<int>(source->mDesc.dwWidth);
-    const uint32_t* scaled = display->mScaler->Scale(
-        source->mPixels.get() + static_cast<ptrdiff_t>(src.top) * pitch + src.left, pitch, sourceWidth, sourceHeight,
-        width, height);
+    const uint32_t* frame = source->mPixels.get() + static_cast<ptrdiff_t>(src.top) * pitch + src.left;
+    // Bands of about 256 KB: each is stretched, uploaded and copied onto the
+    // window while it is still in the cache.
+    const int band = std::clamp((1 << 16) / width, 1, height);
+    const uint32_t* scaled =
+        display->mScaler->Scale(frame, pitch, sourceWidth, sourceHeight, width, height, 0, band);
     if (scaled == nullptr)
         return false;
 
@@ -605,16 +637,28 @@ bool DIRECTDRAWSURFACE3::PresentStretched(const QDRect& dest, DIRECTDRAWSURFACE3
     if (display->mScaledWidth != width || display->mScaledHeight != height) {
         SetLinearClamp();
         glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                     scaled);
+                     nullptr);
         display->mScaledWidth = width;
         display->mScaledHeight = height;
-    } else {
-        glTexSubImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                        scaled);
     }
-    const QDRect whole{0, 0, ToPortCoord(height), ToPortCoord(width)};
-    const bool copied =
-        CopyToWindow(*calls, display->mScaledTexture, whole, viewport[0], viewport[1] + height);
+    bool copied = false;
+    {
+        const TextureReader reader(*calls, display->mScaledTexture);
+        copied = reader.Complete();
+        for (int top = 0; copied && top < height; top += band) {
+            const int rows = std::min(band, height - top);
+            if (top > 0)
+                scaled = display->mScaler->Scale(frame, pitch, sourceWidth, sourceHeight, width, height, top, rows);
+            if (scaled == nullptr) {
+                copied = false;  // the quad draws the whole frame over it
+                break;
+            }
+            glTexSubImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, 0, top, width, rows, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                            scaled);
+            reader.CopyToWindow(QDRect{ToPortCoord(top), 0, ToPortCoord(top + rows), ToPortCoord(width)},
+                                viewport[0], viewport[1] + height - top);
+        }
+    }
     glBindTexture(GL_TEXTURE_RECTANGLE_ARB, static_cast<GLuint>(bound));
     return copied;
 }

@@ -212,6 +212,30 @@ TEST_P(FastBlitTest, EveryAlphaPairStretchesAsTheReference)
     }
 }
 
+// A sprite's clear margin and opaque body give whole groups of sums with
+// an alpha of 0 or of 255, which the vectors take apart from the rest.
+TEST_P(FastBlitTest, FilteredStretchOfASpritesClearAndOpaqueRunsMatchesTheReference)
+{
+    const std::vector<uint32_t> src = TalvoTest::SpritePixels(64, 48, 9);
+    auto source = Image(src, 64, 48);
+    const std::vector<uint32_t> dest = AlphaRamp(false, 6);
+    const TRect<int> all(0, 0, 256, 256);
+    const struct {
+        const char* what;
+        TRect<int>  target;
+    } kTargets[] = {{"enlarged", TRect<int>(3, 5, 200, 150)},
+                    {"same size", TRect<int>(10, 7, 64, 48)},
+                    {"reduced", TRect<int>(0, 0, 37, 29)}};
+    for (const auto& t : kTargets) {
+        EXPECT_SAME_PIXELS(dest, 256, 256, true,
+                           [&](MemoryImage& d) {
+                               d.StretchBlt(source.get(), t.target, TRect<int>(0, 0, 64, 48), all, Color::White, 0,
+                                            false);
+                           },
+                           t.what);
+    }
+}
+
 TEST_P(FastBlitTest, FillsOfEveryAlphaOverEveryAlphaMatchTheReference)
 {
     const std::vector<uint32_t> dest = AlphaRamp(false, 3);

@@ -206,9 +206,8 @@ void UprightTailMasked(uint32_t* d, const uint32_t* top, const uint32_t* bottom,
 
 TALVO_TARGET_END
 
-// The 512-bit normal blend, for processors with AVX-512's byte and word
-// operations: the one loop whose arithmetic, not its memory, bounds it, so
-// the one the wider form pays for; the rest stays on 256 bits.
+// The 512-bit normal blend and additive rows, for processors with
+// AVX-512's byte and word operations; the rest stays on 256 bits.
 TALVO_TARGET_BEGIN("avx512f,avx512bw,avx512dq")
 // The compiler's own headers start some conversions from an undefined
 // register and then warn that it may be used uninitialised.
@@ -233,11 +232,13 @@ struct V512 {
     }
     static T And(T a, T b) { return _mm512_and_si512(a, b); }
     static T Or(T a, T b) { return _mm512_or_si512(a, b); }
+    static T AndNot(T a, T b) { return _mm512_andnot_si512(a, b); }
     static T Add16(T a, T b) { return _mm512_add_epi16(a, b); }
     static T Sub16(T a, T b) { return _mm512_sub_epi16(a, b); }
     static T Add32(T a, T b) { return _mm512_add_epi32(a, b); }
     static T Sub32(T a, T b) { return _mm512_sub_epi32(a, b); }
     static T Mullo16(T a, T b) { return _mm512_mullo_epi16(a, b); }
+    static T Mulhi16(T a, T b) { return _mm512_mulhi_epu16(a, b); }
     static T Srli16(T a, int n) { return _mm512_srli_epi16(a, static_cast<unsigned>(n)); }
     static T Srli32(T a, int n) { return _mm512_srli_epi32(a, static_cast<unsigned>(n)); }
     static T Slli32(T a, int n) { return _mm512_slli_epi32(a, static_cast<unsigned>(n)); }
@@ -249,6 +250,14 @@ struct V512 {
     static T Packus16(T a, T b) { return _mm512_packus_epi16(a, b); }
     static T Packs32(T a, T b) { return _mm512_packs_epi32(a, b); }
     static T CmpEq32(T a, T b) { return _mm512_movm_epi32(_mm512_cmpeq_epi32_mask(a, b)); }
+    static T CmpGt32(T a, T b) { return _mm512_movm_epi32(_mm512_cmpgt_epi32_mask(a, b)); }
+    static T LaneIndex() { return _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
+    static T AddsU8(T a, T b) { return _mm512_adds_epu8(a, b); }
+    static T SpreadAlpha(T x) { return _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(x, 0xFF), 0xFF); }
+    static T Reverse(T x)
+    {
+        return _mm512_permutexvar_epi32(_mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0), x);
+    }
     static T Max32(T a, T b) { return _mm512_max_epi32(a, b); }
     static T QuotientBelow256(T a, T b)
     {
@@ -264,7 +273,62 @@ struct V512 {
 
 namespace Wide512 {
 using V = V512;
+#include "talvoappframework/graphics/PixelRowsAdd.h"
+
 #include "talvoappframework/graphics/PixelRowsOver.h"
+
+// An additive row left to right in the destination's 64-byte lines, each
+// line's words read and written only where something is added: a line
+// under a clear stretch of the source is not touched, and the row's ends
+// need no narrower loop. Which words are added: with Coloured those with
+// colour (AddColoured), alpha set to 0xFF; else those AddRow changes.
+template <AddKind Kind, bool OpaqueAlpha, bool Coloured>
+void AddRowMasked(uint32_t* d, const uint32_t* s, int n, const AddFactors& f)
+{
+    const __m512i factors = AddFactorLanes(f);
+    const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    constexpr bool kUsesAlpha = Kind == AddKind::SourceAlpha || Kind == AddKind::TintedSourceAlpha;
+    const __m512i changing = _mm512_set1_epi32(kUsesAlpha && !Coloured ? static_cast<int>(0xFF000000u) : 0x00FFFFFF);
+    const auto group = [&](int i, __mmask16 lanes) {
+        const __m512i sv = _mm512_maskz_loadu_epi32(lanes, s + i);
+        const __mmask16 added = OpaqueAlpha && !Coloured ? lanes : _mm512_test_epi32_mask(sv, changing);
+        if (added == 0)
+            return;
+        __m512i result = _mm512_adds_epu8(_mm512_maskz_loadu_epi32(added, d + i), AddedWords<Kind>(sv, factors));
+        if constexpr (OpaqueAlpha || Coloured)
+            result = _mm512_or_si512(result, alpha);
+        _mm512_mask_storeu_epi32(d + i, added, result);
+    };
+    const auto first = [](int count) { return static_cast<__mmask16>((1u << count) - 1); };
+    int i = static_cast<int>((0u - reinterpret_cast<uintptr_t>(d)) / sizeof(uint32_t) % 16);
+    i = i < n ? i : n;
+    if (i > 0)
+        group(0, first(i));
+    for (; i + 16 <= n; i += 16)
+        group(i, 0xFFFF);
+    if (i < n)
+        group(i, first(n - i));
+}
+
+// The widest additive rows: the masked walk left to right, the grouped
+// loops for a mirrored row.
+template <int Step, AddKind Kind, bool OpaqueAlpha>
+int AddRowWidest(uint32_t* d, const uint32_t* s, int n, int room, const AddFactors& f)
+{
+    if constexpr (Step < 0)
+        return AddRowVector<Step, Kind, OpaqueAlpha>(d, s, n, room, f);
+    AddRowMasked<Kind, OpaqueAlpha, false>(d, s, n, f);
+    return n;
+}
+
+template <int Step, AddKind Kind>
+int AddColouredWidest(uint32_t* d, const uint32_t* s, int n, const AddFactors& f)
+{
+    if constexpr (Step < 0)
+        return AddColouredVector<Step, Kind>(d, s, n, f);
+    AddRowMasked<Kind, true, true>(d, s, n, f);
+    return n;
+}
 } // namespace Wide512
 
 #if !defined(__clang__)
@@ -278,12 +342,11 @@ TALVO_TARGET_END
 // what it left; returns how far they got, the caller doing the rest one
 // pixel at a time.
 template <typename Wide, typename Narrow>
-int Vectors(Wide wide, Narrow narrow)
+int Vectors(Wide wide, Narrow narrow, int done = 0)
 {
-    int done = 0;
 #if defined(TALVO_PIXEL_ROWS_AVX2)
     if (Uses(VectorSet::Avx2))
-        done = wide(0);
+        done += wide(done);
 #else
     (void)wide;
 #endif
@@ -294,6 +357,23 @@ int Vectors(Wide wide, Narrow narrow)
     (void)narrow;
 #endif
     return done;
+}
+
+// Vectors after the 512-bit loop widest(), which may finish the n pixels
+// alone: then nothing narrower is asked, as a row's dispatch is paid per
+// row.
+template <typename Widest, typename Wide, typename Narrow>
+int Vectors(int n, [[maybe_unused]] Widest widest, Wide wide, Narrow narrow)
+{
+    int done = 0;
+#if defined(TALVO_PIXEL_ROWS_AVX2)
+    if (Uses(VectorSet::Avx512)) {
+        done = widest();
+        if (done >= n)
+            return done;
+    }
+#endif
+    return Vectors(wide, narrow, done);
 }
 
 } // namespace
@@ -319,6 +399,11 @@ bool IsAddClampTable(const int* table)
 #else
 #define TALVO_WIDE(...) 0
 #endif
+#if defined(TALVO_PIXEL_ROWS_AVX2)
+#define TALVO_WIDEST(...) Wide512::__VA_ARGS__
+#else
+#define TALVO_WIDEST(...) 0
+#endif
 #if defined(__SSE2__)
 #define TALVO_NARROW(...) Wide128::__VA_ARGS__
 #else
@@ -335,6 +420,7 @@ void AddRow(uint32_t* d, const uint32_t* s, int n, AddKind kind, const AddFactor
         constexpr AddKind K = decltype(kindTag)::value;
         constexpr bool O = decltype(opaqueTag)::value;
         done = Vectors(
+            n, [&] { return TALVO_WIDEST(AddRowWidest<Step, K, O>(d, s, n, room, factors)); },
             [&]([[maybe_unused]] int from) {
                 return TALVO_WIDE(AddRowVector<Step, K, O>(d + from * Step, s + from, n - from, room - from, factors));
             },
@@ -368,6 +454,7 @@ void AddColoured(uint32_t* d, const uint32_t* s, int width, AddKind kind, const 
     const auto run = [&](auto kindTag) {
         constexpr AddKind K = decltype(kindTag)::value;
         return Vectors(
+            width, [&] { return TALVO_WIDEST(AddColouredWidest<Step, K>(d, s, width, factors)); },
             [&]([[maybe_unused]] int from) {
                 return TALVO_WIDE(AddColouredVector<Step, K>(d + from * Step, s + from, width - from, factors));
             },

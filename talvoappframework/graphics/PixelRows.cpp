@@ -269,6 +269,16 @@ struct V512 {
     }
     static bool AllZero(T v) { return _mm512_test_epi32_mask(v, v) == 0; }
     static bool AllOnes(T v) { return _mm512_movepi8_mask(v) == ~__mmask64{0}; }
+    static bool AllEqual32(T a, T b) { return _mm512_cmpeq_epi32_mask(a, b) == 0xFFFF; }
+    static T SpreadLow32(T x)
+    {
+        return _mm512_shuffle_epi8(x, _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5)));
+    }
+    static T SpreadHigh32(T x)
+    {
+        return _mm512_shuffle_epi8(x, _mm512_broadcast_i32x4(
+                                          _mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13)));
+    }
 };
 
 namespace Wide512 {

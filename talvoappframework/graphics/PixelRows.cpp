@@ -320,6 +320,27 @@ void AddRowMasked(uint32_t* d, const uint32_t* s, int n, const AddFactors& f)
         group(i, first(n - i));
 }
 
+// An opaque fill's row in whole 64-byte lines, its ends masked.
+void FillRowAligned(uint32_t* d, int n, uint32_t value)
+{
+    if (n <= 0)
+        return;
+    const __m512i v = _mm512_set1_epi32(static_cast<int>(value));
+    int i = static_cast<int>((0u - reinterpret_cast<uintptr_t>(d)) / sizeof(uint32_t) % 16);
+    i = i < n ? i : n;
+    _mm512_mask_storeu_epi32(d, static_cast<__mmask16>((1u << i) - 1), v);
+    for (; i + 64 <= n; i += 64) {
+        _mm512_store_si512(d + i, v);
+        _mm512_store_si512(d + i + 16, v);
+        _mm512_store_si512(d + i + 32, v);
+        _mm512_store_si512(d + i + 48, v);
+    }
+    for (; i + 16 <= n; i += 16)
+        _mm512_store_si512(d + i, v);
+    if (i < n)
+        _mm512_mask_storeu_epi32(d + i, static_cast<__mmask16>((1u << (n - i)) - 1), v);
+}
+
 // The widest additive rows: the masked walk left to right, the grouped
 // loops for a mirrored row.
 template <int Step, AddKind Kind, bool OpaqueAlpha>
@@ -516,6 +537,31 @@ void OverOpaqueRow(uint32_t* d, const uint32_t* s, int n)
         [&]([[maybe_unused]] int from) { return TALVO_NARROW(OverOpaqueRowVector(d + from, s + from, n - from)); });
     for (int i = done; i < n; ++i)
         d[i] = OverOpaquePixel(d[i], s[i]);
+}
+
+void FillRow(uint32_t* d, int n, uint32_t value)
+{
+#if defined(TALVO_PIXEL_ROWS_AVX2)
+    if (Uses(VectorSet::Avx512)) {
+        Wide512::FillRowAligned(d, n, value);
+        return;
+    }
+#endif
+    int i = 0;
+#if defined(__SSE2__)
+    // Four 16-byte stores per step, as plain vectorised code issued only one.
+    if (Uses(VectorSet::Sse2)) {
+        const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+        for (; i + 16 <= n; i += 16) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 12), v);
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] = value;
 }
 
 void FillOverRow(uint32_t* d, int n, uint32_t color, const uint32_t* naOf, const uint32_t* fOf)

@@ -301,9 +301,9 @@ void AddRowMasked(uint32_t* d, const uint32_t* s, int n, const AddFactors& f)
     const __m512i changing = _mm512_set1_epi32(kUsesAlpha && !Coloured ? static_cast<int>(0xFF000000u) : 0x00FFFFFF);
     const auto group = [&](int i, __mmask16 lanes) {
         const __m512i sv = _mm512_maskz_loadu_epi32(lanes, s + i);
+        // No branch on an empty mask: masked-off words are neither read nor
+        // written, and a branch on the row's clear stretches mispredicts.
         const __mmask16 added = OpaqueAlpha && !Coloured ? lanes : _mm512_test_epi32_mask(sv, changing);
-        if (added == 0)
-            return;
         __m512i result = _mm512_adds_epu8(_mm512_maskz_loadu_epi32(added, d + i), AddedWords<Kind>(sv, factors));
         if constexpr (OpaqueAlpha || Coloured)
             result = _mm512_or_si512(result, alpha);
@@ -409,20 +409,32 @@ int Vectors(int n, [[maybe_unused]] Widest widest, Wide wide, Narrow narrow)
 
 } // namespace
 
+namespace {
+
+// The plain saturation tables, compared whole: the surface's additive
+// blit asks for three of them at every call.
+template <typename Entry, int N>
+struct ClampTable {
+    ClampTable()
+    {
+        for (int i = 0; i < N; ++i)
+            mEntry[i] = static_cast<Entry>(i < 255 ? i : 255);
+    }
+    Entry mEntry[N];
+};
+
+} // namespace
+
 bool IsAddClampTable(const unsigned char* table)
 {
-    for (int i = 0; i < 512; ++i)
-        if (table[i] != (i < 255 ? i : 255))
-            return false;
-    return true;
+    static const ClampTable<unsigned char, 512> plain;
+    return std::memcmp(table, plain.mEntry, sizeof plain.mEntry) == 0;
 }
 
 bool IsAddClampTable(const int* table)
 {
-    for (int i = 0; i < 511; ++i)
-        if (table[i] != (i < 255 ? i : 255))
-            return false;
-    return true;
+    static const ClampTable<int, 511> plain;
+    return std::memcmp(table, plain.mEntry, sizeof plain.mEntry) == 0;
 }
 
 #if defined(TALVO_PIXEL_ROWS_AVX2)

@@ -9,6 +9,7 @@
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <cstdint>
@@ -287,9 +288,21 @@ using V = V512;
 
 #include "talvoappframework/graphics/PixelRowsOver.h"
 
+// How many words from d to the next 64-byte line (0 to 15), and the mask
+// of a group's first count words.
+int WordsToLine(const uint32_t* d)
+{
+    return static_cast<int>((0u - reinterpret_cast<uintptr_t>(d)) / sizeof(uint32_t) % 16);
+}
+
+__mmask16 FirstWords(int count)
+{
+    return static_cast<__mmask16>((1u << count) - 1);
+}
+
 // An additive row left to right in the destination's 64-byte lines, each
-// line's words read and written only where something is added: a line
-// under a clear stretch of the source is not touched, and the row's ends
+// line's words read and written only where something is added, so that a
+// line under a clear stretch of the source is left alone; the row's ends
 // need no narrower loop. Which words are added: with Coloured those with
 // colour (AddColoured), alpha set to 0xFF; else those AddRow changes.
 template <AddKind Kind, bool OpaqueAlpha, bool Coloured>
@@ -309,15 +322,13 @@ void AddRowMasked(uint32_t* d, const uint32_t* s, int n, const AddFactors& f)
             result = _mm512_or_si512(result, alpha);
         _mm512_mask_storeu_epi32(d + i, added, result);
     };
-    const auto first = [](int count) { return static_cast<__mmask16>((1u << count) - 1); };
-    int i = static_cast<int>((0u - reinterpret_cast<uintptr_t>(d)) / sizeof(uint32_t) % 16);
-    i = i < n ? i : n;
+    int i = std::min(WordsToLine(d), n);
     if (i > 0)
-        group(0, first(i));
+        group(0, FirstWords(i));
     for (; i + 16 <= n; i += 16)
         group(i, 0xFFFF);
     if (i < n)
-        group(i, first(n - i));
+        group(i, FirstWords(n - i));
 }
 
 // An opaque fill's row in whole 64-byte lines, its ends masked.
@@ -326,9 +337,8 @@ void FillRowAligned(uint32_t* d, int n, uint32_t value)
     if (n <= 0)
         return;
     const __m512i v = _mm512_set1_epi32(static_cast<int>(value));
-    int i = static_cast<int>((0u - reinterpret_cast<uintptr_t>(d)) / sizeof(uint32_t) % 16);
-    i = i < n ? i : n;
-    _mm512_mask_storeu_epi32(d, static_cast<__mmask16>((1u << i) - 1), v);
+    int i = std::min(WordsToLine(d), n);
+    _mm512_mask_storeu_epi32(d, FirstWords(i), v);
     for (; i + 64 <= n; i += 64) {
         _mm512_store_si512(d + i, v);
         _mm512_store_si512(d + i + 16, v);
@@ -338,7 +348,7 @@ void FillRowAligned(uint32_t* d, int n, uint32_t value)
     for (; i + 16 <= n; i += 16)
         _mm512_store_si512(d + i, v);
     if (i < n)
-        _mm512_mask_storeu_epi32(d + i, static_cast<__mmask16>((1u << (n - i)) - 1), v);
+        _mm512_mask_storeu_epi32(d + i, FirstWords(n - i), v);
 }
 
 // The widest additive rows: the masked walk left to right, the grouped
@@ -406,10 +416,6 @@ int Vectors(int n, [[maybe_unused]] Widest widest, Wide wide, Narrow narrow)
 #endif
     return Vectors(wide, narrow, done);
 }
-
-} // namespace
-
-namespace {
 
 // The plain saturation tables, compared whole: the surface's additive
 // blit asks for three of them at every call.

@@ -260,13 +260,13 @@ struct V512 {
         return _mm512_permutexvar_epi32(_mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0), x);
     }
     static T Max32(T a, T b) { return _mm512_max_epi32(a, b); }
+    // A rounded single division: its error (below 2^-24 of a quotient
+    // under 256) is less than a non-whole quotient's distance to the next
+    // whole one (at least 1/b), so truncating gives the exact quotient.
+    // Here it costs fewer cycles than the refined reciprocal.
     static T QuotientBelow256(T a, T b)
     {
-        const __m512 y = _mm512_cvtepi32_ps(b);
-        __m512 r = _mm512_rcp14_ps(y);
-        r = _mm512_mul_ps(r, _mm512_sub_ps(_mm512_set1_ps(2.0f), _mm512_mul_ps(y, r)));
-        return _mm512_cvttps_epi32(
-            _mm512_add_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(a), r), _mm512_set1_ps(kQuotientNudge)));
+        return _mm512_cvttps_epi32(_mm512_div_ps(_mm512_cvtepi32_ps(a), _mm512_cvtepi32_ps(b)));
     }
     static bool AllZero(T v) { return _mm512_test_epi32_mask(v, v) == 0; }
     static bool AllOnes(T v) { return _mm512_movepi8_mask(v) == ~__mmask64{0}; }

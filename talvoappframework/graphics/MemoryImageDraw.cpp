@@ -11,10 +11,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace Talvo {
 
 namespace {
@@ -24,24 +20,6 @@ using namespace DrawHelpers;
 constexpr uint32_t RB(uint32_t x) { return x & 0x00FF00FF; }
 constexpr uint32_t G(uint32_t x) { return x & 0x0000FF00; }
 
-// One row of one value; the hot part of opaque fills. Four 16-byte stores
-// per step, as plain vectorised code issued only one.
-void FillRow(uint32_t* row, int count, uint32_t value)
-{
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
-    for (; i + 16 <= count; i += 16) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), v);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i + 4), v);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i + 8), v);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i + 12), v);
-    }
-#endif
-    for (; i < count; ++i)
-        row[i] = value;
-}
-
 } // namespace
 
 void MemoryImage::FillRect(const TRect<int>& rect, const Color& color, int)
@@ -50,8 +28,15 @@ void MemoryImage::FillRect(const TRect<int>& rect, const Color& color, int)
     const uint32_t c = color.ToInt();
     const uint32_t ca = static_cast<uint32_t>(color.mAlpha);
     if (ca == 255) {
-        for (int y = rect.mY; y < rect.mY + rect.mHeight; ++y)
-            FillRow(bits + static_cast<ptrdiff_t>(y) * mWidth + rect.mX, rect.mWidth, c);
+        for (int y = rect.mY; y < rect.mY + rect.mHeight; ++y) {
+            uint32_t* row = bits + static_cast<ptrdiff_t>(y) * mWidth + rect.mX;
+            if (!gReferenceBlitters) {
+                PixelRows::FillRow(row, rect.mWidth, c);
+                continue;
+            }
+            for (int x = 0; x < rect.mWidth; ++x)
+                row[x] = c;
+        }
     } else if (ca != 0) {
         // na and f depend only on the destination's alpha here.
         uint32_t naOf[256];

@@ -9,6 +9,7 @@
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <cstdint>
@@ -206,16 +207,100 @@ void UprightTailMasked(uint32_t* d, const uint32_t* top, const uint32_t* bottom,
 
 TALVO_TARGET_END
 
-// The 512-bit normal blend, for processors with AVX-512's byte and word
-// operations: the one loop whose arithmetic, not its memory, bounds it, so
-// the one the wider form pays for; the rest stays on 256 bits.
+// The 512-bit normal blend and additive rows, for processors with
+// AVX-512's byte and word operations; the rest stays on 256 bits.
 TALVO_TARGET_BEGIN_AVX512
 
 #include "talvoappframework/graphics/VectorOps512.h"
 
 namespace Wide512 {
 using V = V512;
+#include "talvoappframework/graphics/PixelRowsAdd.h"
+
 #include "talvoappframework/graphics/PixelRowsOver.h"
+
+// How many words from d to the next 64-byte line (0 to 15), and the mask
+// of a group's first count words.
+int WordsToLine(const uint32_t* d)
+{
+    return static_cast<int>((0u - reinterpret_cast<uintptr_t>(d)) / sizeof(uint32_t) % 16);
+}
+
+__mmask16 FirstWords(int count)
+{
+    return static_cast<__mmask16>((1u << count) - 1);
+}
+
+// An additive row left to right in the destination's 64-byte lines, each
+// line's words read and written only where something is added, so that a
+// line under a clear stretch of the source is left alone; the row's ends
+// need no narrower loop. Which words are added: with Coloured those with
+// colour (AddColoured), alpha set to 0xFF; else those AddRow changes.
+template <AddKind Kind, bool OpaqueAlpha, bool Coloured>
+void AddRowMasked(uint32_t* d, const uint32_t* s, int n, const AddFactors& f)
+{
+    const __m512i factors = AddFactorLanes(f);
+    const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    constexpr bool kUsesAlpha = Kind == AddKind::SourceAlpha || Kind == AddKind::TintedSourceAlpha;
+    const __m512i changing = _mm512_set1_epi32(kUsesAlpha && !Coloured ? static_cast<int>(0xFF000000u) : 0x00FFFFFF);
+    const auto group = [&](int i, __mmask16 lanes) {
+        const __m512i sv = _mm512_maskz_loadu_epi32(lanes, s + i);
+        // No branch on an empty mask: masked-off words are neither read nor
+        // written, and a branch on the row's clear stretches mispredicts.
+        const __mmask16 added = OpaqueAlpha && !Coloured ? lanes : _mm512_test_epi32_mask(sv, changing);
+        __m512i result = _mm512_adds_epu8(_mm512_maskz_loadu_epi32(added, d + i), AddedWords<Kind>(sv, factors));
+        if constexpr (OpaqueAlpha || Coloured)
+            result = _mm512_or_si512(result, alpha);
+        _mm512_mask_storeu_epi32(d + i, added, result);
+    };
+    int i = std::min(WordsToLine(d), n);
+    if (i > 0)
+        group(0, FirstWords(i));
+    for (; i + 16 <= n; i += 16)
+        group(i, 0xFFFF);
+    if (i < n)
+        group(i, FirstWords(n - i));
+}
+
+// An opaque fill's row in whole 64-byte lines, its ends masked.
+void FillRowAligned(uint32_t* d, int n, uint32_t value)
+{
+    if (n <= 0)
+        return;
+    const __m512i v = _mm512_set1_epi32(static_cast<int>(value));
+    int i = std::min(WordsToLine(d), n);
+    _mm512_mask_storeu_epi32(d, FirstWords(i), v);
+    for (; i + 64 <= n; i += 64) {
+        _mm512_store_si512(d + i, v);
+        _mm512_store_si512(d + i + 16, v);
+        _mm512_store_si512(d + i + 32, v);
+        _mm512_store_si512(d + i + 48, v);
+    }
+    for (; i + 16 <= n; i += 16)
+        _mm512_store_si512(d + i, v);
+    if (i < n)
+        _mm512_mask_storeu_epi32(d + i, FirstWords(n - i), v);
+}
+
+// The widest additive rows: the masked walk left to right, the grouped
+// loops for a mirrored row.
+template <int Step, AddKind Kind, bool OpaqueAlpha>
+int AddRowWidest(uint32_t* d, const uint32_t* s, int n, int room, const AddFactors& f)
+{
+    if constexpr (Step < 0)
+        return AddRowVector<Step, Kind, OpaqueAlpha>(d, s, n, room, f);
+    AddRowMasked<Kind, OpaqueAlpha, false>(d, s, n, f);
+    return n;
+}
+
+template <int Step, AddKind Kind>
+int AddColouredWidest(uint32_t* d, const uint32_t* s, int n, const AddFactors& f)
+{
+    if constexpr (Step < 0)
+        return AddColouredVector<Step, Kind>(d, s, n, f);
+    AddRowMasked<Kind, true, true>(d, s, n, f);
+    return n;
+}
 } // namespace Wide512
 
 TALVO_TARGET_END_AVX512
@@ -226,12 +311,11 @@ TALVO_TARGET_END_AVX512
 // what it left; returns how far they got, the caller doing the rest one
 // pixel at a time.
 template <typename Wide, typename Narrow>
-int Vectors(Wide wide, Narrow narrow)
+int Vectors(Wide wide, Narrow narrow, int done = 0)
 {
-    int done = 0;
 #if defined(TALVO_PIXEL_ROWS_AVX2)
     if (Uses(VectorSet::Avx2))
-        done = wide(0);
+        done += wide(done);
 #else
     (void)wide;
 #endif
@@ -244,28 +328,58 @@ int Vectors(Wide wide, Narrow narrow)
     return done;
 }
 
+// Vectors after the 512-bit loop widest(), which may finish the n pixels
+// alone: then nothing narrower is asked, as a row's dispatch is paid per
+// row.
+template <typename Widest, typename Wide, typename Narrow>
+int Vectors(int n, [[maybe_unused]] Widest widest, Wide wide, Narrow narrow)
+{
+    int done = 0;
+#if defined(TALVO_PIXEL_ROWS_AVX2)
+    if (Uses(VectorSet::Avx512)) {
+        done = widest();
+        if (done >= n)
+            return done;
+    }
+#endif
+    return Vectors(wide, narrow, done);
+}
+
+// The plain saturation tables, compared whole: the surface's additive
+// blit asks for three of them at every call.
+template <typename Entry, int N>
+struct ClampTable {
+    ClampTable()
+    {
+        for (int i = 0; i < N; ++i)
+            mEntry[i] = static_cast<Entry>(i < 255 ? i : 255);
+    }
+    Entry mEntry[N];
+};
+
 } // namespace
 
 bool IsAddClampTable(const unsigned char* table)
 {
-    for (int i = 0; i < 512; ++i)
-        if (table[i] != (i < 255 ? i : 255))
-            return false;
-    return true;
+    static const ClampTable<unsigned char, 512> plain;
+    return std::memcmp(table, plain.mEntry, sizeof plain.mEntry) == 0;
 }
 
 bool IsAddClampTable(const int* table)
 {
-    for (int i = 0; i < 511; ++i)
-        if (table[i] != (i < 255 ? i : 255))
-            return false;
-    return true;
+    static const ClampTable<int, 511> plain;
+    return std::memcmp(table, plain.mEntry, sizeof plain.mEntry) == 0;
 }
 
 #if defined(TALVO_PIXEL_ROWS_AVX2)
 #define TALVO_WIDE(...) Wide256::__VA_ARGS__
 #else
 #define TALVO_WIDE(...) 0
+#endif
+#if defined(TALVO_PIXEL_ROWS_AVX2)
+#define TALVO_WIDEST(...) Wide512::__VA_ARGS__
+#else
+#define TALVO_WIDEST(...) 0
 #endif
 #if defined(__SSE2__)
 #define TALVO_NARROW(...) Wide128::__VA_ARGS__
@@ -283,6 +397,7 @@ void AddRow(uint32_t* d, const uint32_t* s, int n, AddKind kind, const AddFactor
         constexpr AddKind K = decltype(kindTag)::value;
         constexpr bool O = decltype(opaqueTag)::value;
         done = Vectors(
+            n, [&] { return TALVO_WIDEST(AddRowWidest<Step, K, O>(d, s, n, room, factors)); },
             [&]([[maybe_unused]] int from) {
                 return TALVO_WIDE(AddRowVector<Step, K, O>(d + from * Step, s + from, n - from, room - from, factors));
             },
@@ -316,6 +431,7 @@ void AddColoured(uint32_t* d, const uint32_t* s, int width, AddKind kind, const 
     const auto run = [&](auto kindTag) {
         constexpr AddKind K = decltype(kindTag)::value;
         return Vectors(
+            width, [&] { return TALVO_WIDEST(AddColouredWidest<Step, K>(d, s, width, factors)); },
             [&]([[maybe_unused]] int from) {
                 return TALVO_WIDE(AddColouredVector<Step, K>(d + from * Step, s + from, width - from, factors));
             },
@@ -367,6 +483,31 @@ void OverOpaqueRow(uint32_t* d, const uint32_t* s, int n)
         [&]([[maybe_unused]] int from) { return TALVO_NARROW(OverOpaqueRowVector(d + from, s + from, n - from)); });
     for (int i = done; i < n; ++i)
         d[i] = OverOpaquePixel(d[i], s[i]);
+}
+
+void FillRow(uint32_t* d, int n, uint32_t value)
+{
+#if defined(TALVO_PIXEL_ROWS_AVX2)
+    if (Uses(VectorSet::Avx512)) {
+        Wide512::FillRowAligned(d, n, value);
+        return;
+    }
+#endif
+    int i = 0;
+#if defined(__SSE2__)
+    // Four 16-byte stores per step, as plain vectorised code issued only one.
+    if (Uses(VectorSet::Sse2)) {
+        const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+        for (; i + 16 <= n; i += 16) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 12), v);
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] = value;
 }
 
 void FillOverRow(uint32_t* d, int n, uint32_t color, const uint32_t* naOf, const uint32_t* fOf)

@@ -69,6 +69,9 @@ void CopyKeyedRow(uint32_t* d, const uint32_t* s, int n);
 /// ((ia × d) >> 8) + ((a × s) >> 8), alpha 255.
 void OverOpaqueRow(uint32_t* d, const uint32_t* s, int n);
 
+/// n words set to value: an opaque fill's row.
+void FillRow(uint32_t* d, int n, uint32_t value);
+
 /// n pixels of a translucent fill: with na and f looked up by the
 /// destination's alpha, channels ((256 − f) × d + f × c) >> 8, alpha na.
 void FillOverRow(uint32_t* d, int n, uint32_t color, const uint32_t* naOf, const uint32_t* fOf);

@@ -32,22 +32,20 @@ inline int OverRowVector(uint32_t* d, const uint32_t* s, int n)
         T na = full;
         T f = full;
         const T da = V::Srli32(dv, 24);
-        if (V::AllOnes(V::CmpEq32(da, full))) {
+        if (V::AllEqual32(da, full)) {
             // An opaque destination: na is 255 and f is sa.
             f = sa;
-        } else if (!V::AllOnes(V::CmpEq32(sa, full))) {
+        } else if (!V::AllEqual32(sa, full)) {
             // All values below 2^16: 16-bit products are exact in the
             // 32-bit lanes and x / 255 is ((x + 1) × 257) >> 16. na is at
             // least sa, so f is at most 255.
             const T x = V::Add32(V::Mullo16(V::Sub32(full, da), sa), one);
-            na = V::Add32(da, V::Srli32(V::Add32(V::Slli32(x, 8), x), 16));
+            na = V::Add32(da, V::Mulhi16(x, V::Set32(257)));  // the high halves stay 0
             // na is 0 only where sa is: any divisor gives f = 0 there.
             f = V::QuotientBelow256(V::Mullo16(sa, full), V::Max32(na, one));
         }
-        const T f16 = V::Packs32(f, f);
-        const T fPairs = V::Unpacklo16(f16, f16);
-        const T lo = BlendLanes(V::Unpacklo8(dv, zero), V::Unpacklo8(sv, zero), V::Unpacklo32(fPairs, fPairs));
-        const T hi = BlendLanes(V::Unpackhi8(dv, zero), V::Unpackhi8(sv, zero), V::Unpackhi32(fPairs, fPairs));
+        const T lo = BlendLanes(V::Unpacklo8(dv, zero), V::Unpacklo8(sv, zero), V::SpreadLow32(f));
+        const T hi = BlendLanes(V::Unpackhi8(dv, zero), V::Unpackhi8(sv, zero), V::SpreadHigh32(f));
         // A clear source pixel (f = 0, na = Da) comes out as it was; the
         // alpha lanes were cleared with the roundings.
         V::Store(d + i, V::Or(V::Packus16(lo, hi), V::Slli32(na, 24)));

@@ -92,6 +92,20 @@ struct V128 {
     }
     static bool AllZero(T v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xFFFF; }
     static bool AllOnes(T v) { return _mm_movemask_epi8(v) == 0xFFFF; }
+    static bool AllEqual32(T a, T b) { return AllOnes(_mm_cmpeq_epi32(a, b)); }
+    // The low halves of the 32-bit lanes (each below 2^15), each in the
+    // four 16-bit lanes its pixel has after Unpacklo8 (SpreadLow32) or
+    // Unpackhi8 (SpreadHigh32).
+    static T SpreadLow32(T x)
+    {
+        const T pairs = _mm_unpacklo_epi16(_mm_packs_epi32(x, x), _mm_packs_epi32(x, x));
+        return _mm_unpacklo_epi32(pairs, pairs);
+    }
+    static T SpreadHigh32(T x)
+    {
+        const T pairs = _mm_unpacklo_epi16(_mm_packs_epi32(x, x), _mm_packs_epi32(x, x));
+        return _mm_unpackhi_epi32(pairs, pairs);
+    }
     // One bit per 32-bit lane, lane 0 lowest.
     static int Mask32(T m) { return _mm_movemask_ps(_mm_castsi128_ps(m)); }
     // Four pixels' 32-bit accumulators, one register per pixel, into the

@@ -77,6 +77,17 @@ struct V256 {
     }
     static bool AllZero(T v) { return _mm256_testz_si256(v, v) != 0; }
     static bool AllOnes(T v) { return _mm256_movemask_epi8(v) == -1; }
+    static bool AllEqual32(T a, T b) { return AllOnes(_mm256_cmpeq_epi32(a, b)); }
+    static T SpreadLow32(T x)
+    {
+        return _mm256_shuffle_epi8(x, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0,
+                                                       1, 4, 5, 4, 5, 4, 5, 4, 5));
+    }
+    static T SpreadHigh32(T x)
+    {
+        return _mm256_shuffle_epi8(x, _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9,
+                                                       8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+    }
     static int Mask32(T m) { return _mm256_movemask_ps(_mm256_castsi256_ps(m)); }
     // Registers hold pixels 0 1, 2 3, 4 5, 6 7; the unpacked destination
     // holds 0 1 | 4 5 and 2 3 | 6 7.

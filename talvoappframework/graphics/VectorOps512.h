@@ -32,6 +32,7 @@ struct V512 {
     static T Add32(T a, T b) { return _mm512_add_epi32(a, b); }
     static T Sub32(T a, T b) { return _mm512_sub_epi32(a, b); }
     static T Mullo16(T a, T b) { return _mm512_mullo_epi16(a, b); }
+    static T Mulhi16(T a, T b) { return _mm512_mulhi_epu16(a, b); }
     static T Srli16(T a, int n) { return _mm512_srli_epi16(a, static_cast<unsigned>(n)); }
     static T Srli32(T a, int n) { return _mm512_srli_epi32(a, static_cast<unsigned>(n)); }
     static T Slli32(T a, int n) { return _mm512_slli_epi32(a, static_cast<unsigned>(n)); }
@@ -45,16 +46,32 @@ struct V512 {
     static T CmpEq32(T a, T b) { return _mm512_movm_epi32(_mm512_cmpeq_epi32_mask(a, b)); }
     static T CmpGt32(T a, T b) { return _mm512_movm_epi32(_mm512_cmpgt_epi32_mask(a, b)); }
     static T Max32(T a, T b) { return _mm512_max_epi32(a, b); }
+    // A rounded single division: its error (below 2^-24 of a quotient
+    // under 256) is less than a non-whole quotient's distance to the next
+    // whole one (at least 1/b), so truncating gives the exact quotient.
+    // Here it costs fewer cycles than the refined reciprocal.
     static T QuotientBelow256(T a, T b)
     {
-        const __m512 y = _mm512_cvtepi32_ps(b);
-        __m512 r = _mm512_rcp14_ps(y);
-        r = _mm512_mul_ps(r, _mm512_sub_ps(_mm512_set1_ps(2.0f), _mm512_mul_ps(y, r)));
-        return _mm512_cvttps_epi32(
-            _mm512_add_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(a), r), _mm512_set1_ps(kQuotientNudge)));
+        return _mm512_cvttps_epi32(_mm512_div_ps(_mm512_cvtepi32_ps(a), _mm512_cvtepi32_ps(b)));
+    }
+    static T LaneIndex() { return _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
+    static T AddsU8(T a, T b) { return _mm512_adds_epu8(a, b); }
+    static T Reverse(T x)
+    {
+        return _mm512_permutexvar_epi32(_mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0), x);
     }
     static T SpreadAlpha(T x) { return _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(x, 0xFF), 0xFF); }
     static int Mask32(T m) { return static_cast<int>(_mm512_movepi32_mask(m)); }
     static bool AllZero(T v) { return _mm512_test_epi32_mask(v, v) == 0; }
     static bool AllOnes(T v) { return _mm512_movepi8_mask(v) == ~__mmask64{0}; }
+    static bool AllEqual32(T a, T b) { return _mm512_cmpeq_epi32_mask(a, b) == 0xFFFF; }
+    static T SpreadLow32(T x)
+    {
+        return _mm512_shuffle_epi8(x, _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5)));
+    }
+    static T SpreadHigh32(T x)
+    {
+        return _mm512_shuffle_epi8(x, _mm512_broadcast_i32x4(
+                                          _mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13)));
+    }
 };

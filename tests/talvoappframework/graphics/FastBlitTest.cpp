@@ -630,12 +630,23 @@ TEST_P(FastBlitTest, DrawsOntoOverlappingPartsOfItselfMatchTheReference)
 
 TEST(PixelRowsTest, AddClampTableCheckKnowsThePlainTable)
 {
-    unsigned char bytes[512];
-    for (int i = 0; i < 512; ++i)
-        bytes[i] = static_cast<unsigned char>(i < 255 ? i : 255);
-    EXPECT_TRUE(Talvo::PixelRows::IsAddClampTable(bytes));
-    bytes[300] = 7;
-    EXPECT_FALSE(Talvo::PixelRows::IsAddClampTable(bytes));
+    // Each table's first, a middle and its last entry changed in turn.
+    for (int changed : {-1, 0, 300, 511}) {
+        unsigned char bytes[512];
+        for (int i = 0; i < 512; ++i)
+            bytes[i] = static_cast<unsigned char>(i < 255 ? i : 255);
+        if (changed >= 0)
+            bytes[changed] = 7;
+        EXPECT_EQ(Talvo::PixelRows::IsAddClampTable(bytes), changed < 0) << "byte " << changed;
+    }
+    for (int changed : {-1, 0, 300, 510}) {
+        int ints[511];
+        for (int i = 0; i < 511; ++i)
+            ints[i] = i < 255 ? i : 255;
+        if (changed >= 0)
+            ints[changed] = 7;
+        EXPECT_EQ(Talvo::PixelRows::IsAddClampTable(ints), changed < 0) << "int " << changed;
+    }
 }
 
 TALVO_INSTANTIATE_VECTOR_SETS(FastBlitTest);

@@ -162,6 +162,16 @@ int SpanRun(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest, int
         if constexpr (Fetch::kFiltered) {
             T a00, a01, a10, a11, fx, fy;
             fetch.Next(a00, a01, a10, a11, fx, fy);
+            if constexpr (kTAlpha) {
+                // A filtered alpha is at most the largest of its four
+                // texels': where all of them are below 8 the group is left
+                // as it is, and half the groups of a soft sprite are.
+                const T faint = V::CmpEq32(
+                    V::And(V::Or(V::Or(a00, a01), V::Or(a10, a11)), V::Set32(static_cast<int>(0xF8000000u))), zero);
+                const int lanes = (1 << n) - 1;
+                if ((V::Mask32(faint) & lanes) == lanes)
+                    continue;
+            }
             lo = Filter(V::Unpacklo8(a00, zero), V::Unpacklo8(a01, zero), V::Unpacklo8(a10, zero),
                         V::Unpacklo8(a11, zero), V::Unpacklo32(fx, fx), V::Unpacklo32(fy, fy));
             hi = Filter(V::Unpackhi8(a00, zero), V::Unpackhi8(a01, zero), V::Unpackhi8(a10, zero),

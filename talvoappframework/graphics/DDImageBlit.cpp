@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace Talvo {
 
@@ -127,9 +128,15 @@ void PlainCopy(const RowWalk& walk, const SourceWords& native, bool keyed)
 {
     uint32_t* destRow = walk.mDestRow;
     size_t srcRow = walk.mSrcIndex;
-    if (keyed && native.mIndices == nullptr && !gReferenceBlitters) {
-        for (int row = 0; row < walk.mHeight; ++row, destRow += walk.mDestPitch, srcRow += walk.mSrcWidth)
-            PixelRows::CopyKeyedRow(destRow, native.mWords + srcRow, walk.mWidth);
+    if (native.mIndices == nullptr && !gReferenceBlitters) {
+        // An opaque source, the level's background among them, is copied
+        // row by row.
+        for (int row = 0; row < walk.mHeight; ++row, destRow += walk.mDestPitch, srcRow += walk.mSrcWidth) {
+            if (keyed)
+                PixelRows::CopyKeyedRow(destRow, native.mWords + srcRow, walk.mWidth);
+            else
+                std::memcpy(destRow, native.mWords + srcRow, static_cast<size_t>(walk.mWidth) * sizeof(uint32_t));
+        }
         return;
     }
     for (int row = 0; row < walk.mHeight; ++row, destRow += walk.mDestPitch, srcRow += walk.mSrcWidth) {

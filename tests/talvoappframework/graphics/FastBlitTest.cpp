@@ -391,8 +391,9 @@ std::vector<uint32_t> OpaqueNoise(int width, int height, uint32_t seed)
 }
 
 // Sources of clear and opaque pixels alone are copied, their clear pixels
-// (the colour key's) left out; runs of either kind, and mixed groups.
-TEST_P(FastSurfaceBlitTest, KeyedCopiesMatchTheReference)
+// (the colour key's) left out; runs of either kind, and mixed groups. A
+// quarter of the sources are wholly opaque, copied without a key.
+TEST_P(FastSurfaceBlitTest, PlainAndKeyedCopiesMatchTheReference)
 {
     std::mt19937 rng(91);
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -400,7 +401,7 @@ TEST_P(FastSurfaceBlitTest, KeyedCopiesMatchTheReference)
         const int sw = pick(1, 90), sh = pick(1, 12);
         std::vector<uint32_t> srcPixels = TalvoTest::NoisePixels(sw, sh, static_cast<uint32_t>(round));
         for (size_t i = 0; i < srcPixels.size();) {
-            const bool clear = pick(0, 1) != 0;
+            const bool clear = round % 4 != 0 && pick(0, 1) != 0;
             for (size_t end = std::min(srcPixels.size(), i + static_cast<size_t>(pick(1, 20))); i < end; ++i)
                 srcPixels[i] = clear ? srcPixels[i] & 0x00FFFFFFu : srcPixels[i] | 0xFF000000u;
         }

@@ -150,6 +150,13 @@ int SpanRun(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest, int
                            static_cast<uint16_t>(glob->mR), static_cast<uint16_t>(glob->mA));
 
     alignas(32) uint32_t colours[kGroup];
+    if constexpr (Fetch::kFiltered) {
+        // The span's destination lines are asked for at once, so that their
+        // misses overlap.
+        for (int k = 0; k < count; k += 16)
+            _mm_prefetch(reinterpret_cast<const char*>(dest + k), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(dest + count - 1), _MM_HINT_T0);
+    }
     Fetch fetch{tex, u, v, du, dv};
     // The last group may be partial: its lanes past the span are computed
     // but neither read from nor written to the destination.

@@ -416,6 +416,41 @@ TEST_P(FastSurfaceBlitTest, PlainAndKeyedCopiesMatchTheReference)
     }
 }
 
+// Sources of clear, opaque and translucent runs of 1 to 40 pixels (their
+// own words, or palettised), drawn white in part and anywhere.
+TEST_P(FastSurfaceBlitTest, AlphaBlendedCopiesMatchTheReference)
+{
+    std::mt19937 rng(57);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 120; ++round) {
+        const int sw = pick(1, 90), sh = pick(1, 12);
+        const bool palette = round % 2 == 0;
+        std::vector<uint32_t> srcPixels(static_cast<size_t>(sw) * sh);
+        for (size_t i = 0; i < srcPixels.size();) {
+            const int kind = pick(0, 2);
+            for (size_t end = std::min(srcPixels.size(), i + static_cast<size_t>(pick(1, 40))); i < end; ++i) {
+                const uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<uint32_t>(pick(1, 254));
+                const uint32_t c = static_cast<uint32_t>(palette ? pick(0, 7) * 0x1F2F3F : pick(0, 0xFFFFFF));
+                srcPixels[i] = ((palette ? a & 0xE0 : a) << 24) | c;
+                if (kind == 1)
+                    srcPixels[i] |= 0xFF000000u;
+            }
+        }
+        auto source = Image(srcPixels, sw, sh);
+        if (palette) {
+            EXPECT_TRUE(source->Palletize());
+        }
+        const int dw = pick(sw, 100), dh = pick(sh, 16);
+        const std::vector<uint32_t> destPixels = OpaqueNoise(dw, dh, static_cast<uint32_t>(round + 5));
+        const int w = pick(1, sw), h = pick(1, sh);
+        const TRect<int> part(pick(0, sw - w), pick(0, sh - h), w, h);
+        const int x = pick(0, dw - w), y = pick(0, dh - h);
+        const auto draw = [&](Talvo::DDImage& dest) { dest.NormalBlt(source.get(), x, y, part, Color::White); };
+        EXPECT_EQ(Drawn(destPixels, dw, dh, true, draw), Drawn(destPixels, dw, dh, false, draw))
+            << "round " << round << " palette " << palette;
+    }
+}
+
 // The additive blits, plain and mirrored, over random sources with black
 // runs, colours and rectangles.
 TEST_P(FastSurfaceBlitTest, AdditiveBlitsMatchTheReference)

@@ -204,7 +204,6 @@ int SpanRun(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest, int
         const T colour = V::Packus16(lo, hi);
         const T ta = V::Srli32(colour, 24);
         uint32_t* d = dest + done;
-        const T old = n == kGroup ? V::Load(d) : V::LoadFirst(d, n);
         const auto put = [&](T pixels) {
             if (n == kGroup)
                 V::Store(d, pixels);
@@ -212,6 +211,16 @@ int SpanRun(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest, int
                 V::StoreFirst(d, n, pixels);
         };
         const T whole = V::CmpGt32(ta, words239);
+        if constexpr (Fetch::kFiltered) {
+            // Solid pixels replace what is under them: most groups of a
+            // white sprite's middle need no destination.
+            const int lanes = (1 << n) - 1;
+            if ((V::Mask32(V::AndNot(keep, whole)) & lanes) == lanes) {
+                put(V::Or(colour, alphaWords));
+                continue;
+            }
+        }
+        const T old = n == kGroup ? V::Load(d) : V::LoadFirst(d, n);
         if constexpr (k888) {
             const T blended = V::Or(
                 V::Packus16(OverIgnoredAlpha(lo, V::Unpacklo8(old, zero)), OverIgnoredAlpha(hi, V::Unpackhi8(old, zero))),

@@ -437,6 +437,15 @@ uint32_t FaintTexel(std::mt19937& rng)
     return (a << 24) | (rng() & 0xFFFFFF);
 }
 
+// A nearly solid texture: whole groups drawn solid, with alphas just at
+// and below the solid threshold among them.
+uint32_t SolidTexel(std::mt19937& rng)
+{
+    static const uint32_t kAlphas[] = {238, 239, 240, 254};
+    const uint32_t a = rng() % 10 != 0 ? 255 : kAlphas[rng() % std::size(kAlphas)];
+    return (a << 24) | (rng() & 0xFFFFFF);
+}
+
 uint32_t RandomDestPixel(std::mt19937& rng, int mode)
 {
     const uint32_t c = rng() & 0xFFFFFF;
@@ -483,9 +492,10 @@ TEST_P(SWTriSpanTest, FastTexturedSpansGiveTheReferencePixels)
         const int tw = 1 + static_cast<int>(rng() % 19);
         const int th = 1 + static_cast<int>(rng() % 19);
         std::vector<uint32_t> texels(static_cast<size_t>(tw) * th);
-        const bool faint = rng() % 4 == 0;
+        // A quarter of the textures nearly clear, a quarter nearly solid.
+        const int kind = static_cast<int>(rng() % 4);
         for (uint32_t& t : texels)
-            t = faint ? FaintTexel(rng) : RandomTexel(rng);
+            t = kind == 0 ? FaintTexel(rng) : kind == 1 ? SolidTexel(rng) : RandomTexel(rng);
         const SWTextureInfo tex = TextureOf(texels, tw, th);
         SWDiffuse global = RandomGlobal(rng);
 
@@ -522,7 +532,7 @@ TEST_P(SWTriSpanTest, FastTexturedSpansGiveTheReferencePixels)
         }
         for (size_t i = 0; i < dest.size(); ++i) {
             if (drawn[0][i] != drawn[1][i]) {
-                ADD_FAILURE() << "round " << round << " format " << std::hex << format << std::dec << " faint " << faint << " talpha "
+                ADD_FAILURE() << "round " << round << " format " << std::hex << format << std::dec << " texture kind " << kind << " talpha "
                               << talpha << " glob " << glob << " blend " << blend << " standard " << standard
                               << " pixel " << i << " under " << std::hex << dest[i]
                               << ": reference " << drawn[0][i] << ", fast " << drawn[1][i];

@@ -185,6 +185,13 @@ struct NearestVectorFetch {
 
 TALVO_TARGET_END
 
+#endif
+
+} // namespace
+
+namespace {
+
+#if defined(TALVO_SWTRI_SPANS_AVX2)
 // The filtered loops again where AVX-512 may serve the same 256-bit
 // vectors: twice the registers (the loop spills without them), masked
 // moves and three-way logic.
@@ -196,12 +203,7 @@ using V = V256;
 } // namespace Wide256Evex
 
 TALVO_TARGET_END
-
 #endif
-
-} // namespace
-
-namespace {
 
 // Whether any vector loop may draw spans of this texture and colour.
 bool VectorSpansSuit(const SWTextureInfo& tex, const SWDiffuse* glob)

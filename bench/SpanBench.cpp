@@ -50,37 +50,12 @@ std::vector<uint32_t> SoftDisc()
 }
 
 struct Scene {
-    Scene() : mSprite(SoftDisc()), mDest(OpaqueNoise(kWidth, kHeight))
-    {
-        std::mt19937 rng(7);
-        std::uniform_real_distribution<float> px(0.0f, kWidth);
-        std::uniform_real_distribution<float> py(0.0f, kHeight);
-        std::uniform_real_distribution<float> size(4.0f, 24.0f);
-        std::uniform_real_distribution<float> turn(0.0f, 6.2831853f);
-        for (int i = 0; i < kQuads; ++i) {
-            const float cx = px(rng);
-            const float cy = py(rng);
-            const float r = size(rng);
-            // A third of them upright, as unturned particles are.
-            const float a = i % 3 == 0 ? 0.0f : turn(rng);
-            const float c = r * std::cos(a);
-            const float s = r * std::sin(a);
-            const TriVertex tl(cx - c + s, cy - s - c, 0, 0);
-            const TriVertex tr(cx + c + s, cy + s - c, 1, 0);
-            const TriVertex bl(cx - c - s, cy - s + c, 0, 1);
-            const TriVertex br(cx + c - s, cy + s + c, 1, 1);
-            mTriangles.push_back({{tl, tr, bl}});
-            mTriangles.push_back({{tr, br, bl}});
-        }
-    }
+    // A third of the quads upright, as unturned particles are.
+    Scene() : mSprite(SoftDisc()), mDest(OpaqueNoise(kWidth, kHeight)), mQuads(TurnedQuads(kQuads, 0, 4, 24, 3)) {}
 
-    struct Triangle {
-        TriVertex v[3];
-    };
-
-    std::vector<uint32_t> mSprite;
-    std::vector<uint32_t> mDest;
-    std::vector<Triangle> mTriangles;
+    std::vector<uint32_t>      mSprite;
+    std::vector<uint32_t>      mDest;
+    std::vector<QuadTriangles> mQuads;
 };
 
 Scene& GetScene()
@@ -104,8 +79,9 @@ void FilteredQuads(benchmark::State& state, Talvo::PixelRows::VectorSet set, boo
     TalvoTest::SetPixels(dest, s.mDest, kWidth, kHeight);
     if (ignoredAlpha)
         dest.SetImageMode(false, false);
-    const auto* tris = reinterpret_cast<const TriVertex(*)[3]>(s.mTriangles.data());
-    const int count = static_cast<int>(s.mTriangles.size());
+    static_assert(sizeof(QuadTriangles) == 2 * sizeof(TriVertex[3]));
+    const auto* tris = reinterpret_cast<const TriVertex(*)[3]>(s.mQuads.data());
+    const int count = 2 * static_cast<int>(s.mQuads.size());
     for (auto _ : state) {
         dest.BltTrianglesTex(&sprite, tris, count, TRect<int>(0, 0, kWidth, kHeight), kParticleColor, 0, 0, 0, true);
         benchmark::ClobberMemory();

@@ -354,6 +354,8 @@ protected:
     }
 
     // The surface's words after draw, through the reference loops or not.
+    static ::testing::AssertionResult WhiteBltMatches(std::mt19937& rng, Talvo::MemoryImage& source, int round);
+
     static std::vector<uint32_t> Drawn(const std::vector<uint32_t>& destPixels, int width, int height,
                                        bool reference, const std::function<void(Talvo::DDImage&)>& draw)
     {
@@ -390,6 +392,25 @@ std::vector<uint32_t> OpaqueNoise(int width, int height, uint32_t seed)
     return pixels;
 }
 
+// Draws part of source white at a place on a surface of noise, all picked
+// from rng, through the reference loops and the fast ones; the result
+// takes the caller's message.
+::testing::AssertionResult FastSurfaceBlitTest::WhiteBltMatches(std::mt19937& rng, Talvo::MemoryImage& source,
+                                                                 int round)
+{
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int sw = source.mWidth, sh = source.mHeight;
+    const int dw = pick(sw, 100), dh = pick(sh, 16);
+    const std::vector<uint32_t> destPixels = OpaqueNoise(dw, dh, static_cast<uint32_t>(round + 5));
+    const int w = pick(1, sw), h = pick(1, sh);
+    const TRect<int> part(pick(0, sw - w), pick(0, sh - h), w, h);
+    const int x = pick(0, dw - w), y = pick(0, dh - h);
+    const auto draw = [&](Talvo::DDImage& dest) { dest.NormalBlt(&source, x, y, part, Color::White); };
+    if (Drawn(destPixels, dw, dh, true, draw) == Drawn(destPixels, dw, dh, false, draw))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the fast loops drew other pixels";
+}
+
 // Sources of clear and opaque pixels alone are copied, their clear pixels
 // (the colour key's) left out; runs of either kind, and mixed groups. A
 // quarter of the sources are wholly opaque, copied without a key.
@@ -406,13 +427,7 @@ TEST_P(FastSurfaceBlitTest, PlainAndKeyedCopiesMatchTheReference)
                 srcPixels[i] = clear ? srcPixels[i] & 0x00FFFFFFu : srcPixels[i] | 0xFF000000u;
         }
         auto source = Image(srcPixels, sw, sh);
-        const int dw = pick(sw, 100), dh = pick(sh, 16);
-        const std::vector<uint32_t> destPixels = OpaqueNoise(dw, dh, static_cast<uint32_t>(round + 5));
-        const int w = pick(1, sw), h = pick(1, sh);
-        const TRect<int> part(pick(0, sw - w), pick(0, sh - h), w, h);
-        const int x = pick(0, dw - w), y = pick(0, dh - h);
-        const auto draw = [&](Talvo::DDImage& dest) { dest.NormalBlt(source.get(), x, y, part, Color::White); };
-        EXPECT_EQ(Drawn(destPixels, dw, dh, true, draw), Drawn(destPixels, dw, dh, false, draw)) << "round " << round;
+        EXPECT_TRUE(WhiteBltMatches(rng, *source, round)) << "round " << round;
     }
 }
 
@@ -440,14 +455,7 @@ TEST_P(FastSurfaceBlitTest, AlphaBlendedCopiesMatchTheReference)
         if (palette) {
             EXPECT_TRUE(source->Palletize());
         }
-        const int dw = pick(sw, 100), dh = pick(sh, 16);
-        const std::vector<uint32_t> destPixels = OpaqueNoise(dw, dh, static_cast<uint32_t>(round + 5));
-        const int w = pick(1, sw), h = pick(1, sh);
-        const TRect<int> part(pick(0, sw - w), pick(0, sh - h), w, h);
-        const int x = pick(0, dw - w), y = pick(0, dh - h);
-        const auto draw = [&](Talvo::DDImage& dest) { dest.NormalBlt(source.get(), x, y, part, Color::White); };
-        EXPECT_EQ(Drawn(destPixels, dw, dh, true, draw), Drawn(destPixels, dw, dh, false, draw))
-            << "round " << round << " palette " << palette;
+        EXPECT_TRUE(WhiteBltMatches(rng, *source, round)) << "round " << round << " palette " << palette;
     }
 }
 

@@ -3,6 +3,7 @@
 // after the runs. Header only: each benchmark is one source file.
 #pragma once
 #include "bench/BenchHome.h"
+#include "talvoappframework/core/TriVertex.h"
 #include "tests/support/DrawTestApp.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +47,40 @@ inline std::vector<uint32_t> OpaqueNoise(int width, int height)
     for (uint32_t& p : pixels)
         p |= 0xFF000000u;
     return pixels;
+}
+
+/// A particle quad as the emitters make one: a turned square of two
+/// triangles, texture coordinates 0 to 1 across it.
+struct QuadTriangles {
+    Talvo::TriVertex mFirst[3];
+    Talvo::TriVertex mSecond[3];
+};
+
+/// count quads from a fixed seed: centres from margin outside the buffer's
+/// edges to margin past them, half-sides from least to most, every
+/// uprightEvery-th one unturned (0: all turned).
+inline std::vector<QuadTriangles> TurnedQuads(int count, float margin, float least, float most, int uprightEvery)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> px(-margin, kWidth + margin);
+    std::uniform_real_distribution<float> py(-margin, kHeight + margin);
+    std::uniform_real_distribution<float> size(least, most);
+    std::uniform_real_distribution<float> turn(0.0f, 6.2831853f);
+    std::vector<QuadTriangles> quads;
+    for (int i = 0; i < count; ++i) {
+        const float cx = px(rng);
+        const float cy = py(rng);
+        const float r = size(rng);
+        const float a = uprightEvery > 0 && i % uprightEvery == 0 ? 0.0f : turn(rng);
+        const float c = r * std::cos(a);
+        const float s = r * std::sin(a);
+        const Talvo::TriVertex tl(cx - c + s, cy - s - c, 0, 0);
+        const Talvo::TriVertex tr(cx + c + s, cy + s - c, 1, 0);
+        const Talvo::TriVertex bl(cx - c - s, cy - s + c, 0, 1);
+        const Talvo::TriVertex br(cx + c - s, cy + s + c, 1, 1);
+        quads.push_back({{tl, tr, bl}, {tr, br, bl}});
+    }
+    return quads;
 }
 
 // pixman composes premultiplied pixels and we straight ones: each side gets

@@ -40,24 +40,9 @@ struct Scene {
         : mSprite(TalvoTest::SpritePixels(kSprite, kSprite, 11)),
           mOpaqueDest(OpaqueNoise(kWidth, kHeight))
     {
-        std::mt19937 rng(7);
-        std::uniform_real_distribution<float> px(-8.0f, kWidth + 8.0f);
-        std::uniform_real_distribution<float> py(-8.0f, kHeight + 8.0f);
-        std::uniform_real_distribution<float> size(4.0f, 8.0f);
-        std::uniform_real_distribution<float> turn(0.0f, 6.2831853f);
-        for (int i = 0; i < kTriangles / 2; ++i) {
-            const float cx = px(rng);
-            const float cy = py(rng);
-            const float r = size(rng);
-            const float a = turn(rng);
-            const float c = r * std::cos(a);
-            const float s = r * std::sin(a);
-            const TriVertex tl(cx - c + s, cy - s - c, 0, 0);
-            const TriVertex tr(cx + c + s, cy + s - c, 1, 0);
-            const TriVertex bl(cx - c - s, cy - s + c, 0, 1);
-            const TriVertex br(cx + c - s, cy + s + c, 1, 1);
-            mTriangles.push_back({{tl, tr, bl}});
-            mTriangles.push_back({{tr, br, bl}});
+        for (const QuadTriangles& quad : TurnedQuads(kTriangles / 2, 8.0f, 4.0f, 8.0f, 0)) {
+            mTriangles.push_back({{quad.mFirst[0], quad.mFirst[1], quad.mFirst[2]}});
+            mTriangles.push_back({{quad.mSecond[0], quad.mSecond[1], quad.mSecond[2]}});
         }
         for (const auto& t : mTriangles) {
             const auto fixed = [](float v) { return pixman_double_to_fixed(v); };

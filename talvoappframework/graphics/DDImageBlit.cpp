@@ -6,10 +6,16 @@
 #include "talvoappframework/display/DDInterface.h"
 #include "talvoappframework/graphics/PixelRows.h"
 #include "talvoappframework/graphics/SurfaceBlitHelpers.h"
+#include "talvoappframework/graphics/VectorSets.h"
 #include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
+
+#if defined(TALVO_X86_WIDE_LOOPS)
+#include <immintrin.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace Talvo {
 
@@ -32,6 +38,45 @@ struct RowWalk {
     int             mHeight;
 };
 
+#if defined(TALVO_X86_WIDE_LOOPS)
+#define TALVO_SURFACE_BLIT_AVX2 1
+TALVO_TARGET_BEGIN("avx2")
+
+// The white blend's run eight pixels at a time, as the one-pixel loop
+// below: opaque runs copied, the others laid over the destination by
+// their premultiplied words. Returns how many pixels it drew, a multiple
+// of eight; the caller draws the rest.
+int WhiteRunWide(uint32_t* d, const SourceWords& words, size_t s, int n, bool opaque)
+{
+    const __m256i rb = _mm256_set1_epi32(static_cast<int>(kRB));
+    const __m256i g = _mm256_set1_epi32(static_cast<int>(kG));
+    const __m256i k256 = _mm256_set1_epi32(256);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const size_t at = s + static_cast<size_t>(i);
+        __m256i v;
+        if (words.mIndices != nullptr) {
+            const __m128i indices = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(words.mIndices + at));
+            v = _mm256_i32gather_epi32(reinterpret_cast<const int*>(words.mWords), _mm256_cvtepu8_epi32(indices), 4);
+        } else {
+            v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words.mWords + at));
+        }
+        auto* out = reinterpret_cast<__m256i*>(d + i);
+        if (!opaque) {
+            const __m256i w = _mm256_loadu_si256(out);
+            const __m256i inv = _mm256_sub_epi32(k256, _mm256_srli_epi32(v, 24));
+            const __m256i wrb = _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(w, rb), inv), 8), rb);
+            const __m256i wg = _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(w, g), inv), 8), g);
+            v = _mm256_add_epi32(v, _mm256_add_epi32(wrb, wg));
+        }
+        _mm256_storeu_si256(out, v);
+    }
+    return i;
+}
+
+TALVO_TARGET_END
+#endif
+
 // Run-length alpha blend of premultiplied native words; Step is +1, or -1
 // for the mirrored blit.
 template <int Step>
@@ -44,6 +89,17 @@ void AlphaBlend(const RowWalk& walk, const SourceWords& native, const unsigned c
     const uint32_t kb = static_cast<uint32_t>(color.mBlue) * ca / 255;
     const bool grey = kr == kg && kg == kb;
     const uint32_t k = kr;
+    [[maybe_unused]] const bool wide = Step == 1 && white && !gReferenceBlitters &&
+                                       PixelRows::Uses(PixelRows::VectorSet::Avx2);
+    // The pixels of a white run drawn by the vector loop, from its start.
+    const auto wideRun = [&]([[maybe_unused]] uint32_t* d, [[maybe_unused]] size_t s, [[maybe_unused]] int n,
+                             [[maybe_unused]] bool opaque) {
+#if defined(TALVO_SURFACE_BLIT_AVX2)
+        if (wide)
+            return WhiteRunWide(d, native, s, n, opaque);
+#endif
+        return 0;
+    };
 
     const auto run = [&](uint32_t* d, size_t s, int n) {
         const uint32_t first = native.At(s);
@@ -51,10 +107,10 @@ void AlphaBlend(const RowWalk& walk, const SourceWords& native, const unsigned c
         if (firstAlpha != 0) {
             if (white) {
                 if (firstAlpha == 255) {
-                    for (int i = 0; i < n; ++i)
+                    for (int i = wideRun(d, s, n, true); i < n; ++i)
                         d[i * Step] = native.At(s + static_cast<size_t>(i));
                 } else {
-                    for (int i = 0; i < n; ++i) {
+                    for (int i = wideRun(d, s, n, false); i < n; ++i) {
                         const uint32_t v = native.At(s + static_cast<size_t>(i));
                         const uint32_t inv = 256 - (v >> 24);
                         const uint32_t w = d[i * Step];
@@ -127,9 +183,15 @@ void PlainCopy(const RowWalk& walk, const SourceWords& native, bool keyed)
 {
     uint32_t* destRow = walk.mDestRow;
     size_t srcRow = walk.mSrcIndex;
-    if (keyed && native.mIndices == nullptr && !gReferenceBlitters) {
-        for (int row = 0; row < walk.mHeight; ++row, destRow += walk.mDestPitch, srcRow += walk.mSrcWidth)
-            PixelRows::CopyKeyedRow(destRow, native.mWords + srcRow, walk.mWidth);
+    if (native.mIndices == nullptr && !gReferenceBlitters) {
+        // An opaque source, the level's background among them, is copied
+        // row by row.
+        for (int row = 0; row < walk.mHeight; ++row, destRow += walk.mDestPitch, srcRow += walk.mSrcWidth) {
+            if (keyed)
+                PixelRows::CopyKeyedRow(destRow, native.mWords + srcRow, walk.mWidth);
+            else
+                std::memcpy(destRow, native.mWords + srcRow, static_cast<size_t>(walk.mWidth) * sizeof(uint32_t));
+        }
         return;
     }
     for (int row = 0; row < walk.mHeight; ++row, destRow += walk.mDestPitch, srcRow += walk.mSrcWidth) {

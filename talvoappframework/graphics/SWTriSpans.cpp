@@ -240,6 +240,20 @@ TALVO_TARGET_END_AVX512
 
 namespace {
 
+#if defined(TALVO_SWTRI_SPANS_AVX2)
+// The filtered loops again where AVX-512 may serve the same 256-bit
+// vectors: twice the registers (the loop spills without them), masked
+// moves and three-way logic.
+TALVO_TARGET_BEGIN("avx2,avx512f,avx512vl,avx512bw,avx512dq")
+
+namespace Wide256Evex {
+using V = V256;
+#include "talvoappframework/graphics/SWTriSpansBody.h"
+} // namespace Wide256Evex
+
+TALVO_TARGET_END
+#endif
+
 // Whether any vector loop may draw spans of this texture and colour.
 bool VectorSpansSuit(const SWTextureInfo& tex, const SWDiffuse* glob)
 {
@@ -260,9 +274,13 @@ SpanFn PickSpanOf(bool filtered, const SWTextureInfo& tex, const SWDiffuse* glob
 #endif
 #if defined(TALVO_SWTRI_SPANS_AVX2)
     // The gathers index texels by int.
-    if (PixelRows::Uses(PixelRows::VectorSet::Avx2) && int64_t{tex.mTexWidth} * tex.mTexHeight <= INT32_MAX)
+    if (PixelRows::Uses(PixelRows::VectorSet::Avx2) && int64_t{tex.mTexWidth} * tex.mTexHeight <= INT32_MAX) {
+        static const bool evex = __builtin_cpu_supports("avx512vl") != 0;
+        if (filtered && evex && PixelRows::Uses(PixelRows::VectorSet::Avx512))
+            return Wide256Evex::PickSpan<Wide256::VectorFetch>(talpha, tinted, x888);
         return filtered ? Wide256::PickSpan<Wide256::VectorFetch>(talpha, tinted, x888)
                         : Wide256::PickSpan<Wide256::NearestVectorFetch>(talpha, tinted, x888);
+    }
 #endif
     return filtered ? Wide128::PickSpan<Wide128::ScalarFetch>(talpha, tinted, x888)
                     : Wide128::PickSpan<Wide128::NearestScalarFetch>(talpha, tinted, x888);

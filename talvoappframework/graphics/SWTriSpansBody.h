@@ -150,6 +150,13 @@ int SpanRun(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest, int
                            static_cast<uint16_t>(glob->mR), static_cast<uint16_t>(glob->mA));
 
     alignas(32) uint32_t colours[kGroup];
+    if constexpr (Fetch::kFiltered) {
+        // The span's destination lines are asked for at once, so that their
+        // misses overlap.
+        for (int k = 0; k < count; k += 16)
+            _mm_prefetch(reinterpret_cast<const char*>(dest + k), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(dest + count - 1), _MM_HINT_T0);
+    }
     Fetch fetch{tex, u, v, du, dv};
     // The last group may be partial: its lanes past the span are computed
     // but neither read from nor written to the destination.
@@ -162,6 +169,16 @@ int SpanRun(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest, int
         if constexpr (Fetch::kFiltered) {
             T a00, a01, a10, a11, fx, fy;
             fetch.Next(a00, a01, a10, a11, fx, fy);
+            if constexpr (kTAlpha) {
+                // A filtered alpha is at most the largest of its four
+                // texels': where all of them are below 8 the group is left
+                // as it is, and half the groups of a soft sprite are.
+                const T faint = V::CmpEq32(
+                    V::And(V::Or(V::Or(a00, a01), V::Or(a10, a11)), V::Set32(static_cast<int>(0xF8000000u))), zero);
+                const int lanes = (1 << n) - 1;
+                if ((V::Mask32(faint) & lanes) == lanes)
+                    continue;
+            }
             lo = Filter(V::Unpacklo8(a00, zero), V::Unpacklo8(a01, zero), V::Unpacklo8(a10, zero),
                         V::Unpacklo8(a11, zero), V::Unpacklo32(fx, fx), V::Unpacklo32(fy, fy));
             hi = Filter(V::Unpackhi8(a00, zero), V::Unpackhi8(a01, zero), V::Unpackhi8(a10, zero),
@@ -187,7 +204,6 @@ int SpanRun(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest, int
         const T colour = V::Packus16(lo, hi);
         const T ta = V::Srli32(colour, 24);
         uint32_t* d = dest + done;
-        const T old = n == kGroup ? V::Load(d) : V::LoadFirst(d, n);
         const auto put = [&](T pixels) {
             if (n == kGroup)
                 V::Store(d, pixels);
@@ -195,6 +211,16 @@ int SpanRun(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest, int
                 V::StoreFirst(d, n, pixels);
         };
         const T whole = V::CmpGt32(ta, words239);
+        if constexpr (Fetch::kFiltered) {
+            // Solid pixels replace what is under them: most groups of a
+            // white sprite's middle need no destination.
+            const int lanes = (1 << n) - 1;
+            if ((V::Mask32(V::AndNot(keep, whole)) & lanes) == lanes) {
+                put(V::Or(colour, alphaWords));
+                continue;
+            }
+        }
+        const T old = n == kGroup ? V::Load(d) : V::LoadFirst(d, n);
         if constexpr (k888) {
             const T blended = V::Or(
                 V::Packus16(OverIgnoredAlpha(lo, V::Unpacklo8(old, zero)), OverIgnoredAlpha(hi, V::Unpackhi8(old, zero))),

@@ -378,6 +378,8 @@ protected:
     }
 
     // The surface's words after draw, through the reference loops or not.
+    static ::testing::AssertionResult WhiteBltMatches(std::mt19937& rng, Talvo::MemoryImage& source, int round);
+
     static std::vector<uint32_t> Drawn(const std::vector<uint32_t>& destPixels, int width, int height,
                                        bool reference, const std::function<void(Talvo::DDImage&)>& draw)
     {
@@ -414,9 +416,29 @@ std::vector<uint32_t> OpaqueNoise(int width, int height, uint32_t seed)
     return pixels;
 }
 
+// Draws part of source white at a place on a surface of noise, all picked
+// from rng, through the reference loops and the fast ones; the result
+// takes the caller's message.
+::testing::AssertionResult FastSurfaceBlitTest::WhiteBltMatches(std::mt19937& rng, Talvo::MemoryImage& source,
+                                                                 int round)
+{
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int sw = source.mWidth, sh = source.mHeight;
+    const int dw = pick(sw, 100), dh = pick(sh, 16);
+    const std::vector<uint32_t> destPixels = OpaqueNoise(dw, dh, static_cast<uint32_t>(round + 5));
+    const int w = pick(1, sw), h = pick(1, sh);
+    const TRect<int> part(pick(0, sw - w), pick(0, sh - h), w, h);
+    const int x = pick(0, dw - w), y = pick(0, dh - h);
+    const auto draw = [&](Talvo::DDImage& dest) { dest.NormalBlt(&source, x, y, part, Color::White); };
+    if (Drawn(destPixels, dw, dh, true, draw) == Drawn(destPixels, dw, dh, false, draw))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the fast loops drew other pixels";
+}
+
 // Sources of clear and opaque pixels alone are copied, their clear pixels
-// (the colour key's) left out; runs of either kind, and mixed groups.
-TEST_P(FastSurfaceBlitTest, KeyedCopiesMatchTheReference)
+// (the colour key's) left out; runs of either kind, and mixed groups. A
+// quarter of the sources are wholly opaque, copied without a key.
+TEST_P(FastSurfaceBlitTest, PlainAndKeyedCopiesMatchTheReference)
 {
     std::mt19937 rng(91);
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -424,18 +446,40 @@ TEST_P(FastSurfaceBlitTest, KeyedCopiesMatchTheReference)
         const int sw = pick(1, 90), sh = pick(1, 12);
         std::vector<uint32_t> srcPixels = TalvoTest::NoisePixels(sw, sh, static_cast<uint32_t>(round));
         for (size_t i = 0; i < srcPixels.size();) {
-            const bool clear = pick(0, 1) != 0;
+            const bool clear = round % 4 != 0 && pick(0, 1) != 0;
             for (size_t end = std::min(srcPixels.size(), i + static_cast<size_t>(pick(1, 20))); i < end; ++i)
                 srcPixels[i] = clear ? srcPixels[i] & 0x00FFFFFFu : srcPixels[i] | 0xFF000000u;
         }
         auto source = Image(srcPixels, sw, sh);
-        const int dw = pick(sw, 100), dh = pick(sh, 16);
-        const std::vector<uint32_t> destPixels = OpaqueNoise(dw, dh, static_cast<uint32_t>(round + 5));
-        const int w = pick(1, sw), h = pick(1, sh);
-        const TRect<int> part(pick(0, sw - w), pick(0, sh - h), w, h);
-        const int x = pick(0, dw - w), y = pick(0, dh - h);
-        const auto draw = [&](Talvo::DDImage& dest) { dest.NormalBlt(source.get(), x, y, part, Color::White); };
-        EXPECT_EQ(Drawn(destPixels, dw, dh, true, draw), Drawn(destPixels, dw, dh, false, draw)) << "round " << round;
+        EXPECT_TRUE(WhiteBltMatches(rng, *source, round)) << "round " << round;
+    }
+}
+
+// Sources of clear, opaque and translucent runs of 1 to 40 pixels (their
+// own words, or palettised), drawn white in part and anywhere.
+TEST_P(FastSurfaceBlitTest, AlphaBlendedCopiesMatchTheReference)
+{
+    std::mt19937 rng(57);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 120; ++round) {
+        const int sw = pick(1, 90), sh = pick(1, 12);
+        const bool palette = round % 2 == 0;
+        std::vector<uint32_t> srcPixels(static_cast<size_t>(sw) * sh);
+        for (size_t i = 0; i < srcPixels.size();) {
+            const int kind = pick(0, 2);
+            for (size_t end = std::min(srcPixels.size(), i + static_cast<size_t>(pick(1, 40))); i < end; ++i) {
+                const uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<uint32_t>(pick(1, 254));
+                const uint32_t c = static_cast<uint32_t>(palette ? pick(0, 7) * 0x1F2F3F : pick(0, 0xFFFFFF));
+                srcPixels[i] = ((palette ? a & 0xE0 : a) << 24) | c;
+                if (kind == 1)
+                    srcPixels[i] |= 0xFF000000u;
+            }
+        }
+        auto source = Image(srcPixels, sw, sh);
+        if (palette) {
+            EXPECT_TRUE(source->Palletize());
+        }
+        EXPECT_TRUE(WhiteBltMatches(rng, *source, round)) << "round " << round << " palette " << palette;
     }
 }
 

@@ -428,6 +428,24 @@ uint32_t RandomTexel(std::mt19937& rng)
     return (a << 24) | (rng() & 0xFFFFFF);
 }
 
+// A nearly transparent texture: whole groups of pixels see only texels
+// below the skip threshold, with a few just at and above it.
+uint32_t FaintTexel(std::mt19937& rng)
+{
+    static const uint32_t kAlphas[] = {7, 8, 9, 12, 15};
+    const uint32_t a = rng() % 10 != 0 ? 0 : kAlphas[rng() % std::size(kAlphas)];
+    return (a << 24) | (rng() & 0xFFFFFF);
+}
+
+// A nearly solid texture: whole groups drawn solid, with alphas just at
+// and below the solid threshold among them.
+uint32_t SolidTexel(std::mt19937& rng)
+{
+    static const uint32_t kAlphas[] = {238, 239, 240, 254};
+    const uint32_t a = rng() % 10 != 0 ? 255 : kAlphas[rng() % std::size(kAlphas)];
+    return (a << 24) | (rng() & 0xFFFFFF);
+}
+
 uint32_t RandomDestPixel(std::mt19937& rng, int mode)
 {
     const uint32_t c = rng() & 0xFFFFFF;
@@ -474,8 +492,10 @@ TEST_P(SWTriSpanTest, FastTexturedSpansGiveTheReferencePixels)
         const int tw = 1 + static_cast<int>(rng() % 19);
         const int th = 1 + static_cast<int>(rng() % 19);
         std::vector<uint32_t> texels(static_cast<size_t>(tw) * th);
+        // A quarter of the textures nearly clear, a quarter nearly solid.
+        const int kind = static_cast<int>(rng() % 4);
         for (uint32_t& t : texels)
-            t = RandomTexel(rng);
+            t = kind == 0 ? FaintTexel(rng) : kind == 1 ? SolidTexel(rng) : RandomTexel(rng);
         const SWTextureInfo tex = TextureOf(texels, tw, th);
         SWDiffuse global = RandomGlobal(rng);
 
@@ -512,7 +532,7 @@ TEST_P(SWTriSpanTest, FastTexturedSpansGiveTheReferencePixels)
         }
         for (size_t i = 0; i < dest.size(); ++i) {
             if (drawn[0][i] != drawn[1][i]) {
-                ADD_FAILURE() << "round " << round << " format " << std::hex << format << std::dec << " talpha "
+                ADD_FAILURE() << "round " << round << " format " << std::hex << format << std::dec << " texture kind " << kind << " talpha "
                               << talpha << " glob " << glob << " blend " << blend << " standard " << standard
                               << " pixel " << i << " under " << std::hex << dest[i]
                               << ": reference " << drawn[0][i] << ", fast " << drawn[1][i];

@@ -249,6 +249,16 @@ void BoardPlayer::DecideBonus(int* targetX, bool* press)
 
 void BoardPlayer::Step()
 {
+    Act();
+    mManager->UpdateFrame();
+    mManager->UpdateFrameF(1.0f);
+    if (mGraphics != nullptr && mBoard != nullptr && mBoard->mLevelEnd && mManager->HasWidget(mBoard))
+        mBoard->Draw(mGraphics);
+    ++mTicks;
+}
+
+void BoardPlayer::Act()
+{
     Talvo::CManager* m = mBoard != nullptr ? mBoard->GetLevelManager() : nullptr;
     const bool playing = m != nullptr && !mBoard->mLevelEnd && !mBoard->mPaused && m->mIntroCountdown <= 0 &&
                          !m->mIntroRunning && mBoard->mWidgets.empty();
@@ -284,11 +294,6 @@ void BoardPlayer::Step()
             mBoard->MouseUp(targetX, 300, -1);
         mRightDown = speedUp;
     }
-    mManager->UpdateFrame();
-    mManager->UpdateFrameF(1.0f);
-    if (mGraphics != nullptr && mBoard != nullptr && mBoard->mLevelEnd && mManager->HasWidget(mBoard))
-        mBoard->Draw(mGraphics);
-    ++mTicks;
 }
 
 bool BoardPlayer::PlayUntil(const std::function<bool()>& done, int maxTicks)

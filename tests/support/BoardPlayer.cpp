@@ -276,8 +276,11 @@ void BoardPlayer::Act()
     }
     if (mBoard != nullptr)
         MoveTo(targetX);
-    // A press waits for the next tick, so the button goes up one tick later.
-    if (mLeftDown && (!press || (m != nullptr && m->mBallOnMachine != nullptr && !mBoard->mLeftClick))) {
+    // A press waits for the next tick, so the button goes up one tick later;
+    // it goes up once the field has used it, also where the shot was spent
+    // at once (a lightning strike) and nothing is left on the launcher:
+    // a press kept down would never count again.
+    if (mLeftDown && (!press || (m != nullptr && !mBoard->mLeftClick))) {
         mBoard->MouseUp(targetX, 300, 1);
         mLeftDown = false;
     } else if (press && !mLeftDown) {

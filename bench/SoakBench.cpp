@@ -248,18 +248,7 @@ void BM_Soak(benchmark::State& state)
             return;
         }
         // A new player in Classic, past the help boxes.
-        if (app->m_ProfileManager.GetNrOfProfiles() == 0)
-            app->m_ProfileManager.AddProfile("Soak");
-        Talvo::CUserProfile& player = app->m_UserProfile;
-        player = app->m_ProfileManager.m_Profiles.front();
-        player.m_IsCurrent = 1;
-        player.SetGameMode(0);
-        player.m_ClassicLevel = 0;
-        player.m_ShowHowToPlay = player.m_ShowBonusRoundHelp = player.m_ShowStrategyHelp = 0;
-        player.m_ShowAfterBonusHint = 0;
-        app->m_ProfileManager.UpdateProfile(player, true, false);
-        app->mWindow->Show();
-        app->mRunning = true;
+        app->StartClassicPlayer("Soak", 0);
         srand(20261227);
 
         TalvoTest::BoardPlayer hand(app->mWidgetManager, &host.mEvents);

@@ -119,11 +119,5 @@ REST_ROWS(Screen::kMainMenu, "main_menu");
 
 int main(int argc, char** argv)
 {
-    const std::string home = UsePrivateHome("restbench");
-    if (home.empty())
-        return 1;
-    Talvo::SetResourceFolder(std::string(KRAVELLA_DATA_DIR) + "/");
-    const bool ran = RunBenchmarks(argc, argv);
-    LeavePrivateHome(home);
-    return ran ? 0 : 1;
+    return RunOverGameData("restbench", KRAVELLA_DATA_DIR, argc, argv);
 }

@@ -313,11 +313,5 @@ BENCHMARK(BM_Soak<true>)->Name("Soak/classic_10min/3D_llvmpipe")->Unit(benchmark
 
 int main(int argc, char** argv)
 {
-    const std::string home = UsePrivateHome("soakbench");
-    if (home.empty())
-        return 1;
-    Talvo::SetResourceFolder(std::string(KRAVELLA_DATA_DIR) + "/");
-    const bool ran = RunBenchmarks(argc, argv);
-    LeavePrivateHome(home);
-    return ran ? 0 : 1;
+    return RunOverGameData("soakbench", KRAVELLA_DATA_DIR, argc, argv);
 }

@@ -7,6 +7,7 @@
 #include "game/screens/CommScreen.h"
 #include "game/screens/Przesuwacz.h"
 #include "game/screens/Zwieracz.h"
+#include "talvoappframework/platform/HostWindow.h"
 #include "talvoappframework/resources/ResourceManager.h"
 #include "talvoappframework/sound/DSoundManager.h"
 #include "talvoappframework/sound/MACDIRECTSOUND.h"
@@ -62,6 +63,26 @@ public:
             ProcessSafeDeleteList();
         }
         return "";
+    }
+
+    /// The stored player `name` (made when there is none) in Classic at
+    /// level index `level`, past the help boxes; the window shown and the
+    /// application running, as after the start-up screens.
+    void StartClassicPlayer(const char* name, int level)
+    {
+        if (m_ProfileManager.GetNrOfProfiles() == 0)
+            m_ProfileManager.AddProfile(name);
+        Talvo::CUserProfile& player = m_UserProfile;
+        player = m_ProfileManager.m_Profiles.front();
+        player.m_IsCurrent = 1;
+        player.SetGameMode(0);
+        player.m_ClassicLevel = level;
+        player.m_LevelsAvailable = level + 1;
+        player.m_ShowHowToPlay = player.m_ShowBonusRoundHelp = player.m_ShowStrategyHelp = 0;
+        player.m_ShowAfterBonusHint = 0;
+        m_ProfileManager.UpdateProfile(player, true, false);
+        mWindow->Show();
+        mRunning = true;
     }
 
 private:

@@ -94,3 +94,16 @@ inline void LeavePrivateHome(const std::string& home)
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
 }
+
+/// The main function of a benchmark of the game's data: a private home, the
+/// data folder as the resource folder, the rows the command line picks.
+inline int RunOverGameData(const char* name, const std::string& dataFolder, int argc, char** argv)
+{
+    const std::string home = UsePrivateHome(name);
+    if (home.empty())
+        return 1;
+    Talvo::SetResourceFolder(dataFolder + "/");
+    const bool ran = RunBenchmarks(argc, argv);
+    LeavePrivateHome(home);
+    return ran ? 0 : 1;
+}

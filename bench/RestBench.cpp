@@ -81,19 +81,7 @@ void BM_Rest(benchmark::State& state)
             return;
         }
         // A player with a game of Classic under way, past the help screens.
-        if (app->m_ProfileManager.GetNrOfProfiles() == 0)
-            app->m_ProfileManager.AddProfile("Bench");
-        Talvo::CUserProfile& player = app->m_UserProfile;
-        player = app->m_ProfileManager.m_Profiles.front();
-        player.m_IsCurrent = 1;
-        player.SetGameMode(0);
-        player.m_ClassicLevel = 7;
-        player.m_LevelsAvailable = 8;
-        player.m_ShowHowToPlay = player.m_ShowBonusRoundHelp = player.m_ShowStrategyHelp = 0;
-        player.m_ShowAfterBonusHint = 0;
-        app->m_ProfileManager.UpdateProfile(player, true, false);
-        app->mWindow->Show();
-        app->mRunning = true;
+        app->StartClassicPlayer("Bench", 7);
         app->AddScreen(MakeScreen(Shown));
         RunFor(*app, kSettleMs);
         state.ResumeTiming();
@@ -131,11 +119,5 @@ REST_ROWS(Screen::kMainMenu, "main_menu");
 
 int main(int argc, char** argv)
 {
-    const std::string home = UsePrivateHome("restbench");
-    if (home.empty())
-        return 1;
-    Talvo::SetResourceFolder(std::string(KRAVELLA_DATA_DIR) + "/");
-    const bool ran = RunBenchmarks(argc, argv);
-    LeavePrivateHome(home);
-    return ran ? 0 : 1;
+    return RunOverGameData("restbench", KRAVELLA_DATA_DIR, argc, argv);
 }

@@ -249,6 +249,16 @@ void BoardPlayer::DecideBonus(int* targetX, bool* press)
 
 void BoardPlayer::Step()
 {
+    Act();
+    mManager->UpdateFrame();
+    mManager->UpdateFrameF(1.0f);
+    if (mGraphics != nullptr && mBoard != nullptr && mBoard->mLevelEnd && mManager->HasWidget(mBoard))
+        mBoard->Draw(mGraphics);
+    ++mTicks;
+}
+
+void BoardPlayer::Act()
+{
     Talvo::CManager* m = mBoard != nullptr ? mBoard->GetLevelManager() : nullptr;
     const bool playing = m != nullptr && !mBoard->mLevelEnd && !mBoard->mPaused && m->mIntroCountdown <= 0 &&
                          !m->mIntroRunning && mBoard->mWidgets.empty();
@@ -266,8 +276,11 @@ void BoardPlayer::Step()
     }
     if (mBoard != nullptr)
         MoveTo(targetX);
-    // A press waits for the next tick, so the button goes up one tick later.
-    if (mLeftDown && (!press || (m != nullptr && m->mBallOnMachine != nullptr && !mBoard->mLeftClick))) {
+    // A press waits for the next tick, so the button goes up one tick later;
+    // it goes up once the field has used it, also where the shot was spent
+    // at once (a lightning strike) and nothing is left on the launcher:
+    // a press kept down would never count again.
+    if (mLeftDown && (!press || (m != nullptr && !mBoard->mLeftClick))) {
         mBoard->MouseUp(targetX, 300, 1);
         mLeftDown = false;
     } else if (press && !mLeftDown) {
@@ -284,11 +297,6 @@ void BoardPlayer::Step()
             mBoard->MouseUp(targetX, 300, -1);
         mRightDown = speedUp;
     }
-    mManager->UpdateFrame();
-    mManager->UpdateFrameF(1.0f);
-    if (mGraphics != nullptr && mBoard != nullptr && mBoard->mLevelEnd && mManager->HasWidget(mBoard))
-        mBoard->Draw(mGraphics);
-    ++mTicks;
 }
 
 bool BoardPlayer::PlayUntil(const std::function<bool()>& done, int maxTicks)

@@ -38,6 +38,8 @@ public:
     void SetBoard(Talvo::Board* board) { mBoard = board; }
     /// One decision, then one logic tick and one frame of the manager.
     void Step();
+    /// The decision and its input alone, for a main loop that ticks itself.
+    void Act();
     /// Steps until `done` holds or `maxTicks` ran out; true when it held.
     bool PlayUntil(const std::function<bool()>& done, int maxTicks);
 

@@ -196,16 +196,11 @@ namespace Wide512 {
 using V = V512;
 #include "talvoappframework/graphics/SWTriSpansBody.h"
 
-// As the 256-bit nearest fetch, sixteen texels a gather.
-struct NearestVectorFetch {
-    static constexpr bool kFiltered = false;
-
-    static bool Fits(uint32_t, uint32_t, int32_t, int32_t, int count) { return count >= kShortestNearestRun; }
-
-    NearestVectorFetch(const SWTextureInfo& tex, uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
-        : mBits(tex.mTexBits),
-          mWidth(_mm512_set1_epi32(tex.mTexWidth)),
-          mLast(_mm512_set1_epi32(tex.mTexSize - 1)),
+// The nearest texel index of sixteen pixels at once, modulo 2^32, a group
+// after another.
+struct NearestIndices {
+    NearestIndices(const SWTextureInfo& tex, uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
+        : mWidth(_mm512_set1_epi32(tex.mTexWidth)),
           mStepU(_mm512_set1_epi32(static_cast<int>(du * 16))),
           mStepV(_mm512_set1_epi32(static_cast<int>(dv * 16)))
     {
@@ -216,19 +211,40 @@ struct NearestVectorFetch {
                               _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(dv))));
     }
 
-    void Next(__m512i& texels, __m512i& missing)
+    __m512i Next()
     {
         const __m512i index =
             _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srli_epi32(mV, 16), mWidth), _mm512_srli_epi32(mU, 16));
+        mU = _mm512_add_epi32(mU, mStepU);
+        mV = _mm512_add_epi32(mV, mStepV);
+        return index;
+    }
+
+    __m512i mWidth, mStepU, mStepV, mU, mV;
+};
+
+// As the 256-bit nearest fetch, sixteen texels a gather.
+struct NearestVectorFetch {
+    static constexpr bool kFiltered = false;
+
+    static bool Fits(uint32_t, uint32_t, int32_t, int32_t, int count) { return count >= kShortestNearestRun; }
+
+    NearestVectorFetch(const SWTextureInfo& tex, uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
+        : mBits(tex.mTexBits), mLast(_mm512_set1_epi32(tex.mTexSize - 1)), mIndices(tex, u, v, du, dv)
+    {
+    }
+
+    void Next(__m512i& texels, __m512i& missing)
+    {
+        const __m512i index = mIndices.Next();
         const __mmask16 inside = _mm512_cmple_epu32_mask(index, mLast);
         texels = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), inside, index, mBits, 4);
         missing = _mm512_movm_epi32(static_cast<__mmask16>(~inside));
-        mU = _mm512_add_epi32(mU, mStepU);
-        mV = _mm512_add_epi32(mV, mStepV);
     }
 
     const uint32_t* mBits;
-    __m512i         mWidth, mLast, mStepU, mStepV, mU, mV;
+    __m512i         mLast;
+    NearestIndices  mIndices;
 };
 
 // The nearest fetch for a texture of exactly 16 × kRegisters texels (the
@@ -244,22 +260,13 @@ struct NearestTableFetch {
     static bool Fits(uint32_t, uint32_t, int32_t, int32_t, int count) { return count >= kShortestNearestRun; }
 
     NearestTableFetch(const SWTextureInfo& tex, uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
-        : mBits(tex.mTexBits),
-          mWidth(_mm512_set1_epi32(tex.mTexWidth)),
-          mStepU(_mm512_set1_epi32(static_cast<int>(du * 16))),
-          mStepV(_mm512_set1_epi32(static_cast<int>(dv * 16)))
+        : mBits(tex.mTexBits), mIndices(tex, u, v, du, dv)
     {
-        const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        mU = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(u)),
-                              _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(du))));
-        mV = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(v)),
-                              _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(dv))));
     }
 
     void Next(__m512i& texels, __m512i& missing)
     {
-        const __m512i index =
-            _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srli_epi32(mV, 16), mWidth), _mm512_srli_epi32(mU, 16));
+        const __m512i index = mIndices.Next();
         const __mmask16 inside = _mm512_cmplt_epu32_mask(index, _mm512_set1_epi32(kTexels));
         // Bits 0..4 pick a word of 32 from each pair of registers, the
         // bits above them the pair.
@@ -274,12 +281,10 @@ struct NearestTableFetch {
         }
         texels = _mm512_maskz_mov_epi32(inside, picked[0]);
         missing = _mm512_movm_epi32(static_cast<__mmask16>(~inside));
-        mU = _mm512_add_epi32(mU, mStepU);
-        mV = _mm512_add_epi32(mV, mStepV);
     }
 
     const uint32_t* mBits;
-    __m512i         mWidth, mStepU, mStepV, mU, mV;
+    NearestIndices  mIndices;
 };
 } // namespace Wide512
 

@@ -2,7 +2,9 @@
 // particles use them: 600 turned and scaled quads of a soft round sprite,
 // tinted and translucent, onto a surface whose alpha is ignored (0x888)
 // and onto one with alpha. One row per vector set the build contains, the
-// spans limited to it (Scalar draws one pixel at a time).
+// spans limited to it (Scalar draws one pixel at a time). Then the same
+// quads with nearest texels, tinted, onto the surface whose alpha is
+// ignored, as the detonation's rocks (16x16) and larger sprites (64x64).
 #include "bench/BenchSupport.h"
 #include "talvoappframework/core/Color.h"
 #include "talvoappframework/core/TriVertex.h"
@@ -90,6 +92,38 @@ void FilteredQuads(benchmark::State& state, Talvo::PixelRows::VectorSet set, boo
     LimitVectorSet(VectorSet::Avx512);
 }
 
+// The nearest spans' texture, by its side.
+const std::vector<uint32_t>& SquareSprite(int side)
+{
+    static const std::vector<uint32_t> small = TalvoTest::SpritePixels(16, 16, 5);
+    static const std::vector<uint32_t> large = TalvoTest::SpritePixels(64, 64, 5);
+    return side == 16 ? small : large;
+}
+
+void NearestQuads(benchmark::State& state, Talvo::PixelRows::VectorSet set, int side)
+{
+    using namespace Talvo::PixelRows;
+    if (!IsBuilt(set) || !CanRun(set)) {
+        state.SkipWithError("this build or processor lacks the set");
+        return;
+    }
+    LimitVectorSet(set);
+    Scene& s = GetScene();
+    MemoryImage sprite;
+    TalvoTest::SetPixels(sprite, SquareSprite(side), side, side);
+    MemoryImage dest;
+    TalvoTest::SetPixels(dest, s.mDest, kWidth, kHeight);
+    dest.SetImageMode(false, false);
+    const auto* tris = reinterpret_cast<const TriVertex(*)[3]>(s.mQuads.data());
+    const int count = 2 * static_cast<int>(s.mQuads.size());
+    for (auto _ : state) {
+        dest.BltTrianglesTex(&sprite, tris, count, TRect<int>(0, 0, kWidth, kHeight), kParticleColor, 0, 0, 0, false);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    LimitVectorSet(VectorSet::Avx512);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,6 +136,15 @@ int main(int argc, char** argv)
                                      Talvo::PixelRows::GetVectorSetName(set);
             benchmark::RegisterBenchmark(name.c_str(), [set, ignoredAlpha](benchmark::State& st) {
                 FilteredQuads(st, set, ignoredAlpha);
+            })->Unit(benchmark::kMicrosecond);
+        }
+    }
+    for (const Talvo::PixelRows::VectorSet set : Talvo::PixelRows::kVectorSets) {
+        for (const int side : {16, 64}) {
+            const std::string name = "NearestParticles/" + std::to_string(side) + "x" + std::to_string(side) + "/" +
+                                     Talvo::PixelRows::GetVectorSetName(set);
+            benchmark::RegisterBenchmark(name.c_str(), [set, side](benchmark::State& st) {
+                NearestQuads(st, set, side);
             })->Unit(benchmark::kMicrosecond);
         }
     }

@@ -66,32 +66,6 @@ Scene& GetScene()
     return scene;
 }
 
-void FilteredQuads(benchmark::State& state, Talvo::PixelRows::VectorSet set, bool ignoredAlpha)
-{
-    using namespace Talvo::PixelRows;
-    if (!IsBuilt(set) || !CanRun(set)) {
-        state.SkipWithError("this build or processor lacks the set");
-        return;
-    }
-    LimitVectorSet(set);
-    Scene& s = GetScene();
-    MemoryImage sprite;
-    TalvoTest::SetPixels(sprite, s.mSprite, kSprite, kSprite);
-    MemoryImage dest;
-    TalvoTest::SetPixels(dest, s.mDest, kWidth, kHeight);
-    if (ignoredAlpha)
-        dest.SetImageMode(false, false);
-    static_assert(sizeof(QuadTriangles) == 2 * sizeof(TriVertex[3]));
-    const auto* tris = reinterpret_cast<const TriVertex(*)[3]>(s.mQuads.data());
-    const int count = 2 * static_cast<int>(s.mQuads.size());
-    for (auto _ : state) {
-        dest.BltTrianglesTex(&sprite, tris, count, TRect<int>(0, 0, kWidth, kHeight), kParticleColor, 0, 0, 0, true);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * count);
-    LimitVectorSet(VectorSet::Avx512);
-}
-
 // The nearest spans' texture, by its side.
 const std::vector<uint32_t>& SquareSprite(int side)
 {
@@ -100,7 +74,10 @@ const std::vector<uint32_t>& SquareSprite(int side)
     return side == 16 ? small : large;
 }
 
-void NearestQuads(benchmark::State& state, Talvo::PixelRows::VectorSet set, int side)
+// The scene's quads with a square sprite of the given side, filtered or
+// nearest, the spans limited to set.
+void Quads(benchmark::State& state, Talvo::PixelRows::VectorSet set, const std::vector<uint32_t>& pixels, int side,
+           bool ignoredAlpha, bool filtered)
 {
     using namespace Talvo::PixelRows;
     if (!IsBuilt(set) || !CanRun(set)) {
@@ -110,14 +87,17 @@ void NearestQuads(benchmark::State& state, Talvo::PixelRows::VectorSet set, int 
     LimitVectorSet(set);
     Scene& s = GetScene();
     MemoryImage sprite;
-    TalvoTest::SetPixels(sprite, SquareSprite(side), side, side);
+    TalvoTest::SetPixels(sprite, pixels, side, side);
     MemoryImage dest;
     TalvoTest::SetPixels(dest, s.mDest, kWidth, kHeight);
-    dest.SetImageMode(false, false);
+    if (ignoredAlpha)
+        dest.SetImageMode(false, false);
+    static_assert(sizeof(QuadTriangles) == 2 * sizeof(TriVertex[3]));
     const auto* tris = reinterpret_cast<const TriVertex(*)[3]>(s.mQuads.data());
     const int count = 2 * static_cast<int>(s.mQuads.size());
     for (auto _ : state) {
-        dest.BltTrianglesTex(&sprite, tris, count, TRect<int>(0, 0, kWidth, kHeight), kParticleColor, 0, 0, 0, false);
+        dest.BltTrianglesTex(&sprite, tris, count, TRect<int>(0, 0, kWidth, kHeight), kParticleColor, 0, 0, 0,
+                             filtered);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * count);
@@ -135,7 +115,7 @@ int main(int argc, char** argv)
             const std::string name = std::string("FilteredParticles/") + (ignoredAlpha ? "0888/" : "8888/") +
                                      Talvo::PixelRows::GetVectorSetName(set);
             benchmark::RegisterBenchmark(name.c_str(), [set, ignoredAlpha](benchmark::State& st) {
-                FilteredQuads(st, set, ignoredAlpha);
+                Quads(st, set, GetScene().mSprite, kSprite, ignoredAlpha, true);
             })->Unit(benchmark::kMicrosecond);
         }
     }
@@ -144,7 +124,7 @@ int main(int argc, char** argv)
             const std::string name = "NearestParticles/" + std::to_string(side) + "x" + std::to_string(side) + "/" +
                                      Talvo::PixelRows::GetVectorSetName(set);
             benchmark::RegisterBenchmark(name.c_str(), [set, side](benchmark::State& st) {
-                NearestQuads(st, set, side);
+                Quads(st, set, SquareSprite(side), side, true, false);
             })->Unit(benchmark::kMicrosecond);
         }
     }

@@ -2,7 +2,9 @@
 // particles use them: 600 turned and scaled quads of a soft round sprite,
 // tinted and translucent, onto a surface whose alpha is ignored (0x888)
 // and onto one with alpha. One row per vector set the build contains, the
-// spans limited to it (Scalar draws one pixel at a time).
+// spans limited to it (Scalar draws one pixel at a time). Then the same
+// quads with nearest texels, tinted, onto the surface whose alpha is
+// ignored, as the detonation's rocks (16x16) and larger sprites (64x64).
 #include "bench/BenchSupport.h"
 #include "talvoappframework/core/Color.h"
 #include "talvoappframework/core/TriVertex.h"
@@ -64,7 +66,18 @@ Scene& GetScene()
     return scene;
 }
 
-void FilteredQuads(benchmark::State& state, Talvo::PixelRows::VectorSet set, bool ignoredAlpha)
+// The nearest spans' texture, by its side.
+const std::vector<uint32_t>& SquareSprite(int side)
+{
+    static const std::vector<uint32_t> small = TalvoTest::SpritePixels(16, 16, 5);
+    static const std::vector<uint32_t> large = TalvoTest::SpritePixels(64, 64, 5);
+    return side == 16 ? small : large;
+}
+
+// The scene's quads with a square sprite of the given side, filtered or
+// nearest, the spans limited to set.
+void Quads(benchmark::State& state, Talvo::PixelRows::VectorSet set, const std::vector<uint32_t>& pixels, int side,
+           bool ignoredAlpha, bool filtered)
 {
     using namespace Talvo::PixelRows;
     if (!IsBuilt(set) || !CanRun(set)) {
@@ -74,7 +87,7 @@ void FilteredQuads(benchmark::State& state, Talvo::PixelRows::VectorSet set, boo
     LimitVectorSet(set);
     Scene& s = GetScene();
     MemoryImage sprite;
-    TalvoTest::SetPixels(sprite, s.mSprite, kSprite, kSprite);
+    TalvoTest::SetPixels(sprite, pixels, side, side);
     MemoryImage dest;
     TalvoTest::SetPixels(dest, s.mDest, kWidth, kHeight);
     if (ignoredAlpha)
@@ -83,7 +96,8 @@ void FilteredQuads(benchmark::State& state, Talvo::PixelRows::VectorSet set, boo
     const auto* tris = reinterpret_cast<const TriVertex(*)[3]>(s.mQuads.data());
     const int count = 2 * static_cast<int>(s.mQuads.size());
     for (auto _ : state) {
-        dest.BltTrianglesTex(&sprite, tris, count, TRect<int>(0, 0, kWidth, kHeight), kParticleColor, 0, 0, 0, true);
+        dest.BltTrianglesTex(&sprite, tris, count, TRect<int>(0, 0, kWidth, kHeight), kParticleColor, 0, 0, 0,
+                             filtered);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * count);
@@ -101,7 +115,16 @@ int main(int argc, char** argv)
             const std::string name = std::string("FilteredParticles/") + (ignoredAlpha ? "0888/" : "8888/") +
                                      Talvo::PixelRows::GetVectorSetName(set);
             benchmark::RegisterBenchmark(name.c_str(), [set, ignoredAlpha](benchmark::State& st) {
-                FilteredQuads(st, set, ignoredAlpha);
+                Quads(st, set, GetScene().mSprite, kSprite, ignoredAlpha, true);
+            })->Unit(benchmark::kMicrosecond);
+        }
+    }
+    for (const Talvo::PixelRows::VectorSet set : Talvo::PixelRows::kVectorSets) {
+        for (const int side : {16, 64}) {
+            const std::string name = "NearestParticles/" + std::to_string(side) + "x" + std::to_string(side) + "/" +
+                                     Talvo::PixelRows::GetVectorSetName(set);
+            benchmark::RegisterBenchmark(name.c_str(), [set, side](benchmark::State& st) {
+                Quads(st, set, SquareSprite(side), side, true, false);
             })->Unit(benchmark::kMicrosecond);
         }
     }

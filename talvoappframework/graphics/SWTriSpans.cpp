@@ -196,16 +196,11 @@ namespace Wide512 {
 using V = V512;
 #include "talvoappframework/graphics/SWTriSpansBody.h"
 
-// As the 256-bit nearest fetch, sixteen texels a gather.
-struct NearestVectorFetch {
-    static constexpr bool kFiltered = false;
-
-    static bool Fits(uint32_t, uint32_t, int32_t, int32_t, int count) { return count >= kShortestNearestRun; }
-
-    NearestVectorFetch(const SWTextureInfo& tex, uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
-        : mBits(tex.mTexBits),
-          mWidth(_mm512_set1_epi32(tex.mTexWidth)),
-          mLast(_mm512_set1_epi32(tex.mTexSize - 1)),
+// The nearest texel index of sixteen pixels at once, modulo 2^32, a group
+// after another.
+struct NearestIndices {
+    NearestIndices(const SWTextureInfo& tex, uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
+        : mWidth(_mm512_set1_epi32(tex.mTexWidth)),
           mStepU(_mm512_set1_epi32(static_cast<int>(du * 16))),
           mStepV(_mm512_set1_epi32(static_cast<int>(dv * 16)))
     {
@@ -216,19 +211,80 @@ struct NearestVectorFetch {
                               _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(dv))));
     }
 
-    void Next(__m512i& texels, __m512i& missing)
+    __m512i Next()
     {
         const __m512i index =
             _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srli_epi32(mV, 16), mWidth), _mm512_srli_epi32(mU, 16));
+        mU = _mm512_add_epi32(mU, mStepU);
+        mV = _mm512_add_epi32(mV, mStepV);
+        return index;
+    }
+
+    __m512i mWidth, mStepU, mStepV, mU, mV;
+};
+
+// As the 256-bit nearest fetch, sixteen texels a gather.
+struct NearestVectorFetch {
+    static constexpr bool kFiltered = false;
+
+    static bool Fits(uint32_t, uint32_t, int32_t, int32_t, int count) { return count >= kShortestNearestRun; }
+
+    NearestVectorFetch(const SWTextureInfo& tex, uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
+        : mBits(tex.mTexBits), mLast(_mm512_set1_epi32(tex.mTexSize - 1)), mIndices(tex, u, v, du, dv)
+    {
+    }
+
+    void Next(__m512i& texels, __m512i& missing)
+    {
+        const __m512i index = mIndices.Next();
         const __mmask16 inside = _mm512_cmple_epu32_mask(index, mLast);
         texels = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), inside, index, mBits, 4);
         missing = _mm512_movm_epi32(static_cast<__mmask16>(~inside));
-        mU = _mm512_add_epi32(mU, mStepU);
-        mV = _mm512_add_epi32(mV, mStepV);
     }
 
     const uint32_t* mBits;
-    __m512i         mWidth, mLast, mStepU, mStepV, mU, mV;
+    __m512i         mLast;
+    NearestIndices  mIndices;
+};
+
+// The nearest fetch for a texture of exactly 16 × kRegisters texels (the
+// particles' 16x16 rocks fill sixteen registers): each group's texels are
+// picked from the texture by permutes, which cost this processor less than
+// a gather of sixteen, and need no set-up per span.
+template <int kRegisters>
+struct NearestTableFetch {
+    static_assert(kRegisters >= 2 && kRegisters <= 16 && (kRegisters & (kRegisters - 1)) == 0);
+    static constexpr bool kFiltered = false;
+    static constexpr int kTexels = 16 * kRegisters;
+
+    static bool Fits(uint32_t, uint32_t, int32_t, int32_t, int count) { return count >= kShortestNearestRun; }
+
+    NearestTableFetch(const SWTextureInfo& tex, uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
+        : mBits(tex.mTexBits), mIndices(tex, u, v, du, dv)
+    {
+    }
+
+    void Next(__m512i& texels, __m512i& missing)
+    {
+        const __m512i index = mIndices.Next();
+        const __mmask16 inside = _mm512_cmplt_epu32_mask(index, _mm512_set1_epi32(kTexels));
+        // Bits 0..4 pick a word of 32 from each pair of registers, the
+        // bits above them the pair.
+        __m512i picked[kRegisters / 2];
+        for (int k = 0; k < kRegisters / 2; ++k)
+            picked[k] = _mm512_permutex2var_epi32(_mm512_loadu_si512(mBits + 32 * k), index,
+                                                  _mm512_loadu_si512(mBits + 32 * k + 16));
+        for (int bit = 5, n = kRegisters / 2; n > 1; ++bit, n /= 2) {
+            const __mmask16 upper = _mm512_test_epi32_mask(index, _mm512_set1_epi32(1 << bit));
+            for (int k = 0; k < n / 2; ++k)
+                picked[k] = _mm512_mask_blend_epi32(upper, picked[2 * k], picked[2 * k + 1]);
+        }
+        texels = _mm512_maskz_mov_epi32(inside, picked[0]);
+        missing = _mm512_movm_epi32(static_cast<__mmask16>(~inside));
+    }
+
+    const uint32_t* mBits;
+    NearestIndices  mIndices;
 };
 } // namespace Wide512
 
@@ -269,8 +325,16 @@ SpanFn PickSpanOf(bool filtered, const SWTextureInfo& tex, const SWDiffuse* glob
     const bool tinted = glob != nullptr;
 #if defined(TALVO_SWTRI_SPANS_AVX512)
     if (!filtered && PixelRows::Uses(PixelRows::VectorSet::Avx512) &&
-        int64_t{tex.mTexWidth} * tex.mTexHeight <= INT32_MAX)
+        int64_t{tex.mTexWidth} * tex.mTexHeight <= INT32_MAX) {
+        switch (tex.mTexSize) {
+        case 32: return Wide512::PickSpan<Wide512::NearestTableFetch<2>>(talpha, tinted, x888);
+        case 64: return Wide512::PickSpan<Wide512::NearestTableFetch<4>>(talpha, tinted, x888);
+        case 128: return Wide512::PickSpan<Wide512::NearestTableFetch<8>>(talpha, tinted, x888);
+        case 256: return Wide512::PickSpan<Wide512::NearestTableFetch<16>>(talpha, tinted, x888);
+        default: break;
+        }
         return Wide512::PickSpan<Wide512::NearestVectorFetch>(talpha, tinted, x888);
+    }
 #endif
 #if defined(TALVO_SWTRI_SPANS_AVX2)
     // The gathers index texels by int.

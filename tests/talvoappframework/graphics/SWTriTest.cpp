@@ -545,37 +545,51 @@ TEST_P(SWTriSpanTest, FastTexturedSpansGiveTheReferencePixels)
 // Every span length from one pixel to past two 16-pixel groups, through a
 // turned texture (both steps non-zero, as the particles' quads have them):
 // the shortest spans left to the one-pixel loop, full groups and every
-// partial group of each width.
+// partial group of each width. Textures of 32 to 256 texels are read
+// through permutes, others through gathers; the turn runs each span past
+// the texture's end.
 TEST_P(SWTriSpanTest, NearestSpansOfEveryLengthGiveTheReferencePixels)
 {
     constexpr int kWidth = 40;
+    struct Size {
+        int w, h;
+    };
+    static const Size kSizes[] = {{17, 13}, {16, 16}, {8, 16}, {16, 4}, {4, 8}, {15, 17}};
     std::mt19937 rng(7);
-    std::vector<uint32_t> texels(17 * 13);
-    for (uint32_t& t : texels)
-        t = RandomTexel(rng);
-    const SWTextureInfo tex = TextureOf(texels, 17, 13);
     const SWDiffuse tint{200, 90, 255, 140};
-    for (int format : {0x8888, 0x888}) {
-        for (int length = 1; length < kWidth; ++length) {
-            std::vector<uint32_t> dest(kWidth * 2);
-            for (uint32_t& d : dest)
-                d = RandomDestPixel(rng, 1);
-            // Row 0 runs from x = 0 up to, not including, x = length.
-            SWVertex verts[3] = {Corner(0, 0, 1.3f, 0.2f), Corner(static_cast<float>(length), 0, 13.9f, 9.1f),
-                                 Corner(0, 2, 0.4f, 3.7f)};
-            std::vector<uint32_t> drawn[2] = {dest, dest};
-            for (int pass = 0; pass < 2; ++pass) {
-                const ReferenceLoops loops(pass == 0);
-                SWVertex copy[3] = {verts[0], verts[1], verts[2]};
-                SWDiffuse global = tint;
-                if (format == 0x888)
-                    DrawTriangle_0888_TEX1_TALPHA1_MOD0_GLOB1_BLEND0(copy, drawn[pass].data(), kWidth * 4, &tex,
-                                                                    global);
-                else
-                    DrawTriangle_8888_TEX1_TALPHA1_MOD0_GLOB1_BLEND0(copy, drawn[pass].data(), kWidth * 4, &tex,
-                                                                    global);
+    for (const Size size : kSizes) {
+        std::vector<uint32_t> texels(static_cast<size_t>(size.w) * size.h);
+        for (uint32_t& t : texels)
+            t = RandomTexel(rng);
+        const SWTextureInfo tex = TextureOf(texels, size.w, size.h);
+        // Along the first row u runs from 0.08 to 0.8 of the width and v
+        // from 0.02 to 1.2 of the height, past the last texel.
+        const float tw = static_cast<float>(size.w);
+        const float th = static_cast<float>(size.h);
+        for (int format : {0x8888, 0x888}) {
+            for (int length = 1; length < kWidth; ++length) {
+                std::vector<uint32_t> dest(kWidth * 2);
+                for (uint32_t& d : dest)
+                    d = RandomDestPixel(rng, 1);
+                // Row 0 runs from x = 0 up to, not including, x = length.
+                SWVertex verts[3] = {Corner(0, 0, 0.08f * tw, 0.02f * th),
+                                     Corner(static_cast<float>(length), 0, 0.8f * tw, 1.2f * th),
+                                     Corner(0, 2, 0.03f * tw, 0.3f * th)};
+                std::vector<uint32_t> drawn[2] = {dest, dest};
+                for (int pass = 0; pass < 2; ++pass) {
+                    const ReferenceLoops loops(pass == 0);
+                    SWVertex copy[3] = {verts[0], verts[1], verts[2]};
+                    SWDiffuse global = tint;
+                    if (format == 0x888)
+                        DrawTriangle_0888_TEX1_TALPHA1_MOD0_GLOB1_BLEND0(copy, drawn[pass].data(), kWidth * 4, &tex,
+                                                                        global);
+                    else
+                        DrawTriangle_8888_TEX1_TALPHA1_MOD0_GLOB1_BLEND0(copy, drawn[pass].data(), kWidth * 4, &tex,
+                                                                        global);
+                }
+                ASSERT_EQ(drawn[0], drawn[1]) << "texture " << size.w << "x" << size.h << " format " << std::hex
+                                              << format << std::dec << " length " << length;
             }
-            ASSERT_EQ(drawn[0], drawn[1]) << "format " << std::hex << format << std::dec << " length " << length;
         }
     }
 }

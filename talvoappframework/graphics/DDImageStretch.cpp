@@ -7,7 +7,12 @@
 #include "talvoappframework/display/DDInterface.h"
 #include "talvoappframework/graphics/PixelRows.h"
 #include "talvoappframework/graphics/SurfaceBlitHelpers.h"
+#include "talvoappframework/graphics/VectorSets.h"
 #include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
+
+#if defined(TALVO_X86_WIDE_LOOPS)
+#include <immintrin.h>
+#endif
 
 #include <array>
 #include <cstddef>
@@ -52,9 +57,16 @@ public:
     /// give here: the surfaces' own layout and plain saturation tables.
     bool AddsPacked() const
     {
-        return mMask[0] == 0x00FF0000u && mMask[1] == 0x0000FF00u && mMask[2] == 0x000000FFu && mShift[0] == 16 &&
-               mShift[1] == 8 && mShift[2] == 0 && PixelRows::IsAddClampTable(mSat[0]) &&
-               PixelRows::IsAddClampTable(mSat[1]) && PixelRows::IsAddClampTable(mSat[2]);
+        return PackedLayout() && mShift[0] == 16 && mShift[1] == 8 && mShift[2] == 0 &&
+               PixelRows::IsAddClampTable(mSat[0]) && PixelRows::IsAddClampTable(mSat[1]) &&
+               PixelRows::IsAddClampTable(mSat[2]);
+    }
+
+    /// The surfaces' own layout: blue, green and red a byte each from the
+    /// low end, so red and blue can be weighed in one word.
+    bool PackedLayout() const
+    {
+        return mMask[0] == 0x00FF0000u && mMask[1] == 0x0000FF00u && mMask[2] == 0x000000FFu;
     }
 
     PixelRows::AddFactors Factors() const { return {mFactor[0], mFactor[1], mFactor[2]}; }
@@ -127,15 +139,80 @@ struct StretchWalk {
     int       mSrcWidth;
 };
 
+#if defined(TALVO_X86_WIDE_LOOPS)
+#define TALVO_STRETCH_WIDE 1
+// The white blend of a stretched row read from one word per pixel, sixteen
+// pixels at a time, as Compositor::Write draws it on the surfaces' own
+// layout: a clear pixel keeps the destination, any other becomes
+// p + w * (256 - a) / 256 per channel. Pixel i samples (u + i * du) >> 16
+// of a row of rowWidth words and lands at d + i * Step. A group's samples
+// lie within 32 words when du is at most two words, so two loads (masked
+// to the row) and one permute fetch them where a gather is slower. Returns
+// how many pixels it drew, a multiple of sixteen.
+TALVO_TARGET_BEGIN_AVX512
+
+template <int Step>
+int WhiteStretchRow16(uint32_t* d, const uint32_t* row, int rowWidth, int32_t u, int32_t du, int n)
+{
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i reversed = _mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const __m512i rb = _mm512_set1_epi32(0x00FF00FF);
+    const __m512i g = _mm512_set1_epi32(0x0000FF00);
+    const __m512i k256 = _mm512_set1_epi32(256);
+    const __m512i steps = _mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) << 4));
+    __m512i us = _mm512_add_epi32(_mm512_set1_epi32(u), _mm512_mullo_epi32(lanes, _mm512_set1_epi32(du)));
+    const auto firstWords = [](int count) {
+        return count >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << count) - 1u);
+    };
+    int i = 0;
+    for (; i + 16 <= n; i += 16, us = _mm512_add_epi32(us, steps)) {
+        const int base = _mm_cvtsi128_si32(_mm512_castsi512_si128(us)) >> 16;
+        const int left = rowWidth - base;
+        const __m512i lo = _mm512_maskz_loadu_epi32(firstWords(left), row + base);
+        const __m512i hi =
+            left > 16 ? _mm512_maskz_loadu_epi32(firstWords(left - 16), row + base + 16) : _mm512_setzero_si512();
+        const __m512i at = _mm512_sub_epi32(_mm512_srai_epi32(us, 16), _mm512_set1_epi32(base));
+        const __m512i p = _mm512_permutex2var_epi32(lo, at, hi);
+        uint32_t* out = Step > 0 ? d + i : d - i - 15;
+        __m512i w = _mm512_loadu_si512(out);
+        if constexpr (Step < 0)
+            w = _mm512_permutexvar_epi32(reversed, w);
+        const __m512i alpha = _mm512_srli_epi32(p, 24);
+        const __m512i inv = _mm512_sub_epi32(k256, alpha);
+        const __m512i wrb = _mm512_and_si512(_mm512_srli_epi32(_mm512_mullo_epi32(_mm512_and_si512(w, rb), inv), 8), rb);
+        const __m512i wg = _mm512_and_si512(_mm512_srli_epi32(_mm512_mullo_epi32(_mm512_and_si512(w, g), inv), 8), g);
+        const __mmask16 drawn = _mm512_test_epi32_mask(alpha, alpha);
+        __m512i result = _mm512_mask_add_epi32(w, drawn, p, _mm512_add_epi32(wrb, wg));
+        if constexpr (Step < 0)
+            result = _mm512_permutexvar_epi32(reversed, result);
+        _mm512_storeu_si512(out, result);
+    }
+    return i;
+}
+
+TALVO_TARGET_END_AVX512
+#endif
+
 template <Blend B, int Step>
 void StretchRows(const StretchWalk& walk, const SourceWords& words, const Compositor& compositor)
 {
+    [[maybe_unused]] const bool wide = B == Blend::NormalWhite && words.mIndices == nullptr &&
+                                       walk.mDU <= 2 * 65536 && !gReferenceBlitters && compositor.PackedLayout() &&
+                                       PixelRows::Uses(PixelRows::VectorSet::Avx512);
     int32_t v = walk.mV0;
     for (int r = 0; r < walk.mHeight; ++r, v += walk.mDV) {
         const size_t srcRow = static_cast<size_t>(v >> 16) * static_cast<size_t>(walk.mSrcWidth);
         uint32_t* d = walk.mPixels + static_cast<ptrdiff_t>(walk.mDestY + r) * walk.mPitch + walk.mDestX;
         int32_t u = walk.mU0;
-        for (int i = 0; i < walk.mWidth; ++i, d += Step, u += walk.mDU)
+        int i = 0;
+#if defined(TALVO_STRETCH_WIDE)
+        if (wide) {
+            i = WhiteStretchRow16<Step>(d, words.mWords + srcRow, walk.mSrcWidth, u, walk.mDU, walk.mWidth);
+            d += static_cast<ptrdiff_t>(i) * Step;
+            u = static_cast<int32_t>(static_cast<int64_t>(u) + static_cast<int64_t>(i) * walk.mDU);
+        }
+#endif
+        for (; i < walk.mWidth; ++i, d += Step, u += walk.mDU)
             compositor.Write<B>(d, words.At(srcRow + static_cast<size_t>(u >> 16)));
     }
 }

@@ -14,12 +14,22 @@
 inline void TurnedTexels(const uint32_t* bits, int stride, __m256i x, __m256i y, int n, __m256i& p00, __m256i& p10,
                          __m256i& p01, __m256i& p11)
 {
-    alignas(32) int at[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at),
-                       _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(y, 16), _mm256_set1_epi32(stride)),
-                                        _mm256_srai_epi32(x, 16)));
-    for (int k = n; k < 8; ++k)
-        at[k] = at[n - 1];
+    __m256i offsets = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(y, 16), _mm256_set1_epi32(stride)),
+                                       _mm256_srai_epi32(x, 16));
+    if (n < 8) {
+        const __m256i last = _mm256_permutevar8x32_epi32(offsets, _mm256_set1_epi32(n - 1));
+        offsets = _mm256_blendv_epi8(offsets, last, _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                                       _mm256_set1_epi32(n - 1)));
+    }
+    // Taken out of the register as 64-bit pairs, not stored and read back,
+    // which waits on the store.
+    const __m128i low = _mm256_castsi256_si128(offsets);
+    const __m128i high = _mm256_extracti128_si256(offsets, 1);
+    const long long q0 = _mm_cvtsi128_si64(low), q1 = _mm_extract_epi64(low, 1);
+    const long long q2 = _mm_cvtsi128_si64(high), q3 = _mm_extract_epi64(high, 1);
+    const int at[8] = {static_cast<int>(q0), static_cast<int>(q0 >> 32), static_cast<int>(q1),
+                       static_cast<int>(q1 >> 32), static_cast<int>(q2), static_cast<int>(q2 >> 32),
+                       static_cast<int>(q3), static_cast<int>(q3 >> 32)};
     // Pixels k … k + 3: their first texels in one register, the texels
     // beside them in the other.
     const auto pairs = [&at](const uint32_t* base, int k, __m128i& first, __m128i& second) {

@@ -589,6 +589,43 @@ TEST_P(FastSurfaceBlitTest, FractionalAndTurnedBlitsMatchTheReference)
     }
 }
 
+// Point-sampled stretches straight into the surface, plain and mirrored,
+// shrunk and grown by any factor, from a source's own words or a palette,
+// white, coloured or additive.
+TEST_P(FastSurfaceBlitTest, DirectStretchesMatchTheReference)
+{
+    std::mt19937 rng(23);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 150; ++round) {
+        const int sw = pick(1, 130), sh = pick(1, 20);
+        const bool palette = round % 3 == 0;
+        // Noise of every alpha, a few pixels clear, so that each sample of
+        // a wide row counts.
+        std::vector<uint32_t> noise = TalvoTest::NoisePixels(sw, sh, static_cast<uint32_t>(round));
+        for (size_t i = 0; i < noise.size(); i += static_cast<size_t>(pick(1, 6)))
+            noise[i] &= 0x00FFFFFFu;
+        auto source = Image(palette ? FewColours(sw, sh, static_cast<uint32_t>(round)) : noise, sw, sh);
+        if (palette) {
+            EXPECT_TRUE(source->Palletize());
+        }
+        const int dw = pick(1, 200), dh = pick(1, 24);
+        const std::vector<uint32_t> destPixels = OpaqueNoise(dw, dh, static_cast<uint32_t>(round + 9));
+        const int pw = pick(1, sw), ph = pick(1, sh);
+        const TRect<double> part(pick(0, sw - pw), pick(0, sh - ph), pw, ph);
+        const int w = pick(1, dw), h = pick(1, dh);
+        const TRect<int> area(pick(0, dw - w), pick(0, dh - h), w, h);
+        const bool mirror = pick(0, 1) == 1;
+        const int mode = pick(0, 3) == 0 ? 1 : 0;
+        const Color color =
+            pick(0, 1) == 0 ? Color::White : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255));
+        const auto draw = [&](Talvo::DDImage& dest) {
+            dest.DirectStretchBlt(source.get(), area, part, color, mode, mirror);
+        };
+        EXPECT_EQ(Drawn(destPixels, dw, dh, true, draw), Drawn(destPixels, dw, dh, false, draw))
+            << "round " << round << " mirror " << mirror << " palette " << palette << " mode " << mode;
+    }
+}
+
 // The source draws, changes, and draws again, all through one form of the
 // loops; returns the destination's pixels.
 std::vector<uint32_t> DrawChangeDraw(bool reference, bool palette, const SourceChange& change,

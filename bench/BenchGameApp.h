@@ -65,6 +65,17 @@ public:
         return "";
     }
 
+    /// The current player at Classic's `level`, with every help screen seen.
+    static void MakeClassicPlayer(Talvo::CUserProfile& player, int level)
+    {
+        player.m_IsCurrent = 1;
+        player.SetGameMode(0);
+        player.m_ClassicLevel = level;
+        player.m_LevelsAvailable = level + 1;
+        player.m_ShowHowToPlay = player.m_ShowBonusRoundHelp = player.m_ShowStrategyHelp = 0;
+        player.m_ShowAfterBonusHint = 0;
+    }
+
     /// The stored player `name` (made when there is none) in Classic at
     /// level index `level`, past the help boxes; the window shown and the
     /// application running, as after the start-up screens.
@@ -72,15 +83,9 @@ public:
     {
         if (m_ProfileManager.GetNrOfProfiles() == 0)
             m_ProfileManager.AddProfile(name);
-        Talvo::CUserProfile& player = m_UserProfile;
-        player = m_ProfileManager.m_Profiles.front();
-        player.m_IsCurrent = 1;
-        player.SetGameMode(0);
-        player.m_ClassicLevel = level;
-        player.m_LevelsAvailable = level + 1;
-        player.m_ShowHowToPlay = player.m_ShowBonusRoundHelp = player.m_ShowStrategyHelp = 0;
-        player.m_ShowAfterBonusHint = 0;
-        m_ProfileManager.UpdateProfile(player, true, false);
+        m_UserProfile = m_ProfileManager.m_Profiles.front();
+        MakeClassicPlayer(m_UserProfile, level);
+        m_ProfileManager.UpdateProfile(m_UserProfile, true, false);
         mWindow->Show();
         mRunning = true;
     }

@@ -92,12 +92,7 @@ public:
         }
         Talvo::CUserProfile& player = mApp->m_UserProfile;
         player.SetUserName("Bench");
-        player.m_IsCurrent = 1;
-        player.SetGameMode(0);
-        player.m_ClassicLevel = gBusyLevel;
-        player.m_LevelsAvailable = gBusyLevel + 1;
-        player.m_ShowHowToPlay = player.m_ShowBonusRoundHelp = player.m_ShowStrategyHelp = 0;
-        player.m_ShowAfterBonusHint = 0;
+        BenchGameApp::MakeClassicPlayer(player, gBusyLevel);
         mApp->mWindow->Show();
         srand(20240611);
         if (!StartBoard())

@@ -217,10 +217,19 @@ void DIRECTDRAWSURFACE3::CreateFrame(const QDRect&)
 
 bool DIRECTDRAWSURFACE3::EnsureTexture()
 {
-    if (mTexture != 0)
+    if (mTexture != 0 || mPlace.page != nullptr)
         return true;
     if (mPixels == nullptr || !EmulatedGLContext::AnyContextCurrent())
         return false;
+    // A frame's surfaces are copied whole onto the window: they keep a
+    // texture of their own.
+    const bool framePart = mFrame != nullptr || (mCaps & (DDSCAPS_PRIMARYSURFACE | DDSCAPS_BACKBUFFER)) != 0;
+    if (!framePart && TextureAtlas::Reserve(static_cast<int>(mDesc.dwWidth), static_cast<int>(mDesc.dwHeight), &mPlace)) {
+        TextureAtlas::Upload(mPlace, mPixels.get());
+        NoteUpload();
+        gBound.opaque = mOpaque;
+        return true;
+    }
     GLuint name = 0;
     glGenTextures(1, &name);
     mTexture = name;
@@ -230,12 +239,22 @@ bool DIRECTDRAWSURFACE3::EnsureTexture()
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA, static_cast<GLsizei>(mDesc.dwWidth),
                  static_cast<GLsizei>(mDesc.dwHeight), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mPixels.get());
+    NoteUpload();
+    gBound.opaque = mOpaque;
+    return true;
+}
+
+void DIRECTDRAWSURFACE3::NoteUpload()
+{
     mChanged = false;
     ++mUploadCount;
     ++IDirect3DDevice8::GetWorkCounts().mUploads;
     mOpaque = AllOpaque(mPixels.get(), static_cast<size_t>(mDesc.dwWidth) * mDesc.dwHeight);
-    gBound.opaque = mOpaque;
-    return true;
+}
+
+void DIRECTDRAWSURFACE3::BindNewTextureName(uint32_t name)
+{
+    BindNewTexture(name);
 }
 
 void DIRECTDRAWSURFACE3::BindTextureName(uint32_t name)
@@ -255,13 +274,14 @@ void DIRECTDRAWSURFACE3::UploadPixels()
 {
     // Queued draws with this texture must see the pixels they were given.
     IDirect3DDevice8::FlushQueuedDraws();
-    ++IDirect3DDevice8::GetWorkCounts().mUploads;
-    SetLinearClamp();
-    glTexSubImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, 0, 0, static_cast<GLsizei>(mDesc.dwWidth),
-                    static_cast<GLsizei>(mDesc.dwHeight), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mPixels.get());
-    mChanged = false;
-    ++mUploadCount;
-    mOpaque = AllOpaque(mPixels.get(), static_cast<size_t>(mDesc.dwWidth) * mDesc.dwHeight);
+    if (mPlace.page != nullptr) {
+        TextureAtlas::Upload(mPlace, mPixels.get());
+    } else {
+        SetLinearClamp();
+        glTexSubImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, 0, 0, static_cast<GLsizei>(mDesc.dwWidth),
+                        static_cast<GLsizei>(mDesc.dwHeight), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mPixels.get());
+    }
+    NoteUpload();
 }
 
 bool DIRECTDRAWSURFACE3::BoundTextureIsOpaque()
@@ -273,9 +293,12 @@ bool DIRECTDRAWSURFACE3::BindTexture()
 {
     if (mPixels == nullptr)
         return false;
-    if (mTexture == 0)
+    // A page goes with its context: the pixels are then loaded afresh.
+    if (mPlace.page != nullptr && !TextureAtlas::Usable(mPlace))
+        ForgetBinding(TextureAtlas::Free(&mPlace));
+    if (mTexture == 0 && mPlace.page == nullptr)
         return EnsureTexture();
-    BindTextureName(mTexture);
+    BindTextureName(GetTextureName());
     if (mChanged)
         UploadPixels();
     gBound.opaque = mOpaque;
@@ -400,6 +423,8 @@ void DIRECTDRAWSURFACE3::Release()
     }
     if ((mCaps & DDSCAPS_PRIMARYSURFACE) != 0 && g_DDraw != nullptr)
         g_DDraw->DropScaledFrame();
+    if (mPlace.page != nullptr)
+        ForgetBinding(TextureAtlas::Free(&mPlace));
     if (mTexture != 0) {
         ForgetBinding(mTexture);
         EmulatedGLContext::DeleteTexture(mTexture, mTextureContext);
@@ -527,6 +552,11 @@ void DIRECTDRAWSURFACE3::GLBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, c
     } else if (!source->BindTexture()) {
         return;
     }
+    // A surface in a shared texture sits away from its origin.
+    top += static_cast<float>(source->mPlace.top);
+    bottom += static_cast<float>(source->mPlace.top);
+    const float left = static_cast<float>(src.left + source->mPlace.left);
+    const float right = static_cast<float>(src.right + source->mPlace.left);
     if ((flags & DDBLT_UPSIDEDOWN) != 0)
         std::swap(top, bottom);
 
@@ -539,7 +569,7 @@ void DIRECTDRAWSURFACE3::GLBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, c
     // the direct-surface lines and fills leave that byte 0.
     if (present)
         glDisable(GL_BLEND);
-    DrawTexturedQuad(dest, src.left, top, src.right, bottom);
+    DrawTexturedQuad(dest, left, top, right, bottom);
     if (present)
         glEnable(GL_BLEND);
 
@@ -578,7 +608,9 @@ bool DIRECTDRAWSURFACE3::PresentUnscaled(const QDRect& dest, DIRECTDRAWSURFACE3*
     if (calls == nullptr || !source->BindTexture())
         return false;
     // The port sits where the viewport puts it.
-    return CopyToWindow(*calls, source->mTexture, src, viewport[0] + dest.left,
+    const QDRect texels{ToPortCoord(src.top + source->mPlace.top), ToPortCoord(src.left + source->mPlace.left),
+                        ToPortCoord(src.bottom + source->mPlace.top), ToPortCoord(src.right + source->mPlace.left)};
+    return CopyToWindow(*calls, source->GetTextureName(), texels, viewport[0] + dest.left,
                         viewport[1] + portHeight - dest.top);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "talvoappframework/platform/DDrawTypes.h"
 #include "talvoappframework/platform/DIRECTDRAW2.h"  // QDRect is held by value
+#include "talvoappframework/platform/TextureAtlas.h"  // the Place is held by value
 
 #include <cstdint>
 #include <memory>
@@ -42,6 +43,9 @@ public:
     /// context has it bound already; draws the device's queue first when
     /// the binding changes. Every rectangle binding goes through here.
     static void BindTextureName(uint32_t name);
+    /// Binds a name glGenTextures has just returned: it may be a deleted
+    /// texture's, which the last binding still names.
+    static void BindNewTextureName(uint32_t name);
     /// True when the texture bound in the current context is a surface's
     /// whose loaded pixels all have alpha 255.
     static bool BoundTextureIsOpaque();
@@ -53,7 +57,12 @@ public:
     bool      IsChanged() const { return mChanged; }
     bool      HasColorKey() const { return mHasColorKey; }
     uint32_t  GetColorKey() const { return mColorKey; }
-    uint32_t  GetTextureName() const { return mTexture; }
+    /// The texture the pixels are loaded into: the surface's own, or the
+    /// shared page it sits in.
+    uint32_t  GetTextureName() const { return mTexture != 0 ? mTexture : TextureAtlas::TextureOf(mPlace); }
+    /// The texel of the texture where the surface's top-left pixel is.
+    int       GetTextureLeft() const { return mPlace.left; }
+    int       GetTextureTop() const { return mPlace.top; }
     /// How often the pixels went to the texture; tests read it.
     int       GetUploadCount() const { return mUploadCount; }
 
@@ -70,6 +79,8 @@ private:
     bool    AllocatePixels(int width, int height);
     void    CreateFrame(const QDRect& rect);
     bool    EnsureTexture();
+    /// After the pixels went to the texture.
+    void    NoteUpload();
     void    UploadPixels();
     int32_t NewBlt(const DDRECT* destRect, DIRECTDRAWSURFACE3* source, const DDRECT* sourceRect,
                    uint32_t flags, const DDBLTFX* effects);
@@ -89,6 +100,7 @@ private:
     QDRect                              mPortRect;
     uint32_t                            mTexture = 0;
     void*                               mTextureContext = nullptr;  // the host GL context mTexture was made in
+    TextureAtlas::Place                 mPlace;  // where a small surface sits in a shared texture instead
     DDSURFACEDESC                       mDesc;
     bool                                mChanged = false;
     bool                                mHasColorKey = false;

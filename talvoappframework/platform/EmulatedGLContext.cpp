@@ -2,6 +2,7 @@
 
 #include "talvoappframework/platform/DisplayHost.h"
 #include "talvoappframework/platform/HostWindow.h"
+#include "talvoappframework/platform/TextureAtlas.h"
 
 #include <SDL2/SDL.h>
 #include <GL/gl.h>
@@ -232,6 +233,7 @@ void EmulatedGLContext::DeleteTexture(unsigned int name, void* owner)
 
 void EmulatedGLContext::ForgetHostContext(void* owner)
 {
+    TextureAtlas::ForgetHostContext(owner);
     {
         std::lock_guard<std::mutex> lock(gPendingLock);
         gPendingDeletes.erase(owner);

@@ -42,6 +42,10 @@ std::unique_ptr<HostWindow> HostWindow::Create(int x, int y, int width, int heig
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // Nothing draws with depth or stencil, and a depth buffer keeps Mesa's
+    // software renderer off its fast path for opaque quads.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
     SDL_Window* window = SDL_CreateWindow(title != nullptr ? title : "", x, y, width, height,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

@@ -589,6 +589,8 @@ int32_t IDirect3DDevice8::SetTexture(uint32_t stage, DIRECTDRAWSURFACE3* surface
     if (mTextureBound) {
         mBoundTexWidth = static_cast<int>(surface->GetWidth());
         mBoundTexHeight = static_cast<int>(surface->GetHeight());
+        mBoundTexLeft = static_cast<float>(surface->GetTextureLeft());
+        mBoundTexTop = static_cast<float>(surface->GetTextureTop());
     }
     return 0;
 }
@@ -649,6 +651,8 @@ bool IDirect3DDevice8::Queue(uint32_t type, uint32_t vertexCount, const uint8_t*
     const bool rectangle = mTextureTarget == GL_TEXTURE_RECTANGLE_ARB;
     const float uScale = rectangle ? static_cast<float>(mBoundTexWidth) : 1.0f;
     const float vScale = rectangle ? static_cast<float>(mBoundTexHeight) : 1.0f;
+    const float uOffset = rectangle ? mBoundTexLeft : 0.0f;
+    const float vOffset = rectangle ? mBoundTexTop : 0.0f;
     mScratch.resize(vertexCount);
     for (uint32_t i = 0; i < vertexCount; ++i) {
         ParsedVertex parsed;
@@ -662,8 +666,8 @@ bool IDirect3DDevice8::Queue(uint32_t type, uint32_t vertexCount, const uint8_t*
         out.color[1] = static_cast<uint8_t>(parsed.color >> 8) / 255.0f;
         out.color[2] = static_cast<uint8_t>(parsed.color) / 255.0f;
         out.color[3] = static_cast<uint8_t>(parsed.color >> 24) / 255.0f;
-        out.texCoord[0] = parsed.uv[0] * uScale;
-        out.texCoord[1] = parsed.uv[1] * vScale;
+        out.texCoord[0] = parsed.uv[0] * uScale + uOffset;
+        out.texCoord[1] = parsed.uv[1] * vScale + vOffset;
     }
 
     const GLenum mode = QueueModeFor(type);
@@ -740,8 +744,8 @@ void IDirect3DDevice8::DrawImmediate(uint32_t mode, uint32_t vertexCount, const 
         }
         if ((mVertexFormat & D3DFVF_TEX1) != 0) {
             if (rectangle)
-                glTexCoord2f(parsed.uv[0] * static_cast<float>(mBoundTexWidth),
-                             parsed.uv[1] * static_cast<float>(mBoundTexHeight));
+                glTexCoord2f(parsed.uv[0] * static_cast<float>(mBoundTexWidth) + mBoundTexLeft,
+                             parsed.uv[1] * static_cast<float>(mBoundTexHeight) + mBoundTexTop);
             else
                 glTexCoord2f(parsed.uv[0], parsed.uv[1]);
         }

@@ -137,6 +137,8 @@ private:
     uint32_t                           mAlphaArg2 = 0;
     int                                mBoundTexWidth = 0;
     int                                mBoundTexHeight = 0;
+    float                              mBoundTexLeft = 0.0f;  // where the surface sits in its texture
+    float                              mBoundTexTop = 0.0f;
     std::unique_ptr<EmulatedGLContext> mContext;
     uint32_t                           mTextureTarget;
     uint32_t                           mLastVertexCount = 0;

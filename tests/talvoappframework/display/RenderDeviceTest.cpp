@@ -4,6 +4,7 @@
 #include "talvoappframework/platform/EmulatedGLContext.h"
 #include "talvoappframework/platform/HostWindow.h"
 #include "talvoappframework/platform/IDirect3DDevice8.h"
+#include "talvoappframework/platform/TextureAtlas.h"
 #include "tests/support/DisplayFixture.h"
 
 #include <GL/gl.h>
@@ -372,6 +373,42 @@ protected:
     std::vector<std::unique_ptr<DIRECTDRAWSURFACE3>> mTextures;
 };
 
+// Every surface gets a texture of its own while one lives.
+struct OwnTexturesOnly {
+    OwnTexturesOnly() { TextureAtlas::SetEnabled(false); }
+    ~OwnTexturesOnly() { TextureAtlas::SetEnabled(true); }
+    OwnTexturesOnly(const OwnTexturesOnly&) = delete;
+    OwnTexturesOnly& operator=(const OwnTexturesOnly&) = delete;
+};
+
+size_t CountDiffering(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, size_t* first)
+{
+    size_t differing = 0;
+    for (size_t p = 0; p < a.size() && p < b.size(); ++p)
+        if (a[p] != b[p] && differing++ == 0)
+            *first = p;
+    return differing;
+}
+
+TEST_F(QueuedDrawingTest, ImagesInASharedTextureDrawAsInTexturesOfTheirOwn)
+{
+    // The scene's small images sit side by side in one page: magnified,
+    // mirrored and filtered at their edges, none may show its neighbour or
+    // lose its own edge texels.
+    std::vector<std::vector<uint32_t>> own;
+    {
+        const OwnTexturesOnly only;
+        own = DrawScene(true);
+    }
+    const std::vector<std::vector<uint32_t>> shared = DrawScene(true);
+    ASSERT_EQ(own.size(), shared.size());
+    for (size_t i = 0; i < own.size(); ++i) {
+        size_t first = 0;
+        EXPECT_EQ(CountDiffering(own[i], shared[i], &first), 0u)
+            << "read-back " << i << ", first at (" << first % kWidth << ", " << first / kWidth << ")";
+    }
+}
+
 TEST_F(QueuedDrawingTest, QueuedFrameEqualsTheFrameDrawnOneCallAtATime)
 {
     const std::vector<std::vector<uint32_t>> alone = DrawScene(false);
@@ -379,13 +416,9 @@ TEST_F(QueuedDrawingTest, QueuedFrameEqualsTheFrameDrawnOneCallAtATime)
     ASSERT_EQ(alone.size(), queued.size());
     for (size_t i = 0; i < alone.size(); ++i) {
         ASSERT_EQ(alone[i].size(), static_cast<size_t>(kWidth * kHeight));
-        size_t differing = 0;
         size_t first = 0;
-        for (size_t p = 0; p < alone[i].size(); ++p)
-            if (alone[i][p] != queued[i][p] && differing++ == 0)
-                first = p;
-        EXPECT_EQ(differing, 0u) << "read-back " << i << ", first at (" << first % kWidth << ", " << first / kWidth
-                                 << ")";
+        EXPECT_EQ(CountDiffering(alone[i], queued[i], &first), 0u)
+            << "read-back " << i << ", first at (" << first % kWidth << ", " << first / kWidth << ")";
     }
     // The scene is not empty: the things the flushes guard are on it.
     EXPECT_NE(alone[1][static_cast<size_t>(20 * kWidth + 20)], 0xFF102030u);
@@ -396,12 +429,14 @@ struct RunCase {
     const char* textures;  // one letter per quad, 'A' one texel per pixel; '+' switches to additive blending
     uint64_t    draws;
     uint64_t    binds;
+    bool        shared;  // the small images share a page
 };
 const RunCase kRunCases[] = {
-    {"QuadsOfOneTextureAreOneDraw", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 1, 1},
-    {"AlternatingTexturesDrawEachQuad", "abababab", 8, 8},
-    {"ABlendChangeSplitsTheRun", "aaaa+aaaa", 2, 1},
-    {"SmallOneToOneQuadsStayInTheRun", "aAaAaAaA", 1, 1},
+    {"QuadsOfOneTextureAreOneDraw", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 1, 1, true},
+    {"AlternatingTexturesOfTheirOwnDrawEachQuad", "abababab", 8, 8, false},
+    {"AlternatingImagesOfOnePageAreOneDraw", "abababab", 1, 1, true},
+    {"ABlendChangeSplitsTheRun", "aaaa+aaaa", 2, 1, true},
+    {"SmallOneToOneQuadsStayInTheRun", "aAaAaAaA", 1, 1, true},
 };
 
 class QueuedRunTest : public QueuedDrawingTest, public ::testing::WithParamInterface<RunCase> {};
@@ -409,6 +444,9 @@ class QueuedRunTest : public QueuedDrawingTest, public ::testing::WithParamInter
 TEST_P(QueuedRunTest, GoesToTheDriverAsFewDrawsAsTheStateAllows)
 {
     const RunCase& c = GetParam();
+    std::unique_ptr<OwnTexturesOnly> only;
+    if (!c.shared)
+        only = std::make_unique<OwnTexturesOnly>();
     DIRECTDRAWSURFACE3* textures[2] = {Texture(1), Texture(2)};
     mDevice->SetDrawBlend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
     for (DIRECTDRAWSURFACE3* texture : textures)

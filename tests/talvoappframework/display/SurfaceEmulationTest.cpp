@@ -1,6 +1,7 @@
 #include "talvoappframework/platform/DIRECTDRAW2.h"
 #include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
 #include "talvoappframework/platform/EmulatedGLContext.h"
+#include "talvoappframework/platform/TextureAtlas.h"
 #include "tests/support/DisplayFixture.h"
 
 #include <GL/gl.h>
@@ -329,7 +330,8 @@ TEST_F(SurfaceEmulationTest, ReleasingTwiceIsHarmless)
 TEST_F(SurfaceEmulationTest, TexturesReleasedWithoutTheirContextGoWhenItIsCurrentAgain)
 {
     DIRECTDRAWSURFACE3* primary = MakePrimary();
-    DIRECTDRAWSURFACE3* source = MakePlain(4, 4);
+    // Too tall to share a page: the texture is the surface's own.
+    DIRECTDRAWSURFACE3* source = MakePlain(4, TextureAtlas::kTallest + 1);
     ASSERT_NE(primary, nullptr);
     FillPixels(source, 0xFF00FF00u);
     primary->Blt(nullptr, source, nullptr, DDBLT_WAIT, nullptr);  // uploads the source
@@ -346,6 +348,40 @@ TEST_F(SurfaceEmulationTest, TexturesReleasedWithoutTheirContextGoWhenItIsCurren
     EXPECT_TRUE(glIsTexture(name)) << "deleted in no context";
     ASSERT_TRUE(mDirectDraw->GetContext()->MakeCurrent());
     EXPECT_FALSE(glIsTexture(name)) << "forgotten instead of deleted";
+}
+
+TEST_F(SurfaceEmulationTest, APageEmptiedWithoutItsContextGoesWhenItIsCurrentAgainButTheLastOneStays)
+{
+    // Four images of a page's width and the tallest height fill a page; the
+    // fifth opens another.
+    ASSERT_NE(MakePrimary(), nullptr);
+    ASSERT_TRUE(mDirectDraw->GetContext()->MakeCurrent());
+    std::vector<DIRECTDRAWSURFACE3*> surfaces;
+    for (int i = 0; i < 5; ++i) {
+        surfaces.push_back(MakePlain(TextureAtlas::kPageWidth - 2, TextureAtlas::kTallest));
+        ASSERT_NE(surfaces.back(), nullptr);
+        ASSERT_TRUE(surfaces.back()->BindTexture());
+    }
+    const GLuint first = surfaces[0]->GetTextureName();
+    const GLuint second = surfaces[4]->GetTextureName();
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(surfaces[i]->GetTextureName(), first);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(surfaces[3]->GetTextureTop(), 3 * (TextureAtlas::kTallest + 2) + 1) << "each inside a border";
+    EXPECT_EQ(surfaces[3]->GetTextureLeft(), 1);
+
+    std::thread([&] { surfaces[4]->Release(); }).join();
+    EXPECT_TRUE(glIsTexture(second)) << "deleted in no context";
+    ASSERT_TRUE(mDirectDraw->GetContext()->MakeCurrent());
+    EXPECT_FALSE(glIsTexture(second)) << "an empty page beside another was kept";
+
+    std::thread([&] {
+        for (int i = 0; i < 4; ++i)
+            surfaces[i]->Release();
+    }).join();
+    ASSERT_TRUE(mDirectDraw->GetContext()->MakeCurrent());
+    EXPECT_TRUE(glIsTexture(first)) << "the context's last page went";
+    EXPECT_EQ(surfaces[0]->GetTextureName(), 0u);
 }
 
 TEST_F(SurfaceEmulationTest, GetDCLeavesThePixelsAsTheyAre)

@@ -356,6 +356,7 @@ void BM_Stones(benchmark::State& state)
 }
 
 BENCHMARK(BM_BusyLevel<true, Part::kFrame>)->Name("BusyLevel/frame/3D_llvmpipe")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
+BENCHMARK(BM_BusyLevel<true, Part::kFrame, true>)->Name("BusyLevel/frame/3D_llvmpipe_windowed")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
 BENCHMARK(BM_BusyLevel<true, Part::kUpdate>)->Name("BusyLevel/update/3D_llvmpipe")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
 BENCHMARK(BM_BusyLevel<true, Part::kDraw>)->Name("BusyLevel/draw/3D_llvmpipe")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);
 BENCHMARK(BM_BusyLevel<false, Part::kFrame>)->Name("BusyLevel/frame/software")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kFrames);

@@ -26,6 +26,7 @@ struct BoundTexture {
     void*  context = nullptr;
     GLuint name = 0;
     bool   opaque = false;  // a surface's, all of whose loaded pixels are opaque
+    bool   shared = false;  // a page of small surfaces, each inside a border of its own texels
 };
 BoundTexture gBound;
 
@@ -228,6 +229,7 @@ bool DIRECTDRAWSURFACE3::EnsureTexture()
         TextureAtlas::Upload(mPlace, mPixels.get());
         NoteUpload();
         gBound.opaque = mOpaque;
+        gBound.shared = true;
         return true;
     }
     GLuint name = 0;
@@ -267,6 +269,7 @@ void DIRECTDRAWSURFACE3::BindTextureName(uint32_t name)
     gBound.context = context;
     gBound.name = name;
     gBound.opaque = false;
+    gBound.shared = false;
     ++IDirect3DDevice8::GetWorkCounts().mTextureBinds;
 }
 
@@ -289,6 +292,21 @@ bool DIRECTDRAWSURFACE3::BoundTextureIsOpaque()
     return gBound.opaque && gBound.context != nullptr && gBound.context == EmulatedGLContext::CurrentHostContext();
 }
 
+bool DIRECTDRAWSURFACE3::BoundTextureFiltersOpaque()
+{
+    if (!BoundTextureIsOpaque())
+        return false;
+    if (gBound.shared)
+        return true;
+    // Clamped without "to edge", the filter mixes the border colour in at
+    // the edges.
+    GLint wrapS = 0;
+    GLint wrapT = 0;
+    glGetTexParameteriv(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_S, &wrapS);
+    glGetTexParameteriv(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_T, &wrapT);
+    return wrapS == GL_CLAMP_TO_EDGE && wrapT == GL_CLAMP_TO_EDGE;
+}
+
 bool DIRECTDRAWSURFACE3::BindTexture()
 {
     if (mPixels == nullptr)
@@ -302,6 +320,7 @@ bool DIRECTDRAWSURFACE3::BindTexture()
     if (mChanged)
         UploadPixels();
     gBound.opaque = mOpaque;
+    gBound.shared = mPlace.page != nullptr;
     return true;
 }
 

@@ -49,6 +49,9 @@ public:
     /// True when the texture bound in the current context is a surface's
     /// whose loaded pixels all have alpha 255.
     static bool BoundTextureIsOpaque();
+    /// True when, besides, the linear filter reads only the image's own
+    /// texels at its edges, so that it is opaque wherever it samples.
+    static bool BoundTextureFiltersOpaque();
 
     uint32_t  GetWidth() const { return mDesc.dwWidth; }
     uint32_t  GetHeight() const { return mDesc.dwHeight; }

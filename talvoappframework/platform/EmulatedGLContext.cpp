@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -199,6 +200,11 @@ void EmulatedGLContext::SwapBuffers()
     // The desktop may have resized the window (full screen arrives late on
     // some desktops): the next frame is fitted to what the window is now.
     FollowDrawable();
+}
+
+bool EmulatedGLContext::DrawsOneToOne() const
+{
+    return std::abs(mOrtho[1] - mOrtho[0]) == mViewport[2] && std::abs(mOrtho[3] - mOrtho[2]) == mViewport[3];
 }
 
 EmulatedGLContext* EmulatedGLContext::GetCurrent()

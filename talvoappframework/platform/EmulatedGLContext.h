@@ -36,6 +36,10 @@ public:
     int GetViewportWidth() const { return mViewport[2]; }
     int GetViewportHeight() const { return mViewport[3]; }
 
+    /// True when one unit of the projection is one pixel of the viewport:
+    /// the picture is drawn at its own size, not scaled into the window.
+    bool DrawsOneToOne() const;
+
     static EmulatedGLContext* GetCurrent();
     /// True when the calling thread has any GL context current.
     static bool AnyContextCurrent();

@@ -673,15 +673,21 @@ bool IDirect3DDevice8::Queue(uint32_t type, uint32_t vertexCount, const uint8_t*
     const GLenum mode = QueueModeFor(type);
     const uint32_t carried = format & (D3DFVF_DIFFUSE | D3DFVF_TEX1);
     // Points and lines take their coordinates from the vertices, not from
-    // pixel centres: only triangles qualify.
+    // pixel centres: only triangles qualify. A picture scaled into the
+    // window puts pixel centres between texel centres: it is filtered.
     const bool nearest = mode == GL_TRIANGLES && rectangle && mTextureBound && (format & D3DFVF_TEX1) != 0 &&
+                         mContext != nullptr && mContext->DrawsOneToOne() &&
                          CoversManyPixels(mScratch.data(), vertexCount) &&
                          LandsOnTexelCentres(mScratch.data(), vertexCount);
-    // Opaque texels on texel centres under opaque vertex colours blend to
-    // the source itself: the blend, a read and a mix of every pixel, can go.
-    bool opaque = nearest && (format & D3DFVF_DIFFUSE) != 0 && StateIs(D3DRS_ALPHABLENDENABLE, 1) &&
-                  mGLBlendKnown && mGLBlend[0] == GL_SRC_ALPHA && mGLBlend[1] == GL_ONE_MINUS_SRC_ALPHA &&
-                  DIRECTDRAWSURFACE3::BoundTextureIsOpaque();
+    // Opaque texels under opaque vertex colours blend to the source itself:
+    // the blend, a read and a mix of every pixel, can go. Filtered, they
+    // stay opaque only while the filter reads no border colour.
+    bool opaque = mode == GL_TRIANGLES && rectangle && mTextureBound && (format & D3DFVF_TEX1) != 0 &&
+                  (format & D3DFVF_DIFFUSE) != 0 && StateIs(D3DRS_ALPHABLENDENABLE, 1) && mGLBlendKnown &&
+                  mGLBlend[0] == GL_SRC_ALPHA && mGLBlend[1] == GL_ONE_MINUS_SRC_ALPHA &&
+                  (nearest ? DIRECTDRAWSURFACE3::BoundTextureIsOpaque()
+                           : CoversManyPixels(mScratch.data(), vertexCount) &&
+                                 DIRECTDRAWSURFACE3::BoundTextureFiltersOpaque());
     for (uint32_t i = 0; opaque && i < vertexCount; ++i)
         opaque = mScratch[i].color[3] == 1.0f;
     if (gQueueOwner != nullptr && gQueueOwner != this)

@@ -424,6 +424,30 @@ TEST_F(QueuedDrawingTest, QueuedFrameEqualsTheFrameDrawnOneCallAtATime)
     EXPECT_NE(alone[1][static_cast<size_t>(20 * kWidth + 20)], 0xFF102030u);
 }
 
+TEST_F(QueuedDrawingTest, APictureScaledIntoTheWindowIsFilteredEvenWhereItsTexelsFallOnPixels)
+{
+    // Opaque texels one to a unit and on unit centres: drawn at its own
+    // size a pixel would take its texel unfiltered, but at twice the size
+    // half the pixels fall between texels. Opaque texels may still be drawn
+    // unblended where the filter reads nothing else.
+    EmulatedGLContext* own = mDevice->GetContext();
+    own->SetOrtho(0, kWidth / 2, kHeight / 2, 0, -5000, 5000);
+    std::vector<uint32_t> frames[2];
+    for (int queueing = 0; queueing < 2; ++queueing) {
+        mTextures.clear();
+        mDevice->SetQueueing(queueing != 0);
+        DIRECTDRAWSURFACE3* picture = Texture(0, 160, 120);
+        mDevice->SetTexture(0, picture);
+        DrawRect(0, 0, 160, 120, 0xFFFFFFFFu, 1.0f, 1.0f);
+        ASSERT_TRUE(mDevice->ReadBackBuffer(kWidth, kHeight, &frames[queueing]));
+    }
+    mDevice->SetQueueing(true);
+    own->SetOrtho(0, kWidth, kHeight, 0, -5000, 5000);
+    size_t first = 0;
+    EXPECT_EQ(CountDiffering(frames[0], frames[1], &first), 0u)
+        << "first at (" << first % kWidth << ", " << first / kWidth << ")";
+}
+
 struct RunCase {
     const char* name;
     const char* textures;  // one letter per quad, 'A' one texel per pixel; '+' switches to additive blending

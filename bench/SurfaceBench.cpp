@@ -1,5 +1,7 @@
 // The surface image's direct blits into its 800 × 600 surface beside pixman
-// on the same pixels, in one run; prints ours / pixman per pair. As in
+// on the same pixels, in one run; prints ours / pixman per pair. Then our
+// point-sampled direct stretches of a quarter of a sprite sheet over the
+// whole surface, coloured and tinted additive, without a pair. As in
 // DrawBench, pixman gets the source premultiplied and we the straight
 // form (our blit premultiplies once, into the source's cache).
 #include "bench/BenchSupport.h"
@@ -25,23 +27,34 @@ using Talvo::MemoryImage;
 using Talvo::TRect;
 using namespace TalvoBench;
 
+// A sprite sheet and a surface of noise the size of the screen.
+struct SurfaceScene {
+    SurfaceScene()
+    {
+        mSrc->SetBits(mSheet.data(), kWidth, kHeight, true);
+        mDest.SetBits(mNoise.data(), kWidth, kHeight, true);
+    }
+
+    std::vector<uint32_t>        mSheet = SpriteSheet(kWidth, kHeight);
+    std::vector<uint32_t>        mNoise = OpaqueNoise(kWidth, kHeight);
+    std::unique_ptr<MemoryImage> mSrc = std::make_unique<MemoryImage>();
+    DDImage                      mDest;
+};
+
 // --- Additive surface blit ------------------------------------------------------
 
 void OursAdditiveBlt(benchmark::State& state)
 {
-    auto src = std::make_unique<MemoryImage>();
-    const std::vector<uint32_t> sheet = SpriteSheet(kWidth, kHeight);
-    src->SetBits(sheet.data(), kWidth, kHeight, true);
-    DDImage dest;
-    const std::vector<uint32_t> noise = OpaqueNoise(kWidth, kHeight);
-    dest.SetBits(noise.data(), kWidth, kHeight, true);
+    SurfaceScene scene;
+    MemoryImage* src = scene.mSrc.get();
+    DDImage& dest = scene.mDest;
     if (dest.GetSurface() == nullptr) {
         state.SkipWithError("no surface");
         return;
     }
-    dest.AdditiveBlt(src.get(), 0, 0, TRect<int>(0, 0, kWidth, kHeight), Color::White);  // builds the caches
+    dest.AdditiveBlt(src, 0, 0, TRect<int>(0, 0, kWidth, kHeight), Color::White);  // builds the caches
     for (auto _ : state) {
-        dest.AdditiveBlt(src.get(), 0, 0, TRect<int>(0, 0, kWidth, kHeight), Color::White);
+        dest.AdditiveBlt(src, 0, 0, TRect<int>(0, 0, kWidth, kHeight), Color::White);
         benchmark::ClobberMemory();
     }
     SetCounters(state, kWidth * kHeight);
@@ -54,6 +67,26 @@ void PixmanAdd(benchmark::State& state)
     for (auto _ : state) {
         pixman_image_composite32(PIXMAN_OP_ADD, src.mImage, nullptr, dest.mImage, 0, 0, 0, 0, 0, 0, kWidth,
                                  kHeight);
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, kWidth * kHeight);
+}
+
+// --- Direct stretches -------------------------------------------------------------
+
+void OursDirectStretch(benchmark::State& state, int drawMode)
+{
+    SurfaceScene scene;
+    DDImage& dest = scene.mDest;
+    if (dest.GetSurface() == nullptr) {
+        state.SkipWithError("no surface");
+        return;
+    }
+    const TRect<int> all(0, 0, kWidth, kHeight);
+    const Talvo::TRect<double> quarter(0, 0, kWidth / 2.0, kHeight / 2.0);
+    const Color tint(200, 160, 90, 180);
+    for (auto _ : state) {
+        dest.DirectStretchBlt(scene.mSrc.get(), all, quarter, tint, drawMode, false);
         benchmark::ClobberMemory();
     }
     SetCounters(state, kWidth * kHeight);
@@ -73,6 +106,11 @@ int main(int argc, char** argv)
         for (int i = 0; i < 511; ++i)
             (*table)[static_cast<size_t>(i)] = std::min(i, 255);
     }
+
+    for (const auto& [name, mode] : {std::pair{"SurfaceStretch/coloured", 0}, std::pair{"SurfaceStretch/added_tinted", 1}})
+        benchmark::RegisterBenchmark(name, [mode = mode](benchmark::State& st) { OursDirectStretch(st, mode); })
+            ->Unit(benchmark::kMicrosecond)
+            ->MinWarmUpTime(0.2);
 
     const std::vector<Pair> pairs = {
         {"SurfaceAdd", OursAdditiveBlt, PixmanAdd},

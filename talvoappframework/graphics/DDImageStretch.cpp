@@ -70,6 +70,7 @@ public:
     }
 
     PixelRows::AddFactors Factors() const { return {mFactor[0], mFactor[1], mFactor[2]}; }
+    uint32_t ColorAlpha() const { return mColorAlpha; }
 
     template <Blend B>
     void Write(uint32_t* d, uint32_t p) const
@@ -191,6 +192,78 @@ int WhiteStretchRow16(uint32_t* d, const uint32_t* row, int rowWidth, int32_t u,
 }
 
 TALVO_TARGET_END_AVX512
+
+// The coloured and the additive blends of a stretched row, eight pixels
+// at a time, as Compositor::Write draws them on the surfaces' own layout
+// (and, adding, with its plain saturation): coloured, the source's alpha
+// scaled by the colour's, a pixel of alpha 0 kept, the others weighed per
+// channel in 32-bit lanes that wrap as the one-pixel sums do; adding, a
+// zero word kept, the others' channels (tinted) added with saturation.
+// Pixel i samples words.At(first + (u_i >> 16)), u_i stepping by du in
+// 32 bits. Returns how many pixels it drew, a multiple of eight.
+TALVO_TARGET_BEGIN("avx2")
+
+template <Blend B, int Step>
+int StretchRow8(uint32_t* d, const SourceWords& words, size_t first, int32_t u, int32_t du, int n,
+                uint32_t colorAlpha, const PixelRows::AddFactors& f)
+{
+    static_assert(B != Blend::NormalWhite);
+    const __m256i reversed = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m256i masks[3] = {_mm256_set1_epi32(0x00FF0000), _mm256_set1_epi32(0x0000FF00),
+                              _mm256_set1_epi32(0x000000FF)};
+    const __m256i factors[3] = {_mm256_set1_epi32(static_cast<int>(f.mRed)),
+                                _mm256_set1_epi32(static_cast<int>(f.mGreen)),
+                                _mm256_set1_epi32(static_cast<int>(f.mBlue))};
+    const __m256i ca = _mm256_set1_epi32(static_cast<int>(colorAlpha));
+    // x / 255 for x up to 255 × 255.
+    const __m256i by255 = _mm256_set1_epi32(0x8081);
+    const __m256i k256 = _mm256_set1_epi32(256);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i channels = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i tints = _mm256_set1_epi64x(static_cast<long long>((uint64_t{f.mRed} << 32) |
+                                                                    (uint64_t{f.mGreen} << 16) | f.mBlue));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        alignas(32) uint32_t s[8];
+        for (int k = 0; k < 8; ++k, u = static_cast<int32_t>(static_cast<uint32_t>(u) + static_cast<uint32_t>(du)))
+            s[k] = words.At(first + static_cast<size_t>(u >> 16));
+        const __m256i p = _mm256_load_si256(reinterpret_cast<const __m256i*>(s));
+        uint32_t* out = Step > 0 ? d + i : d - i - 7;
+        __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+        if constexpr (Step < 0)
+            w = _mm256_permutevar8x32_epi32(w, reversed);
+        __m256i result;
+        if constexpr (B == Blend::NormalColor) {
+            const __m256i a =
+                _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(p, 24), ca), by255), 23);
+            const __m256i k = _mm256_sub_epi32(k256, a);
+            __m256i sum = opaque;
+            for (int c = 0; c < 3; ++c) {
+                const __m256i weighed =
+                    _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(w, masks[c]), k),
+                                     _mm256_mullo_epi32(_mm256_and_si256(p, masks[c]), factors[c]));
+                sum = _mm256_add_epi32(sum, _mm256_and_si256(_mm256_srli_epi32(weighed, 8), masks[c]));
+            }
+            result = _mm256_blendv_epi8(sum, w, _mm256_cmpeq_epi32(a, _mm256_setzero_si256()));
+        } else {
+            __m256i added = p;
+            if constexpr (B == Blend::AddColor) {
+                const __m256i zero = _mm256_setzero_si256();
+                const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), tints), 8);
+                const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), tints), 8);
+                added = _mm256_packus_epi16(lo, hi);
+            }
+            const __m256i sum = _mm256_or_si256(_mm256_adds_epu8(w, _mm256_and_si256(added, channels)), opaque);
+            result = _mm256_blendv_epi8(sum, w, _mm256_cmpeq_epi32(p, _mm256_setzero_si256()));
+        }
+        if constexpr (Step < 0)
+            result = _mm256_permutevar8x32_epi32(result, reversed);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
+    }
+    return i;
+}
+
+TALVO_TARGET_END
 #endif
 
 template <Blend B, int Step>
@@ -199,6 +272,10 @@ void StretchRows(const StretchWalk& walk, const SourceWords& words, const Compos
     [[maybe_unused]] const bool wide = B == Blend::NormalWhite && words.mIndices == nullptr &&
                                        walk.mDU <= 2 * 65536 && !gReferenceBlitters && compositor.PackedLayout() &&
                                        PixelRows::Uses(PixelRows::VectorSet::Avx512);
+    [[maybe_unused]] const bool wideOthers =
+        B != Blend::NormalWhite && !gReferenceBlitters &&
+        (B == Blend::NormalColor ? compositor.PackedLayout() : compositor.AddsPacked()) &&
+        PixelRows::Uses(PixelRows::VectorSet::Avx2);
     int32_t v = walk.mV0;
     for (int r = 0; r < walk.mHeight; ++r, v += walk.mDV) {
         const size_t srcRow = static_cast<size_t>(v >> 16) * static_cast<size_t>(walk.mSrcWidth);
@@ -210,6 +287,14 @@ void StretchRows(const StretchWalk& walk, const SourceWords& words, const Compos
             i = WhiteStretchRow16<Step>(d, words.mWords + srcRow, walk.mSrcWidth, u, walk.mDU, walk.mWidth);
             d += static_cast<ptrdiff_t>(i) * Step;
             u = static_cast<int32_t>(static_cast<int64_t>(u) + static_cast<int64_t>(i) * walk.mDU);
+        }
+        if constexpr (B != Blend::NormalWhite) {
+            if (wideOthers) {
+                i = StretchRow8<B, Step>(d, words, srcRow, u, walk.mDU, walk.mWidth, compositor.ColorAlpha(),
+                                         compositor.Factors());
+                d += static_cast<ptrdiff_t>(i) * Step;
+                u = static_cast<int32_t>(static_cast<int64_t>(u) + static_cast<int64_t>(i) * walk.mDU);
+            }
         }
 #endif
         for (; i < walk.mWidth; ++i, d += Step, u += walk.mDU)

@@ -610,6 +610,9 @@ TEST_P(FastSurfaceBlitTest, DirectStretchesMatchTheReference)
         }
         const int dw = pick(1, 200), dh = pick(1, 24);
         const std::vector<uint32_t> destPixels = OpaqueNoise(dw, dh, static_cast<uint32_t>(round + 9));
+        // Direct draws leave the surface's top bytes 0; a pixel a stretch
+        // leaves alone keeps its own.
+        const bool clearTops = round % 2 == 1;
         const int pw = pick(1, sw), ph = pick(1, sh);
         const TRect<double> part(pick(0, sw - pw), pick(0, sh - ph), pw, ph);
         const int w = pick(1, dw), h = pick(1, dh);
@@ -619,10 +622,18 @@ TEST_P(FastSurfaceBlitTest, DirectStretchesMatchTheReference)
         const Color color =
             pick(0, 1) == 0 ? Color::White : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255));
         const auto draw = [&](Talvo::DDImage& dest) {
+            if (clearTops && dest.LockSurface()) {
+                auto* bits = static_cast<uint32_t*>(dest.mLockedDesc.lpSurface);
+                for (int row = 0; row < dh; ++row)
+                    for (int x = 0; x < dw; ++x)
+                        bits[row * (dest.mLockedDesc.lPitch / 4) + x] &= 0x00FFFFFFu;
+                dest.UnlockSurface();
+            }
             dest.DirectStretchBlt(source.get(), area, part, color, mode, mirror);
         };
         EXPECT_EQ(Drawn(destPixels, dw, dh, true, draw), Drawn(destPixels, dw, dh, false, draw))
-            << "round " << round << " mirror " << mirror << " palette " << palette << " mode " << mode;
+            << "round " << round << " mirror " << mirror << " palette " << palette << " mode " << mode << " tops "
+            << clearTops;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "talvoappframework/platform/EmulatedGLContext.h"
 
 #include "talvoappframework/platform/DisplayHost.h"
+#include "talvoappframework/platform/GLRenderer.h"
+#include "talvoappframework/platform/IDirect3DDevice8.h"
 #include "talvoappframework/platform/HostWindow.h"
 #include "talvoappframework/platform/TextureAtlas.h"
 
@@ -52,11 +54,22 @@ void DeletePendingOf(void* context)
 // draws them and keeps every queued frame's commands in memory (a busy level
 // piled up over a gigabyte). After each swap the frame before it must be
 // drawn: one frame may be in flight. Main thread only, as swaps are.
+//
+// It also keeps every change of state a frame makes, tens of kilobytes each:
+// a frame of very many draws (four times the stones of a busy level) is
+// drawn to its end before the next begins, so that two such frames are
+// never held at once.
+constexpr uint64_t kDrawsOfAHeavyFrame = 600;
+// Bounded, so that a driver that never signals cannot stop the game.
+constexpr GLuint64 kPatienceNs = 250'000'000;
+
 struct FrameFences {
     PFNGLFENCESYNCPROC      mFence = nullptr;
     PFNGLCLIENTWAITSYNCPROC mWait = nullptr;
     PFNGLDELETESYNCPROC     mDelete = nullptr;
     bool                    mLooked = false;
+    bool                    mOnTheProcessor = false;  // the renderer rasterises on the processor
+    uint64_t                mDrawsBefore = 0;         // the draw count at the last swap
     std::map<void*, GLsync> mLast;  // the last swapped frame's fence, by host context
 };
 FrameFences gFences;
@@ -67,6 +80,7 @@ void WaitForFrameBefore(void* context)
         return;
     if (!gFences.mLooked) {
         gFences.mLooked = true;
+        gFences.mOnTheProcessor = IsSoftwareRasterizer(CurrentGLRenderer());
         if (SDL_GL_ExtensionSupported("GL_ARB_sync")) {
             gFences.mFence = reinterpret_cast<PFNGLFENCESYNCPROC>(SDL_GL_GetProcAddress("glFenceSync"));
             gFences.mWait = reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(SDL_GL_GetProcAddress("glClientWaitSync"));
@@ -77,12 +91,15 @@ void WaitForFrameBefore(void* context)
         return;
     GLsync& last = gFences.mLast[context];
     if (last != nullptr) {
-        // Bounded, so that a driver that never signals cannot stop the game.
-        constexpr GLuint64 kPatienceNs = 250'000'000;
         gFences.mWait(last, GL_SYNC_FLUSH_COMMANDS_BIT, kPatienceNs);
         gFences.mDelete(last);
     }
     last = gFences.mFence(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    const uint64_t draws = IDirect3DDevice8::GetWorkCounts().mDrawCalls;
+    const bool heavy = draws - gFences.mDrawsBefore > kDrawsOfAHeavyFrame;
+    gFences.mDrawsBefore = draws;
+    if (heavy && gFences.mOnTheProcessor && last != nullptr)
+        gFences.mWait(last, GL_SYNC_FLUSH_COMMANDS_BIT, kPatienceNs);
 }
 
 } // namespace
@@ -205,6 +222,14 @@ void EmulatedGLContext::SwapBuffers()
 bool EmulatedGLContext::DrawsOneToOne() const
 {
     return std::abs(mOrtho[1] - mOrtho[0]) == mViewport[2] && std::abs(mOrtho[3] - mOrtho[2]) == mViewport[3];
+}
+
+bool EmulatedGLContext::LastFrameMayBeDrawing()
+{
+    const auto it = gFences.mLast.find(SDL_GL_GetCurrentContext());
+    if (it == gFences.mLast.end() || it->second == nullptr || gFences.mWait == nullptr)
+        return false;
+    return gFences.mWait(it->second, 0, 0) == GL_TIMEOUT_EXPIRED;
 }
 
 EmulatedGLContext* EmulatedGLContext::GetCurrent()

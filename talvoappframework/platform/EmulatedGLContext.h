@@ -40,6 +40,11 @@ public:
     /// the picture is drawn at its own size, not scaled into the window.
     bool DrawsOneToOne() const;
 
+    /// True while the GL may still be drawing the frame last swapped in the
+    /// current host context; false once it is known drawn or when there is
+    /// no way to know.
+    static bool LastFrameMayBeDrawing();
+
     static EmulatedGLContext* GetCurrent();
     /// True when the calling thread has any GL context current.
     static bool AnyContextCurrent();

@@ -2,6 +2,7 @@
 #include "talvoappframework/platform/DIRECTDRAW2.h"
 #include "talvoappframework/platform/DIRECTDRAWSURFACE3.h"
 #include "talvoappframework/platform/EmulatedGLContext.h"
+#include "talvoappframework/platform/GLRenderer.h"
 #include "talvoappframework/platform/HostWindow.h"
 #include "talvoappframework/platform/IDirect3DDevice8.h"
 #include "talvoappframework/platform/TextureAtlas.h"
@@ -446,6 +447,25 @@ TEST_F(QueuedDrawingTest, APictureScaledIntoTheWindowIsFilteredEvenWhereItsTexel
     size_t first = 0;
     EXPECT_EQ(CountDiffering(frames[0], frames[1], &first), 0u)
         << "first at (" << first % kWidth << ", " << first / kWidth << ")";
+}
+
+TEST_F(QueuedDrawingTest, AFrameOfVeryManyDrawsIsDrawnToItsEndAtItsSwap)
+{
+    // On a GL that rasterises on the processor every change of state a frame
+    // makes is held until the frame is drawn: a frame of over 600 draws is
+    // not left in flight beside the next one.
+    if (!IsSoftwareRasterizer(CurrentGLRenderer()))
+        GTEST_SKIP() << "the GL draws on a graphics card";
+    DIRECTDRAWSURFACE3* texture = Texture(3);
+    mDevice->SetTexture(0, texture);
+    for (int i = 0; i < 301; ++i) {
+        mDevice->SetDrawBlend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        Quad(static_cast<float>(i % 300), 20, 40, 0xFFFFFFFFu);
+        mDevice->SetDrawBlend(D3DBLEND_SRCALPHA, D3DBLEND_ONE);
+        Quad(static_cast<float>(i % 300), 60, 40, 0xFFFFFFFFu);
+    }
+    mDevice->GetContext()->SwapBuffers();
+    EXPECT_FALSE(EmulatedGLContext::LastFrameMayBeDrawing());
 }
 
 struct RunCase {

@@ -254,6 +254,13 @@ void DIRECTDRAWSURFACE3::NoteUpload()
     mOpaque = AllOpaque(mPixels.get(), static_cast<size_t>(mDesc.dwWidth) * mDesc.dwHeight);
 }
 
+void DIRECTDRAWSURFACE3::LeavePage()
+{
+    // A page emptied here may have been deleted with it.
+    if (const uint32_t deleted = TextureAtlas::Free(&mPlace); deleted != 0)
+        ForgetBinding(deleted);
+}
+
 void DIRECTDRAWSURFACE3::BindNewTextureName(uint32_t name)
 {
     BindNewTexture(name);
@@ -313,7 +320,7 @@ bool DIRECTDRAWSURFACE3::BindTexture()
         return false;
     // A page goes with its context: the pixels are then loaded afresh.
     if (mPlace.page != nullptr && !TextureAtlas::Usable(mPlace))
-        ForgetBinding(TextureAtlas::Free(&mPlace));
+        LeavePage();
     if (mTexture == 0 && mPlace.page == nullptr)
         return EnsureTexture();
     BindTextureName(GetTextureName());
@@ -443,7 +450,7 @@ void DIRECTDRAWSURFACE3::Release()
     if ((mCaps & DDSCAPS_PRIMARYSURFACE) != 0 && g_DDraw != nullptr)
         g_DDraw->DropScaledFrame();
     if (mPlace.page != nullptr)
-        ForgetBinding(TextureAtlas::Free(&mPlace));
+        LeavePage();
     if (mTexture != 0) {
         ForgetBinding(mTexture);
         EmulatedGLContext::DeleteTexture(mTexture, mTextureContext);

@@ -84,6 +84,8 @@ private:
     bool    EnsureTexture();
     /// After the pixels went to the texture.
     void    NoteUpload();
+    /// Gives the surface's room in its shared texture back.
+    void    LeavePage();
     void    UploadPixels();
     int32_t NewBlt(const DDRECT* destRect, DIRECTDRAWSURFACE3* source, const DDRECT* sourceRect,
                    uint32_t flags, const DDBLTFX* effects);

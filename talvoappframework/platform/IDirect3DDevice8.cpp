@@ -643,16 +643,25 @@ void IDirect3DDevice8::Flush()
     ++gWork.mDrawCalls;
 }
 
+void IDirect3DDevice8::TexCoordFor(const float uv[2], float out[2]) const
+{
+    // The rectangle target counts in texels, from where the surface sits in
+    // its texture.
+    if (mTextureTarget == GL_TEXTURE_RECTANGLE_ARB) {
+        out[0] = uv[0] * static_cast<float>(mBoundTexWidth) + mBoundTexLeft;
+        out[1] = uv[1] * static_cast<float>(mBoundTexHeight) + mBoundTexTop;
+    } else {
+        out[0] = uv[0];
+        out[1] = uv[1];
+    }
+}
+
 bool IDirect3DDevice8::Queue(uint32_t type, uint32_t vertexCount, const uint8_t* data)
 {
     const uint32_t format = mVertexFormat;
     if ((format & D3DFVF_NORMAL) != 0 || (format & (D3DFVF_XYZRHW | D3DFVF_XYZ)) == 0)
         return false;
     const bool rectangle = mTextureTarget == GL_TEXTURE_RECTANGLE_ARB;
-    const float uScale = rectangle ? static_cast<float>(mBoundTexWidth) : 1.0f;
-    const float vScale = rectangle ? static_cast<float>(mBoundTexHeight) : 1.0f;
-    const float uOffset = rectangle ? mBoundTexLeft : 0.0f;
-    const float vOffset = rectangle ? mBoundTexTop : 0.0f;
     mScratch.resize(vertexCount);
     for (uint32_t i = 0; i < vertexCount; ++i) {
         ParsedVertex parsed;
@@ -666,28 +675,26 @@ bool IDirect3DDevice8::Queue(uint32_t type, uint32_t vertexCount, const uint8_t*
         out.color[1] = static_cast<uint8_t>(parsed.color >> 8) / 255.0f;
         out.color[2] = static_cast<uint8_t>(parsed.color) / 255.0f;
         out.color[3] = static_cast<uint8_t>(parsed.color >> 24) / 255.0f;
-        out.texCoord[0] = parsed.uv[0] * uScale + uOffset;
-        out.texCoord[1] = parsed.uv[1] * vScale + vOffset;
+        TexCoordFor(parsed.uv, out.texCoord);
     }
 
     const GLenum mode = QueueModeFor(type);
     const uint32_t carried = format & (D3DFVF_DIFFUSE | D3DFVF_TEX1);
     // Points and lines take their coordinates from the vertices, not from
-    // pixel centres: only triangles qualify. A picture scaled into the
-    // window puts pixel centres between texel centres: it is filtered.
-    const bool nearest = mode == GL_TRIANGLES && rectangle && mTextureBound && (format & D3DFVF_TEX1) != 0 &&
-                         mContext != nullptr && mContext->DrawsOneToOne() &&
-                         CoversManyPixels(mScratch.data(), vertexCount) &&
+    // pixel centres: only triangles qualify for the shortcuts below.
+    const bool largeTextured = mode == GL_TRIANGLES && rectangle && mTextureBound && (format & D3DFVF_TEX1) != 0 &&
+                               CoversManyPixels(mScratch.data(), vertexCount);
+    // A picture scaled into the window puts pixel centres between texel
+    // centres: it is filtered.
+    const bool nearest = largeTextured && mContext != nullptr && mContext->DrawsOneToOne() &&
                          LandsOnTexelCentres(mScratch.data(), vertexCount);
     // Opaque texels under opaque vertex colours blend to the source itself:
     // the blend, a read and a mix of every pixel, can go. Filtered, they
     // stay opaque only while the filter reads no border colour.
-    bool opaque = mode == GL_TRIANGLES && rectangle && mTextureBound && (format & D3DFVF_TEX1) != 0 &&
-                  (format & D3DFVF_DIFFUSE) != 0 && StateIs(D3DRS_ALPHABLENDENABLE, 1) && mGLBlendKnown &&
-                  mGLBlend[0] == GL_SRC_ALPHA && mGLBlend[1] == GL_ONE_MINUS_SRC_ALPHA &&
+    bool opaque = largeTextured && (format & D3DFVF_DIFFUSE) != 0 && StateIs(D3DRS_ALPHABLENDENABLE, 1) &&
+                  mGLBlendKnown && mGLBlend[0] == GL_SRC_ALPHA && mGLBlend[1] == GL_ONE_MINUS_SRC_ALPHA &&
                   (nearest ? DIRECTDRAWSURFACE3::BoundTextureIsOpaque()
-                           : CoversManyPixels(mScratch.data(), vertexCount) &&
-                                 DIRECTDRAWSURFACE3::BoundTextureFiltersOpaque());
+                           : DIRECTDRAWSURFACE3::BoundTextureFiltersOpaque());
     for (uint32_t i = 0; opaque && i < vertexCount; ++i)
         opaque = mScratch[i].color[3] == 1.0f;
     if (gQueueOwner != nullptr && gQueueOwner != this)
@@ -733,7 +740,6 @@ bool IDirect3DDevice8::Queue(uint32_t type, uint32_t vertexCount, const uint8_t*
 
 void IDirect3DDevice8::DrawImmediate(uint32_t mode, uint32_t vertexCount, const uint8_t* data)
 {
-    const bool rectangle = mTextureTarget == GL_TEXTURE_RECTANGLE_ARB;
     glBegin(mode);
     for (uint32_t i = 0; i < vertexCount; ++i) {
         ParsedVertex parsed;
@@ -749,11 +755,9 @@ void IDirect3DDevice8::DrawImmediate(uint32_t mode, uint32_t vertexCount, const 
             glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
         }
         if ((mVertexFormat & D3DFVF_TEX1) != 0) {
-            if (rectangle)
-                glTexCoord2f(parsed.uv[0] * static_cast<float>(mBoundTexWidth) + mBoundTexLeft,
-                             parsed.uv[1] * static_cast<float>(mBoundTexHeight) + mBoundTexTop);
-            else
-                glTexCoord2f(parsed.uv[0], parsed.uv[1]);
+            float texCoord[2];
+            TexCoordFor(parsed.uv, texCoord);
+            glTexCoord2fv(texCoord);
         }
         // rhw is 1 for every vertex the renderer sends: x, y, z, 1.
         if (parsed.hasPosition)

@@ -116,6 +116,8 @@ private:
     /// (normals, a specular colour, no position).
     bool Queue(uint32_t type, uint32_t vertexCount, const uint8_t* data);
     void DrawImmediate(uint32_t mode, uint32_t vertexCount, const uint8_t* data);
+    /// The bound texture's coordinates of a vertex's u and v.
+    void TexCoordFor(const float uv[2], float out[2]) const;
 
     _D3DVIEWPORT8                      mViewport;
     uint32_t                           mVertexFormat = 0;

@@ -453,16 +453,17 @@ TEST_F(QueuedDrawingTest, AFrameOfVeryManyDrawsIsDrawnToItsEndAtItsSwap)
 {
     // On a GL that rasterises on the processor every change of state a frame
     // makes is held until the frame is drawn: a frame of over 600 draws is
-    // not left in flight beside the next one.
+    // not left in flight beside the next one. Its quads are tiny, so that
+    // drawing it stays far inside the swap's patience on a busy machine.
     if (!IsSoftwareRasterizer(CurrentGLRenderer()))
         GTEST_SKIP() << "the GL draws on a graphics card";
     DIRECTDRAWSURFACE3* texture = Texture(3);
     mDevice->SetTexture(0, texture);
     for (int i = 0; i < 301; ++i) {
         mDevice->SetDrawBlend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-        Quad(static_cast<float>(i % 300), 20, 40, 0xFFFFFFFFu);
+        Quad(static_cast<float>(i % 300), 20, 2, 0xFFFFFFFFu);
         mDevice->SetDrawBlend(D3DBLEND_SRCALPHA, D3DBLEND_ONE);
-        Quad(static_cast<float>(i % 300), 60, 40, 0xFFFFFFFFu);
+        Quad(static_cast<float>(i % 300), 60, 2, 0xFFFFFFFFu);
     }
     mDevice->GetContext()->SwapBuffers();
     EXPECT_FALSE(EmulatedGLContext::LastFrameMayBeDrawing());

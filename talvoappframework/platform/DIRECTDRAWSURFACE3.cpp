@@ -299,6 +299,11 @@ bool DIRECTDRAWSURFACE3::BoundTextureIsOpaque()
     return gBound.opaque && gBound.context != nullptr && gBound.context == EmulatedGLContext::CurrentHostContext();
 }
 
+bool DIRECTDRAWSURFACE3::BoundTextureIsShared()
+{
+    return gBound.shared && gBound.context != nullptr && gBound.context == EmulatedGLContext::CurrentHostContext();
+}
+
 bool DIRECTDRAWSURFACE3::BoundTextureFiltersOpaque()
 {
     if (!BoundTextureIsOpaque())

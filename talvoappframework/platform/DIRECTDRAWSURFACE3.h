@@ -52,6 +52,9 @@ public:
     /// True when, besides, the linear filter reads only the image's own
     /// texels at its edges, so that it is opaque wherever it samples.
     static bool BoundTextureFiltersOpaque();
+    /// True when the texture bound in the current context is a page of
+    /// small surfaces, each inside a border of its own edge texels.
+    static bool BoundTextureIsShared();
 
     uint32_t  GetWidth() const { return mDesc.dwWidth; }
     uint32_t  GetHeight() const { return mDesc.dwHeight; }

@@ -537,6 +537,12 @@ int32_t IDirect3DDevice8::SetTextureStageState(uint32_t, uint32_t state, uint32_
     case D3DTSS_ADDRESSV: {
         // The bound texture's own parameter: queued draws with it see it.
         std::lock_guard<std::recursive_mutex> lock(gCriticalRegion);
+        // A page's images reach no edge of it, each keeping to its own texels
+        // through its border, so no mode changes what they draw; but one
+        // that mixes in the border colour takes a processor-rasterising GL
+        // off its fast sampling for every image in the page.
+        if (DIRECTDRAWSURFACE3::BoundTextureIsShared())
+            break;
         const GLenum which = state == D3DTSS_ADDRESSU ? GL_TEXTURE_WRAP_S : GL_TEXTURE_WRAP_T;
         if (value == D3DTADDRESS_WRAP || value == D3DTADDRESS_CLAMP)
             FlushQueuedDraws();

@@ -382,6 +382,38 @@ struct OwnTexturesOnly {
     OwnTexturesOnly& operator=(const OwnTexturesOnly&) = delete;
 };
 
+GLint BoundWrapMode(GLenum which)
+{
+    GLint mode = 0;
+    glGetTexParameteriv(GL_TEXTURE_RECTANGLE_ARB, which, &mode);
+    return mode;
+}
+
+TEST_F(RenderDeviceTest, WrapModesSetATextureOfItsOwnButLeaveASharedPageAlone)
+{
+    // Its images keep to their own texels through their borders, whatever
+    // the page's mode; a clamp mixing in the border colour would only slow
+    // the sampling of every image in it.
+    mDevice->SetTexture(0, MakeTexture(8, 8));
+    mDevice->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+    mDevice->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_WRAP);
+    EXPECT_EQ(BoundWrapMode(GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(BoundWrapMode(GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
+
+    const OwnTexturesOnly only;
+    mDevice->SetTexture(0, MakeTexture(8, 8));
+    mDevice->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+    mDevice->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+    EXPECT_EQ(BoundWrapMode(GL_TEXTURE_WRAP_S), GL_CLAMP);
+    EXPECT_EQ(BoundWrapMode(GL_TEXTURE_WRAP_T), GL_CLAMP);
+    // A rectangle texture refuses to repeat, and a value not in the table
+    // does nothing: the clamp stays.
+    mDevice->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP);
+    mDevice->SetTextureStageState(0, D3DTSS_ADDRESSV, 4);
+    EXPECT_EQ(BoundWrapMode(GL_TEXTURE_WRAP_S), GL_CLAMP);
+    EXPECT_EQ(BoundWrapMode(GL_TEXTURE_WRAP_T), GL_CLAMP);
+}
+
 size_t CountDiffering(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, size_t* first)
 {
     size_t differing = 0;

@@ -235,6 +235,49 @@ void SWHelper::SWDrawShape(XYZStruct* verts, int numVerts, MemoryImage* texture,
     const bool textured = texture != nullptr;
     const bool textureAlpha = textured && (texture->mHasAlpha || texture->mHasTrans || blend);
 
+    // Float crossings can land a hair outside their plane.
+    const auto toFixed = [&](const XYZStruct& v) {
+        SWVertex f{};
+        f.mX = static_cast<int32_t>(65536.0f * std::clamp(v.mX, left, right));
+        f.mY = static_cast<int32_t>(65536.0f * std::clamp(v.mY, top, bottom));
+        if (textured) {
+            f.mU = ToFixed(v.mU * texWidth);
+            f.mV = ToFixed(v.mV * texHeight);
+        }
+        if (vertexColors) {
+            f.mA = static_cast<int32_t>((v.mVertexColor >> 24) & 0xFF) << 16;
+            f.mR = static_cast<int32_t>((v.mVertexColor >> 16) & 0xFF) << 16;
+            f.mG = static_cast<int32_t>((v.mVertexColor >> 8) & 0xFF) << 16;
+            f.mB = static_cast<int32_t>(v.mVertexColor & 0xFF) << 16;
+        }
+        return f;
+    };
+    const auto draw = [&](const SWVertex& a, const SWVertex& b, const SWVertex& c) {
+        SWVertex fan[3] = {a, b, c};
+        SWDrawTriangle(textured, textureAlpha, vertexColors, globalColor, fan, static_cast<unsigned int*>(bits),
+                       static_cast<unsigned int>(pitch), &tex, diffuse, pixelFormat, blend);
+    };
+
+    // A particle's quad mostly lies wholly inside: no triangle of it is
+    // clipped, and its corners are made fixed once for both triangles.
+    if (numVerts <= kListSize) {
+        bool inside = true;
+        for (int k = 0; k < numVerts && inside; ++k) {
+            const XYZStruct& v = verts[k];
+            inside = Finite(v) && v.mX >= left && v.mX <= right && v.mY >= top && v.mY <= bottom;
+        }
+        if (inside) {
+            SWVertex fixed[kListSize];
+            for (int k = 0; k < numVerts; ++k)
+                fixed[k] = toFixed(verts[k]);
+            for (int i = 0; i + 3 <= numVerts; ++i) {
+                const bool even = (i % 2) == 0;
+                draw(fixed[i], fixed[even ? i + 1 : i + 2], fixed[even ? i + 2 : i + 1]);
+            }
+            return;
+        }
+    }
+
     for (int i = 0; i + 3 <= numVerts; ++i) {
         const bool even = (i % 2) == 0;
         XYZStruct* triangle[3] = {&verts[i], &verts[even ? i + 1 : i + 2], &verts[even ? i + 2 : i + 1]};
@@ -254,29 +297,12 @@ void SWHelper::SWDrawShape(XYZStruct* verts, int numVerts, MemoryImage* texture,
                 usable = false;
                 break;
             }
-            // Float crossings can land a hair outside their plane.
-            SWVertex& f = fixed[k];
-            f = SWVertex{};
-            f.mX = static_cast<int32_t>(65536.0f * std::clamp(v.mX, left, right));
-            f.mY = static_cast<int32_t>(65536.0f * std::clamp(v.mY, top, bottom));
-            if (textured) {
-                f.mU = ToFixed(v.mU * texWidth);
-                f.mV = ToFixed(v.mV * texHeight);
-            }
-            if (vertexColors) {
-                f.mA = static_cast<int32_t>((v.mVertexColor >> 24) & 0xFF) << 16;
-                f.mR = static_cast<int32_t>((v.mVertexColor >> 16) & 0xFF) << 16;
-                f.mG = static_cast<int32_t>((v.mVertexColor >> 8) & 0xFF) << 16;
-                f.mB = static_cast<int32_t>(v.mVertexColor & 0xFF) << 16;
-            }
+            fixed[k] = toFixed(v);
         }
         if (!usable)
             continue;
-        for (int k = 1; k + 1 < count; ++k) {
-            SWVertex fan[3] = {fixed[0], fixed[k], fixed[k + 1]};
-            SWDrawTriangle(textured, textureAlpha, vertexColors, globalColor, fan, static_cast<unsigned int*>(bits),
-                           static_cast<unsigned int>(pitch), &tex, diffuse, pixelFormat, blend);
-        }
+        for (int k = 1; k + 1 < count; ++k)
+            draw(fixed[0], fixed[k], fixed[k + 1]);
     }
 }
 

@@ -192,6 +192,11 @@ int SpanRun(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest, int
             hi = V::Unpackhi8(texels, zero);
             if constexpr (kTAlpha)
                 keep = V::Or(keep, V::CmpGt32(words9, V::Srli32(texels, 24)));
+            // The clear corners of a sprite's quad leave whole groups as
+            // they are: no destination read, no blend.
+            const int lanes = (1 << n) - 1;
+            if ((V::Mask32(keep) & lanes) == lanes)
+                continue;
         }
         if constexpr (!kTAlpha) {
             lo = V::Or(lo, alphaLanes);
@@ -211,7 +216,7 @@ int SpanRun(const SWTextureInfo& tex, const SWDiffuse* glob, uint32_t* dest, int
                 V::StoreFirst(d, n, pixels);
         };
         const T whole = V::CmpGt32(ta, words239);
-        if constexpr (Fetch::kFiltered) {
+        {
             // Solid pixels replace what is under them: most groups of a
             // white sprite's middle need no destination.
             const int lanes = (1 << n) - 1;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -260,6 +261,43 @@ TEST_F(MatrixBltTest, StripAlternatesWindingAndDrawsEachTriangle)
     EXPECT_EQ(Map().substr(0, 2 * (kSize + 1)),
               "########....\n"
               "######......\n");
+}
+
+// A strip wholly inside the clip is drawn without clipping; the same
+// triangles through the clipping path (the last, unusable one turns the
+// shortcut off) give the same pixels, for turned, tinted quads of a
+// texture of soft alphas.
+TEST_F(MatrixBltTest, StripWhollyInsideDrawsTheClippedPathsPixels)
+{
+    std::mt19937 rng(31);
+    std::vector<uint32_t> texels(16 * 16);
+    for (uint32_t& t : texels)
+        t = rng();
+    MemoryImage texture;
+    TalvoTest::SetPixels(texture, texels, 16, 16);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int turn = 0; turn < 12; ++turn) {
+        const float a = 0.55f * static_cast<float>(turn);
+        const float c = 3.6f * std::cos(a);
+        const float s = 3.6f * std::sin(a);
+        const XYZStruct quad[5] = {{5.8f - c + s, 5.6f - s - c, 0, 0, 0},
+                                   {5.8f + c + s, 5.6f + s - c, 1, 0, 0},
+                                   {5.8f - c - s, 5.6f - s + c, 0, 1, 0},
+                                   {5.8f + c - s, 5.6f + s + c, 1, 1, 0},
+                                   {nan, 3, 0, 0, 0}};
+        const Color tint(200, 120, 255, turn % 2 == 0 ? 255 : 180);
+        std::vector<uint32_t> drawn[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            TalvoTest::SetPixels(mDest, TalvoTest::SolidPixels(kSize, kSize, kBackground), kSize, kSize);
+            XYZStruct verts[5];
+            std::copy(std::begin(quad), std::end(quad), verts);
+            SWHelper::SWDrawShape(verts, pass == 0 ? 4 : 5, &texture, tint, 0, mWhole, mDest.GetBits(), kSize * 4,
+                                  0x8888, false, false);
+            drawn[pass].assign(mDest.GetBits(), mDest.GetBits() + kSize * kSize);
+        }
+        EXPECT_EQ(drawn[0], drawn[1]) << "turn " << turn;
+        EXPECT_NE(drawn[0], TalvoTest::SolidPixels(kSize, kSize, kBackground)) << "turn " << turn;
+    }
 }
 
 TEST_F(MatrixBltTest, CornersAllZeroUseTheDrawingColour)

@@ -34,10 +34,15 @@ BoundTexture gBound;
 // Only the thread with the context may touch what it has bound; a surface
 // released elsewhere has its texture deleted later, and a name that comes
 // back is bound afresh when its texture is made (BindNewTexture).
+// True when what gBound knows holds for the calling thread's context.
+bool BoundHere()
+{
+    return gBound.context != nullptr && gBound.context == EmulatedGLContext::CurrentHostContext();
+}
+
 void ForgetBinding(uint32_t name)
 {
-    if (gBound.name == name && gBound.context != nullptr &&
-        gBound.context == EmulatedGLContext::CurrentHostContext())
+    if (gBound.name == name && BoundHere())
         gBound = BoundTexture();
 }
 
@@ -64,14 +69,6 @@ QDRect ToPortRect(const DDRECT& rect)
 {
     return QDRect{ToPortCoord(rect.top), ToPortCoord(rect.left), ToPortCoord(rect.bottom),
                   ToPortCoord(rect.right)};
-}
-
-void SetLinearClamp()
-{
-    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 void DrawTexturedQuad(const QDRect& dest, float left, float top, float right, float bottom)
@@ -237,7 +234,7 @@ bool DIRECTDRAWSURFACE3::EnsureTexture()
     mTexture = name;
     mTextureContext = EmulatedGLContext::CurrentHostContext();
     BindNewTexture(mTexture);
-    SetLinearClamp();
+    SetBoundTextureLinearClamp();
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA, static_cast<GLsizei>(mDesc.dwWidth),
                  static_cast<GLsizei>(mDesc.dwHeight), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mPixels.get());
@@ -266,6 +263,14 @@ void DIRECTDRAWSURFACE3::BindNewTextureName(uint32_t name)
     BindNewTexture(name);
 }
 
+void DIRECTDRAWSURFACE3::SetBoundTextureLinearClamp()
+{
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 void DIRECTDRAWSURFACE3::BindTextureName(uint32_t name)
 {
     void* context = EmulatedGLContext::CurrentHostContext();
@@ -287,7 +292,7 @@ void DIRECTDRAWSURFACE3::UploadPixels()
     if (mPlace.page != nullptr) {
         TextureAtlas::Upload(mPlace, mPixels.get());
     } else {
-        SetLinearClamp();
+        SetBoundTextureLinearClamp();
         glTexSubImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, 0, 0, static_cast<GLsizei>(mDesc.dwWidth),
                         static_cast<GLsizei>(mDesc.dwHeight), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mPixels.get());
     }
@@ -296,12 +301,12 @@ void DIRECTDRAWSURFACE3::UploadPixels()
 
 bool DIRECTDRAWSURFACE3::BoundTextureIsOpaque()
 {
-    return gBound.opaque && gBound.context != nullptr && gBound.context == EmulatedGLContext::CurrentHostContext();
+    return gBound.opaque && BoundHere();
 }
 
 bool DIRECTDRAWSURFACE3::BoundTextureIsShared()
 {
-    return gBound.shared && gBound.context != nullptr && gBound.context == EmulatedGLContext::CurrentHostContext();
+    return gBound.shared && BoundHere();
 }
 
 bool DIRECTDRAWSURFACE3::BoundTextureFiltersOpaque()
@@ -381,7 +386,7 @@ int32_t DIRECTDRAWSURFACE3::Unlock(void*)
     GLuint temporary = 0;
     glGenTextures(1, &temporary);
     BindNewTexture(temporary);
-    SetLinearClamp();
+    SetBoundTextureLinearClamp();
     glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA, static_cast<GLsizei>(mDesc.dwWidth),
                  static_cast<GLsizei>(mDesc.dwHeight), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mPixels.get());
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -575,7 +580,7 @@ void DIRECTDRAWSURFACE3::GLBlt(const QDRect& dest, DIRECTDRAWSURFACE3* source, c
             source->mFrame->mBoundTextureContext = EmulatedGLContext::CurrentHostContext();
         }
         BindNewTexture(source->mFrame->mBoundTexture);  // its name may be new
-        SetLinearClamp();
+        SetBoundTextureLinearClamp();
         glCopyTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA8, 0, 0, static_cast<GLsizei>(source->mDesc.dwWidth),
                          static_cast<GLsizei>(source->mDesc.dwHeight), 0);
         top = static_cast<float>(source->mDesc.dwHeight) - src.top;
@@ -698,7 +703,7 @@ bool DIRECTDRAWSURFACE3::PresentStretched(const QDRect& dest, DIRECTDRAWSURFACE3
     glBindTexture(GL_TEXTURE_RECTANGLE_ARB, display->mScaledTexture);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     if (display->mScaledWidth != width || display->mScaledHeight != height) {
-        SetLinearClamp();
+        SetBoundTextureLinearClamp();
         glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                      nullptr);
         display->mScaledWidth = width;

@@ -46,6 +46,9 @@ public:
     /// Binds a name glGenTextures has just returned: it may be a deleted
     /// texture's, which the last binding still names.
     static void BindNewTextureName(uint32_t name);
+    /// Samples the bound rectangle texture linearly, clamped to its edge
+    /// texels, as every surface texture is.
+    static void SetBoundTextureLinearClamp();
     /// True when the texture bound in the current context is a surface's
     /// whose loaded pixels all have alpha 255.
     static bool BoundTextureIsOpaque();

@@ -135,10 +135,7 @@ bool TextureAtlas::Reserve(int width, int height, Place* out)
         if (name == 0)
             return false;
         DIRECTDRAWSURFACE3::BindNewTextureName(name);
-        glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        DIRECTDRAWSURFACE3::SetBoundTextureLinearClamp();
         glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA, kPageWidth, kPageHeight, 0, GL_BGRA,
                      GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
         GLint made = 0;

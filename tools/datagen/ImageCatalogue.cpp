@@ -88,10 +88,11 @@ void Catalogue::FillInit()
     for (const auto& p : small) {
         const int row = p[0];
         const int col = p[1];
-        // Edge pieces sized so that 15 across and 10 down frame the map
-        // preview's 332 x 219 picture with 10 pixels to spare on each side.
-        const int w = col == 2 ? 20 : 24;
-        const int h = row == 2 ? 19 : 24;
+        // The frame's bands lie just outside its widget, which starts 10 in
+        // from the frame's corners; 15 edge pieces across and 10 down frame
+        // the map preview's picture, 219 tall and drawn 322 wide of its 332.
+        const int w = col == 1 ? (row == 2 ? 11 : 24) : col == 2 ? 20 : 18;
+        const int h = row == 1 ? (col == 2 ? 10 : 16) : row == 2 ? 21 : 13;
         Add("IMAGE_SMALL_FRAME_" + std::to_string(row) + "_" + std::to_string(col), w, h, 1,
             [row, col](Canvas& c, const ImageSpec& s) { PaintFrameTile(c, s, row, col, true); });
     }

@@ -151,39 +151,93 @@ void PaintFrameButton(Canvas& canvas, const ImageSpec& spec, int part)
     cairo_restore(cr);
 }
 
+namespace {
+
+/// The small frame's band, alike from either side: the layout draws the
+/// top edge's tile again as the bottom edge and the left edge's as the right.
+void EvenBand(cairo_t* cr, double x, double y, double w, double h, bool horizontal)
+{
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_pattern_t* p = horizontal ? cairo_pattern_create_linear(0, y, 0, y + h) : cairo_pattern_create_linear(x, 0, x + w, 0);
+    const Rgb hi = Shade(kUiWood, 0.35);
+    const double stops[][2] = {{0, 3}, {0.15, 0}, {0.42, 1}, {0.58, 1}, {0.85, 0}, {1, 3}};
+    for (const auto& stop : stops) {
+        const Rgb c = stop[1] == 0 ? kUiWoodDark : stop[1] == 1 ? hi : kUiGold;
+        cairo_pattern_add_color_stop_rgb(p, stop[0], c.r, c.g, c.b);
+    }
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
+/// The small frame's tiles, placed for the layout that draws them (the
+/// list, the name box, the map preview): the top edge's tile again one
+/// pixel lower as the bottom edge, the left edge's tile at x -1 and again
+/// at the right corner's x + 5. Each band is 8 wide and meets its
+/// neighbours, and together they close round the widget, which starts 10
+/// pixels in from the frame's corner.
+void PaintSmallFrameTile(cairo_t* cr, double w, double h, int row, int col)
+{
+    constexpr double kBand = 8;
+    const double across = row == 1 ? 2 : 3;               // the horizontal band's top
+    const double down = row == 2 ? 3 : col == 1 ? 2 : 8;  // the vertical band's left
+    if (row == 2) {
+        EvenBand(cr, down, 0, kBand, h, false);
+        return;
+    }
+    if (col == 2) {
+        EvenBand(cr, 0, across, w, kBand, true);
+        return;
+    }
+    const double left = col == 1 ? down : 0;
+    const double right = col == 1 ? w : down + kBand;
+    EvenBand(cr, left, across, right - left, kBand, true);
+    const double top = row == 1 ? across : 0;
+    const double bottom = row == 1 ? h : across + kBand;
+    EvenBand(cr, down, top, kBand, bottom - top, false);
+    Boss(cr, down + kBand / 2, across + kBand / 2, kBand * 0.62);
+}
+
+} // namespace
+
 void PaintFrameTile(Canvas& canvas, const ImageSpec& spec, int row, int col, bool small)
 {
     cairo_t* cr = canvas.Cr();
     const double w = spec.mWidth, h = spec.mHeight;
-    const double b = small ? 11 : 28;
+    if (small) {
+        PaintSmallFrameTile(cr, w, h, row, col);
+        return;
+    }
+    // The box's layout puts the edges a few pixels in from the corners' outer
+    // sides (the top edge 3 lower, the left edge 4 right of the top corner
+    // and 3 right of the bottom one, the bottom and right edges 4 and 3 in
+    // from the far sides): the corners carry their bands as far in, so that
+    // the bands meet. Painted as for the top left corner, then mirrored.
+    const double b = 28;
+    const bool corner = row != 2 && col != 2;
+    const double across = !corner ? 0 : row == 1 ? 3 : 4;            // from the outer top or bottom
+    const double down = !corner ? 0 : row == 1 && col == 1 ? 4 : 3;  // from the outer left or right
     // Soft inner shadow the band casts on the panel (light from the top left).
     if (row == 1)
-        SoftShadow(cr, w / 2, b + 2, w, 5, 0.25);
+        SoftShadow(cr, w / 2, across + b + 2, w, 5, 0.25);
     if (col == 1)
-        SoftShadow(cr, b + 2, h / 2, 5, h, 0.25);
-    if (row == 1)
-        WoodBand(cr, 0, 0, w, b, true);
+        SoftShadow(cr, down + b + 2, h / 2, 5, h, 0.25);
+    cairo_save(cr);
     if (row == 3) {
-        cairo_save(cr);
         cairo_translate(cr, 0, h);
         cairo_scale(cr, 1, -1);
-        WoodBand(cr, 0, 0, w, b, true);
-        cairo_restore(cr);
     }
-    if (col == 1)
-        WoodBand(cr, 0, row == 1 ? b : 0, b, h - (row == 1 ? b : 0) - (row == 3 ? b : 0), false);
     if (col == 3) {
-        cairo_save(cr);
         cairo_translate(cr, w, 0);
         cairo_scale(cr, -1, 1);
-        WoodBand(cr, 0, row == 1 ? b : 0, b, h - (row == 1 ? b : 0) - (row == 3 ? b : 0), false);
-        cairo_restore(cr);
     }
-    if ((row == 1 || row == 3) && (col == 1 || col == 3)) {
-        const double cx = col == 1 ? b / 2 + 1 : w - b / 2 - 1;
-        const double cy = row == 1 ? b / 2 + 1 : h - b / 2 - 1;
-        Boss(cr, cx, cy, b * 0.62);
-    }
+    if (row != 2)
+        WoodBand(cr, col == 2 ? 0 : down, across, col == 2 ? w : w - down, b, true);
+    if (col != 2)
+        WoodBand(cr, down, row == 2 ? 0 : across + b, b, row == 2 ? h : h - across - b, false);
+    if (corner)
+        Boss(cr, down + b / 2, across + b / 2, b * 0.62);
+    cairo_restore(cr);
 }
 
 void PaintFrameBcg(Canvas& canvas, const ImageSpec& spec)

@@ -1,8 +1,11 @@
 // The data folder the build wrote, read as the game reads it: the manifest
 // through the real resource manager, every group loaded and bound to the
 // game's handles, and the sizes and cels the game's drawing relies on.
+#include "game/controls/MenuBox.h"
+#include "game/controls/SmallFrame.h"
 #include "game/res/Res.h"
 #include "talvoappframework/fonts/Font.h"
+#include "talvoappframework/graphics/Graphics.h"
 #include "talvoappframework/graphics/Image.h"
 #include "talvoappframework/graphics/MemoryImage.h"
 #include "talvoappframework/graphics/SharedImageRef.h"
@@ -258,8 +261,6 @@ TEST_F(DataFolderTest, ImagesHaveTheSizesAndCelsTheGameDrawsWith)
     EXPECT_EQ(w("IMAGE_FRAME_1_1"), w("IMAGE_FRAME_2_1"));
     EXPECT_EQ(w("IMAGE_FRAME_1_3"), w("IMAGE_FRAME_2_2"));
     EXPECT_EQ(h("IMAGE_FRAME_2_1"), h("IMAGE_FRAME_2_2"));
-    EXPECT_EQ(h("IMAGE_SMALL_FRAME_1_1"), h("IMAGE_SMALL_FRAME_1_2"));
-    EXPECT_EQ(w("IMAGE_SMALL_FRAME_1_1"), w("IMAGE_SMALL_FRAME_2_1"));
     EXPECT_EQ(w("IMAGE_SMALL_FRAME_1_1"), w("IMAGE_SMALL_FRAME_3_1"));
     EXPECT_EQ(h("IMAGE_FRAME_BUTTON_LEFT"), h("IMAGE_FRAME_BUTTON_MIDDLE"));
     EXPECT_EQ(h("IMAGE_FRAME_BUTTON_RIGHT"), h("IMAGE_FRAME_BUTTON_MIDDLE"));
@@ -269,6 +270,127 @@ TEST_F(DataFolderTest, ImagesHaveTheSizesAndCelsTheGameDrawsWith)
     // The top bar's progress bar lies at (300, 12) and its glow at (290, 3) around it.
     EXPECT_LE(290 + w("IMAGE_GUI_PROGRESS_BAR_GLOW"), 800);
     EXPECT_GE(w("IMAGE_GUI_PROGRESS_BAR_GLOW"), w("IMAGE_GUI_PROGRESS_BAR") + 10);
+}
+
+/// A frame drawn onto a clear picture of the given size, for its joins.
+class FramePicture {
+public:
+    FramePicture(Talvo::TalvoAppBase* app, int width, int height) : mImage(app)
+    {
+        mImage.Create(width, height);
+        std::fill_n(mImage.GetBits(), width * height, 0u);
+    }
+    uint32_t At(int x, int y) { return mImage.GetBits()[y * mImage.GetWidth() + x]; }
+    bool     Solid(int x, int y) { return At(x, y) >> 24 == 255; }
+    bool     Clear(int x, int y) { return At(x, y) >> 24 == 0; }
+
+    /// The pixels of column x from row y0 up to y1, or of row y from x0 up to x1.
+    std::vector<uint32_t> Column(int x, int y0, int y1)
+    {
+        std::vector<uint32_t> out;
+        for (int y = y0; y < y1; ++y)
+            out.push_back(At(x, y));
+        return out;
+    }
+    std::vector<uint32_t> Row(int y, int x0, int x1)
+    {
+        std::vector<uint32_t> out;
+        for (int x = x0; x < x1; ++x)
+            out.push_back(At(x, y));
+        return out;
+    }
+
+    Talvo::MemoryImage mImage;
+};
+
+TEST_F(DataFolderTest, FrameTilesMeetWhereTheirLayoutsDrawThem)
+{
+    ASSERT_NO_FATAL_FAILURE(Load("Init"));
+    const std::pair<Talvo::Image**, const char*> handles[] = {
+        {&Talvo::IMAGE_SMALL_FRAME_1_1, "IMAGE_SMALL_FRAME_1_1"}, {&Talvo::IMAGE_SMALL_FRAME_1_2, "IMAGE_SMALL_FRAME_1_2"},
+        {&Talvo::IMAGE_SMALL_FRAME_1_3, "IMAGE_SMALL_FRAME_1_3"}, {&Talvo::IMAGE_SMALL_FRAME_2_1, "IMAGE_SMALL_FRAME_2_1"},
+        {&Talvo::IMAGE_SMALL_FRAME_3_1, "IMAGE_SMALL_FRAME_3_1"}, {&Talvo::IMAGE_SMALL_FRAME_3_3, "IMAGE_SMALL_FRAME_3_3"},
+        {&Talvo::IMAGE_FRAME_1_1, "IMAGE_FRAME_1_1"},             {&Talvo::IMAGE_FRAME_1_2, "IMAGE_FRAME_1_2"},
+        {&Talvo::IMAGE_FRAME_1_3, "IMAGE_FRAME_1_3"},             {&Talvo::IMAGE_FRAME_2_1, "IMAGE_FRAME_2_1"},
+        {&Talvo::IMAGE_FRAME_2_2, "IMAGE_FRAME_2_2"},             {&Talvo::IMAGE_FRAME_3_1, "IMAGE_FRAME_3_1"},
+        {&Talvo::IMAGE_FRAME_3_2, "IMAGE_FRAME_3_2"},             {&Talvo::IMAGE_FRAME_3_3, "IMAGE_FRAME_3_3"},
+        {&Talvo::IMAGE_FRAME_BCG, "IMAGE_FRAME_BCG"},
+    };
+    for (const auto& [handle, id] : handles)
+        *handle = ImageOf(id);
+    struct Unbind {
+        const std::pair<Talvo::Image**, const char*>* begin;
+        const std::pair<Talvo::Image**, const char*>* end;
+        ~Unbind()
+        {
+            for (auto* h = begin; h != end; ++h)
+                *h->first = nullptr;
+        }
+    } unbind{std::begin(handles), std::end(handles)};
+    const auto w = [](Talvo::Image* image) { return image->GetWidth(); };
+    const auto h = [](Talvo::Image* image) { return image->GetHeight(); };
+
+    // The small frame round the name box (16 x 3 tiles) and round the map
+    // preview (15 edge tiles across, 10 down, about its picture, which is
+    // 219 tall and drawn 322 wide). Its widget starts 10 pixels in from the
+    // frame's corner.
+    for (const auto& [cols, rows] : {std::pair{16, 3}, std::pair{17, 12}}) {
+        SCOPED_TRACE(std::to_string(cols) + " x " + std::to_string(rows));
+        const int right = w(Talvo::IMAGE_SMALL_FRAME_1_1) + (cols - 2) * w(Talvo::IMAGE_SMALL_FRAME_1_2);
+        const int bottom = h(Talvo::IMAGE_SMALL_FRAME_1_1) + (rows - 2) * h(Talvo::IMAGE_SMALL_FRAME_2_1);
+        const int width = right + w(Talvo::IMAGE_SMALL_FRAME_1_3);
+        const int height = bottom + h(Talvo::IMAGE_SMALL_FRAME_3_1);
+        if (cols == 17) {
+            EXPECT_EQ(width - 20, 322);
+            EXPECT_EQ(height - 20, 219);
+        }
+        // Drawn 10 in, as the widgets draw it (the left edge lies at -1).
+        FramePicture frame(&mApp, width + 20, height + 20);
+        Talvo::Graphics g(&frame.mImage);
+        g.Translate(10, 10);
+        Talvo::DrawSmallFrame(&g, cols, rows);
+        // Away from the corners' bosses every column of the top and bottom
+        // bands and every row of the side bands is the same, corner tiles
+        // and edge tiles alike: no step, no gap where they meet.
+        const int x0 = 10 + 15, x1 = 10 + right + 6, y0 = 10 + 15, y1 = 10 + bottom + 2;
+        const std::vector<uint32_t> top = frame.Column(x0, 0, 10 + 10), low = frame.Column(x0, 10 + bottom, height + 20);
+        const std::vector<uint32_t> left = frame.Row(y0, 0, 10 + 10), side = frame.Row(y0, 10 + right, width + 20);
+        for (int x = x0; x < x1; ++x) {
+            ASSERT_EQ(frame.Column(x, 0, 10 + 10), top) << "top, x " << x - 10;
+            ASSERT_EQ(frame.Column(x, 10 + bottom, height + 20), low) << "bottom, x " << x - 10;
+        }
+        for (int y = y0; y < y1; ++y) {
+            ASSERT_EQ(frame.Row(y, 0, 10 + 10), left) << "left, y " << y - 10;
+            ASSERT_EQ(frame.Row(y, 10 + right, width + 20), side) << "right, y " << y - 10;
+        }
+        // The bands close round the widget, which they leave uncovered.
+        const int mx = 10 + width / 2, my = 10 + height / 2;
+        EXPECT_TRUE(frame.Solid(mx, 10 + 9) && frame.Clear(mx, 10 + 10));
+        EXPECT_TRUE(frame.Clear(mx, 10 + height - 11) && frame.Solid(mx, 10 + height - 10));
+        EXPECT_TRUE(frame.Solid(10 + 9, my) && frame.Clear(10 + 10, my));
+        EXPECT_TRUE(frame.Clear(10 + width - 11, my) && frame.Solid(10 + width - 10, my));
+    }
+
+    // The dialog box's frame: its edges lie a few pixels in from its corners
+    // (the layout's small offsets), so the outer 20 pixels, where no
+    // background lies under the bands, are the same along each side.
+    MenuBox box(6, 4, false, "", "");
+    FramePicture frame(&mApp, box.mWidth, box.mHeight);
+    Talvo::Graphics g(&frame.mImage);
+    box.DrawMenuBox(&g);
+    const int x0 = 45, x1 = box.mWidth - 45, y0 = 45, y1 = box.mHeight - 45;
+    const std::vector<uint32_t> top = frame.Column(x0, 0, 20), low = frame.Column(x0, box.mHeight - 20, box.mHeight);
+    const std::vector<uint32_t> left = frame.Row(y0, 0, 20), side = frame.Row(y0, box.mWidth - 20, box.mWidth);
+    EXPECT_TRUE(frame.Solid(x0, 10) && frame.Solid(10, y0) && frame.Solid(x0, box.mHeight - 10) &&
+                frame.Solid(box.mWidth - 10, y0));
+    for (int x = x0; x < x1; ++x) {
+        ASSERT_EQ(frame.Column(x, 0, 20), top) << "top, x " << x;
+        ASSERT_EQ(frame.Column(x, box.mHeight - 20, box.mHeight), low) << "bottom, x " << x;
+    }
+    for (int y = y0; y < y1; ++y) {
+        ASSERT_EQ(frame.Row(y, 0, 20), left) << "left, y " << y;
+        ASSERT_EQ(frame.Row(y, box.mWidth - 20, box.mWidth), side) << "right, y " << y;
+    }
 }
 
 TEST_F(DataFolderTest, StonesAreOpaqueRoundAndTheirColoursStayApart)

@@ -270,6 +270,12 @@ void SWHelper::SWDrawShape(XYZStruct* verts, int numVerts, MemoryImage* texture,
             SWVertex fixed[kListSize];
             for (int k = 0; k < numVerts; ++k)
                 fixed[k] = toFixed(verts[k]);
+            // A matrix-drawn image: its two triangles as one shape.
+            if (numVerts == 4) {
+                SWDrawStrip(textured, textureAlpha, vertexColors, globalColor, fixed, static_cast<unsigned int*>(bits),
+                            static_cast<unsigned int>(pitch), &tex, diffuse, pixelFormat, blend);
+                return;
+            }
             for (int i = 0; i + 3 <= numVerts; ++i) {
                 const bool even = (i % 2) == 0;
                 draw(fixed[i], fixed[even ? i + 1 : i + 2], fixed[even ? i + 2 : i + 1]);

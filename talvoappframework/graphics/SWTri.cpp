@@ -15,6 +15,9 @@ SWHelper::DrawTriFunc gDrawTriFunc[128] = {};
 
 namespace {
 
+// Strip fillers by the same index; empty where the triangles serve.
+SWHelper::DrawTriFunc gDrawStripFunc[128] = {};
+
 using namespace SWHelper;
 using namespace SWHelper::Raster;
 
@@ -99,7 +102,7 @@ struct GeneralSpan {
     SpanFn               mVector = nullptr;
 };
 
-template <int kIndex>
+template <int kIndex, bool kStrip = false>
 void GeneralFiller(SWVertex* verts, void* bits, unsigned int pitch, const SWTextureInfo* tex, SWDiffuse& diffuse)
 {
     constexpr bool kBlend = (kIndex & 1) != 0;
@@ -111,16 +114,20 @@ void GeneralFiller(SWVertex* verts, void* bits, unsigned int pitch, const SWText
     if (kTex && (tex == nullptr || tex->mTexBits == nullptr))
         return;
     GeneralSpan<kTex, kTAlpha, kMod, kGlob, kBlend, kDest> span(tex, &diffuse);
-    Rasterise<kMod ? 6 : 2>(verts, static_cast<uint8_t*>(bits), pitch, span);
+    if constexpr (kStrip)
+        RasteriseStrip<kMod ? 6 : 2>(verts, static_cast<uint8_t*>(bits), pitch, span);
+    else
+        Rasterise<kMod ? 6 : 2>(verts, static_cast<uint8_t*>(bits), pitch, span);
 }
 
-template <size_t... kIndex>
+template <bool kStrip, size_t... kIndex>
 constexpr std::array<DrawTriFunc, sizeof...(kIndex)> MakeGeneralFillers(std::index_sequence<kIndex...>)
 {
-    return {&GeneralFiller<static_cast<int>(kIndex)>...};
+    return {&GeneralFiller<static_cast<int>(kIndex), kStrip>...};
 }
 
-constexpr std::array<DrawTriFunc, 64> kGeneralFillers = MakeGeneralFillers(std::make_index_sequence<64>());
+constexpr std::array<DrawTriFunc, 64> kGeneralFillers = MakeGeneralFillers<false>(std::make_index_sequence<64>());
+constexpr std::array<DrawTriFunc, 64> kGeneralStripFillers = MakeGeneralFillers<true>(std::make_index_sequence<64>());
 
 } // namespace
 
@@ -148,10 +155,37 @@ void SWHelper::SWDrawTriangle(bool textured, bool talpha, bool mod, bool glob, S
         filler(verts, bits, pitch, tex, diffuse);
 }
 
+void SWHelper::SWDrawStrip(bool textured, bool talpha, bool mod, bool glob, SWVertex* strip, unsigned int* bits,
+                           unsigned int pitch, const SWTextureInfo* tex, SWDiffuse& diffuse, int pixelFormat,
+                           bool blend)
+{
+    const int index = DrawTriIndex(textured, talpha, mod, glob, pixelFormat, blend);
+    DrawTriFunc filler = gDrawStripFunc[index];
+    if (filler == nullptr && gDrawTriFunc[index] == nullptr && index < static_cast<int>(kGeneralStripFillers.size()))
+        filler = kGeneralStripFillers[static_cast<size_t>(index)];
+    if (filler != nullptr) {
+        filler(strip, bits, pitch, tex, diffuse);
+        return;
+    }
+    SWVertex first[3] = {strip[0], strip[1], strip[2]};
+    SWVertex second[3] = {strip[1], strip[3], strip[2]};
+    SWDrawTriangle(textured, talpha, mod, glob, first, bits, pitch, tex, diffuse, pixelFormat, blend);
+    SWDrawTriangle(textured, talpha, mod, glob, second, bits, pitch, tex, diffuse, pixelFormat, blend);
+}
+
 void SWTri_AddDrawTriFunc(bool textured, bool talpha, bool mod, bool glob, int pixelFormat, bool blend,
                           SWHelper::DrawTriFunc filler)
 {
-    gDrawTriFunc[SWHelper::DrawTriIndex(textured, talpha, mod, glob, pixelFormat, blend)] = filler;
+    const int index = SWHelper::DrawTriIndex(textured, talpha, mod, glob, pixelFormat, blend);
+    gDrawTriFunc[index] = filler;
+    // Its strips are drawn as its triangles until a strip filler comes too.
+    gDrawStripFunc[index] = nullptr;
+}
+
+void SWTri_AddDrawStripFunc(bool textured, bool talpha, bool mod, bool glob, int pixelFormat, bool blend,
+                            SWHelper::DrawTriFunc filler)
+{
+    gDrawStripFunc[SWHelper::DrawTriIndex(textured, talpha, mod, glob, pixelFormat, blend)] = filler;
 }
 
 SWHelper::DrawTriFunc SWTri_GetGeneralFiller(int index)

@@ -65,6 +65,12 @@ int DrawTriIndex(bool textured, bool talpha, bool mod, bool glob, int pixelForma
 void SWDrawTriangle(bool textured, bool talpha, bool mod, bool glob, SWVertex* verts, unsigned int* bits,
                     unsigned int pitch, const SWTextureInfo* tex, SWDiffuse& diffuse, int pixelFormat, bool blend);
 
+/// Fills the four-corner strip a b c d (its triangles a b c and b d c) as
+/// those two triangles, walked as one shape when they make a parallelogram
+/// and the combination has a strip filler (see SWTri_AddDrawStripFunc).
+void SWDrawStrip(bool textured, bool talpha, bool mod, bool glob, SWVertex* strip, unsigned int* bits,
+                 unsigned int pitch, const SWTextureInfo* tex, SWDiffuse& diffuse, int pixelFormat, bool blend);
+
 /// Draws the vertices as a triangle strip, each triangle clipped to
 /// clipRect minus its last column and row. The caller keeps clipRect inside
 /// the destination. Serves one thread at a time: the clip vertices live in
@@ -87,9 +93,15 @@ extern SWHelper::DrawTriFunc gDrawTriFunc[128];
 void SWTri_AddDrawTriFunc(bool textured, bool talpha, bool mod, bool glob, int pixelFormat, bool blend,
                           SWHelper::DrawTriFunc filler);
 
+/// Puts a filler of four-corner strips (see SWHelper::SWDrawStrip) under its
+/// combination. Registering a triangle filler empties the combination's
+/// strip slot, so that its strips are then drawn as its triangles.
+void SWTri_AddDrawStripFunc(bool textured, bool talpha, bool mod, bool glob, int pixelFormat, bool blend,
+                            SWHelper::DrawTriFunc filler);
+
 /// Registers the four standard fillers (textured, texture alpha, global
-/// colour, in 0x8888, 0x888, 0x565 and 0x555); the particle-system emitter
-/// calls it whenever one is constructed.
+/// colour, in 0x8888, 0x888, 0x565 and 0x555) and their strip fillers; the
+/// particle-system emitter calls it whenever one is constructed.
 void SWTri_RegisterStandardFillers();
 
 /// The general filler of a 32-bit combination (index below 64), serving

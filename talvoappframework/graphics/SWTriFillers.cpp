@@ -55,13 +55,16 @@ struct StandardSpan {
     SpanFn               mVector = nullptr;
 };
 
-template <Dest kDest>
+template <Dest kDest, bool kStrip = false>
 void StandardFiller(SWVertex* verts, void* bits, unsigned int pitch, const SWTextureInfo* tex, SWDiffuse& diffuse)
 {
     if (tex == nullptr || tex->mTexBits == nullptr)
         return;
     StandardSpan<kDest> span(tex, &diffuse);
-    Rasterise<2>(verts, static_cast<uint8_t*>(bits), pitch, span);
+    if constexpr (kStrip)
+        RasteriseStrip<2>(verts, static_cast<uint8_t*>(bits), pitch, span);
+    else
+        Rasterise<2>(verts, static_cast<uint8_t*>(bits), pitch, span);
 }
 
 } // namespace
@@ -96,6 +99,10 @@ void SWTri_RegisterStandardFillers()
     SWTri_AddDrawTriFunc(true, true, false, true, 0x888, false, DrawTriangle_0888_TEX1_TALPHA1_MOD0_GLOB1_BLEND0);
     SWTri_AddDrawTriFunc(true, true, false, true, 0x565, false, DrawTriangle_0565_TEX1_TALPHA1_MOD0_GLOB1_BLEND0);
     SWTri_AddDrawTriFunc(true, true, false, true, 0x555, false, DrawTriangle_0555_TEX1_TALPHA1_MOD0_GLOB1_BLEND0);
+    SWTri_AddDrawStripFunc(true, true, false, true, 0x8888, false, &StandardFiller<Dest::k8888, true>);
+    SWTri_AddDrawStripFunc(true, true, false, true, 0x888, false, &StandardFiller<Dest::k0888, true>);
+    SWTri_AddDrawStripFunc(true, true, false, true, 0x565, false, &StandardFiller<Dest::k0565, true>);
+    SWTri_AddDrawStripFunc(true, true, false, true, 0x555, false, &StandardFiller<Dest::k0555, true>);
 }
 
 } // namespace Talvo

@@ -4,6 +4,9 @@
 #include "talvoappframework/graphics/SWTri.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <utility>
 
@@ -165,6 +168,129 @@ void Rasterise(const SWVertex* verts, uint8_t* bits, unsigned int pitch, SpanFn&
             stepLong();
             xShort = Wrap(int64_t{xShort} + dX12);
         }
+    }
+}
+
+/// Whether the strip's corners a b c d (triangles a b c and b d c) make a
+/// parallelogram of at least a pixel across which the first n attributes run
+/// as one plane, to within float corners' rounding: a matrix-drawn image.
+inline bool IsParallelogram(const SWVertex* s, int n)
+{
+    constexpr int64_t kSlack = 64;                  // 1/1024 of a pixel or a texel
+    constexpr int64_t kFar = int64_t{1} << 30;       // keeps the area's products in range
+    const auto off = [&](int64_t a, int64_t b, int64_t c, int64_t d) { return std::abs(a + d - b - c) > kSlack; };
+    for (int k = 0; k < 4; ++k)
+        if (std::abs(int64_t{s[k].mX}) >= kFar || std::abs(int64_t{s[k].mY}) >= kFar)
+            return false;
+    if (off(s[0].mX, s[1].mX, s[2].mX, s[3].mX) || off(s[0].mY, s[1].mY, s[2].mY, s[3].mY))
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (off(AttrOf(s[0], i), AttrOf(s[1], i), AttrOf(s[2], i), AttrOf(s[3], i)))
+            return false;
+    const int64_t area = (int64_t{s[1].mX} - s[0].mX) * (int64_t{s[2].mY} - s[0].mY) -
+                         (int64_t{s[2].mX} - s[0].mX) * (int64_t{s[1].mY} - s[0].mY);
+    return std::abs(area) >= (int64_t{1} << 32);
+}
+
+/// The strip a b c d drawn as its two triangles (a b c, then b d c) would
+/// be, walked as one shape when it is a parallelogram: each row is one span,
+/// the corners' set-up is made once, and the pixels are those of the two
+/// triangles (the outer edges are stepped alike, and the shared diagonal
+/// split each row between them). The attributes come from one plane through
+/// a b c, so they can differ from the triangles' own gradients in their
+/// last bits. Anything else is drawn as the two triangles.
+template <int N, class SpanFn>
+void RasteriseStrip(const SWVertex* strip, uint8_t* bits, unsigned int pitch, SpanFn& span)
+{
+    if (!IsParallelogram(strip, N)) {
+        const SWVertex first[3] = {strip[0], strip[1], strip[2]};
+        const SWVertex second[3] = {strip[1], strip[3], strip[2]};
+        Rasterise<N>(first, bits, pitch, span);
+        Rasterise<N>(second, bits, pitch, span);
+        return;
+    }
+    // The outline in order round the shape.
+    const SWVertex* p[4] = {&strip[0], &strip[1], &strip[3], &strip[2]};
+    int top = 0;
+    int32_t lowest = p[0]->mY;
+    for (int k = 1; k < 4; ++k) {
+        if (p[k]->mY < p[top]->mY)
+            top = k;
+        lowest = std::max(lowest, p[k]->mY);
+    }
+    const int32_t yTop = Ceil16(p[top]->mY);
+    const int32_t yBottom = Ceil16(lowest);
+    if (yTop == yBottom)
+        return;
+
+    // The plane through a b c: per pixel along x and along y.
+    const SWVertex& a = strip[0];
+    const double ex1 = static_cast<double>(strip[1].mX) - a.mX, ey1 = static_cast<double>(strip[1].mY) - a.mY;
+    const double ex2 = static_cast<double>(strip[2].mX) - a.mX, ey2 = static_cast<double>(strip[2].mY) - a.mY;
+    const double perArea = 65536.0 / (ex1 * ey2 - ex2 * ey1);
+    const auto gradient = [](double g) {
+        return static_cast<int32_t>(std::clamp(std::nearbyint(g), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+    };
+    int32_t dX[N > 0 ? N : 1];
+    int32_t dY[N > 0 ? N : 1];
+    for (int i = 0; i < N; ++i) {
+        const double d1 = static_cast<double>(AttrOf(strip[1], i)) - AttrOf(a, i);
+        const double d2 = static_cast<double>(AttrOf(strip[2], i)) - AttrOf(a, i);
+        dX[i] = gradient((d1 * ey2 - d2 * ey1) * perArea);
+        dY[i] = gradient((ex1 * d2 - ex2 * d1) * perArea);
+    }
+
+    // Clockwise on the screen (y down), the outline turns right from its top.
+    const bool clockwise = ex1 * ey2 - ex2 * ey1 > 0;
+    struct Side {
+        int     vertex;  // the top of the edge being stepped
+        int     dir;     // the way round the outline
+        int32_t x = 0;
+        int32_t dx = 0;
+        int32_t endRow;  // the first row past the edge
+    };
+    Side left{top, clockwise ? 3 : 1, 0, 0, yTop};
+    Side right{top, clockwise ? 1 : 3, 0, 0, yTop};
+    // Each edge is stepped from its top corner, as the triangles step it.
+    const auto follow = [&](Side& side, int32_t row) {
+        while (side.endRow <= row) {
+            const SWVertex& from = *p[side.vertex];
+            side.vertex = (side.vertex + side.dir) & 3;
+            const SWVertex& to = *p[side.vertex];
+            const int32_t start = Ceil16(from.mY);
+            side.endRow = Ceil16(to.mY);
+            if (side.endRow <= start)
+                continue;
+            side.dx = Slope(Recip(int64_t{to.mY} - from.mY), int64_t{to.mX} - from.mX);
+            side.x = Wrap(int64_t{from.mX} + Mul16((int64_t{start} << 16) - from.mY, side.dx));
+        }
+    };
+
+    const int64_t boxLeft =
+        int64_t{Ceil16(std::min({p[0]->mX, p[1]->mX, p[2]->mX, p[3]->mX}))} << 16;
+    const int64_t boxRight =
+        int64_t{Ceil16(std::max({p[0]->mX, p[1]->mX, p[2]->mX, p[3]->mX}))} << 16;
+    uint8_t* row = bits + static_cast<int64_t>(yTop) * pitch;
+    const int32_t rows = yBottom - yTop;
+    for (int32_t y = 0; y < std::min(rows, kPrefetchRows); ++y)
+        PrefetchColumns(row, static_cast<int64_t>(pitch) * y, boxLeft >> 16, (boxRight - boxLeft) >> 16);
+    for (int32_t y = yTop; y < yBottom; ++y, row += pitch) {
+        follow(left, y);
+        follow(right, y);
+        const int64_t xa = std::max((int64_t{left.x} + 0xFFFF) & ~int64_t{0xFFFF}, boxLeft);
+        const int64_t xb = std::min((int64_t{right.x} + 0xFFFF) & ~int64_t{0xFFFF}, boxRight);
+        left.x = Wrap(int64_t{left.x} + left.dx);
+        right.x = Wrap(int64_t{right.x} + right.dx);
+        const int64_t count = (xb - xa) >> 16;
+        if (count <= 0)
+            continue;
+        int32_t start[N > 0 ? N : 1];
+        for (int i = 0; i < N; ++i)
+            start[i] = Wrap(int64_t{AttrOf(a, i)} + Mul16(xa - a.mX, dX[i]) +
+                            Mul16((int64_t{y} << 16) - a.mY, dY[i]));
+        if (yBottom - y > kPrefetchRows)
+            PrefetchColumns(row, static_cast<int64_t>(pitch) * kPrefetchRows, xa >> 16, count);
+        span(row, static_cast<int>(xa >> 16), static_cast<int>(count), start, dX);
     }
 }
 

@@ -263,8 +263,23 @@ TEST_F(MatrixBltTest, StripAlternatesWindingAndDrawsEachTriangle)
               "######......\n");
 }
 
+// Turned quads of a texture of soft alphas, as a strip of four corners,
+// then a fifth in their middle and a last, unusable one.
+std::vector<XYZStruct> TurnedStrip(int turn)
+{
+    const float a = 0.55f * static_cast<float>(turn);
+    const float c = 3.6f * std::cos(a);
+    const float s = 3.6f * std::sin(a);
+    return {{5.8f - c + s, 5.6f - s - c, 0, 0, 0},
+            {5.8f + c + s, 5.6f + s - c, 1, 0, 0},
+            {5.8f - c - s, 5.6f - s + c, 0, 1, 0},
+            {5.8f + c - s, 5.6f + s + c, 1, 1, 0},
+            {5.8f, 5.6f, 0.5f, 0.5f, 0},
+            {std::numeric_limits<float>::quiet_NaN(), 3, 0, 0, 0}};
+}
+
 // A strip wholly inside the clip is drawn without clipping; the same
-// triangles through the clipping path (the last, unusable one turns the
+// triangles through the clipping path (the last, unusable corner turns the
 // shortcut off) give the same pixels, for turned, tinted quads of a
 // texture of soft alphas.
 TEST_F(MatrixBltTest, StripWhollyInsideDrawsTheClippedPathsPixels)
@@ -275,29 +290,52 @@ TEST_F(MatrixBltTest, StripWhollyInsideDrawsTheClippedPathsPixels)
         t = rng();
     MemoryImage texture;
     TalvoTest::SetPixels(texture, texels, 16, 16);
-    const float nan = std::numeric_limits<float>::quiet_NaN();
     for (int turn = 0; turn < 12; ++turn) {
-        const float a = 0.55f * static_cast<float>(turn);
-        const float c = 3.6f * std::cos(a);
-        const float s = 3.6f * std::sin(a);
-        const XYZStruct quad[5] = {{5.8f - c + s, 5.6f - s - c, 0, 0, 0},
-                                   {5.8f + c + s, 5.6f + s - c, 1, 0, 0},
-                                   {5.8f - c - s, 5.6f - s + c, 0, 1, 0},
-                                   {5.8f + c - s, 5.6f + s + c, 1, 1, 0},
-                                   {nan, 3, 0, 0, 0}};
         const Color tint(200, 120, 255, turn % 2 == 0 ? 255 : 180);
         std::vector<uint32_t> drawn[2];
         for (int pass = 0; pass < 2; ++pass) {
             TalvoTest::SetPixels(mDest, TalvoTest::SolidPixels(kSize, kSize, kBackground), kSize, kSize);
-            XYZStruct verts[5];
-            std::copy(std::begin(quad), std::end(quad), verts);
-            SWHelper::SWDrawShape(verts, pass == 0 ? 4 : 5, &texture, tint, 0, mWhole, mDest.GetBits(), kSize * 4,
-                                  0x8888, false, false);
+            std::vector<XYZStruct> verts = TurnedStrip(turn);
+            SWHelper::SWDrawShape(verts.data(), pass == 0 ? 5 : 6, &texture, tint, 0, mWhole, mDest.GetBits(),
+                                  kSize * 4, 0x8888, false, false);
             drawn[pass].assign(mDest.GetBits(), mDest.GetBits() + kSize * kSize);
         }
         EXPECT_EQ(drawn[0], drawn[1]) << "turn " << turn;
         EXPECT_NE(drawn[0], TalvoTest::SolidPixels(kSize, kSize, kBackground)) << "turn " << turn;
     }
+}
+
+// An image drawn with a matrix is one shape: it covers the pixels of its
+// two triangles through the clipping path, and takes the same texels but
+// where the one plane through its corners rounds across a texel's edge.
+TEST_F(MatrixBltTest, AMatrixDrawnImageCoversItsTwoTrianglesPixels)
+{
+    std::mt19937 rng(37);
+    std::vector<uint32_t> texels(16 * 16);
+    for (uint32_t& t : texels)
+        t = rng() | 0x40000000u;  // every texel drawn
+    MemoryImage texture;
+    TalvoTest::SetPixels(texture, texels, 16, 16);
+    int covered = 0, differing = 0;
+    for (int turn = 0; turn < 12; ++turn) {
+        const Color tint(200, 120, 255, turn % 2 == 0 ? 255 : 180);
+        std::vector<uint32_t> drawn[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            TalvoTest::SetPixels(mDest, TalvoTest::SolidPixels(kSize, kSize, kBackground), kSize, kSize);
+            std::vector<XYZStruct> verts = TurnedStrip(turn);
+            verts[4] = verts[5];  // the clipping path draws the first two triangles only
+            SWHelper::SWDrawShape(verts.data(), pass == 0 ? 4 : 5, &texture, tint, 0, mWhole, mDest.GetBits(),
+                                  kSize * 4, 0x8888, false, false);
+            drawn[pass].assign(mDest.GetBits(), mDest.GetBits() + kSize * kSize);
+        }
+        for (size_t i = 0; i < drawn[0].size(); ++i) {
+            ASSERT_EQ(drawn[0][i] == kBackground, drawn[1][i] == kBackground) << "turn " << turn << " pixel " << i;
+            covered += drawn[0][i] != kBackground ? 1 : 0;
+            differing += drawn[0][i] != drawn[1][i] ? 1 : 0;
+        }
+    }
+    EXPECT_GT(covered, 12 * 30);
+    EXPECT_LE(differing * 50, covered);
 }
 
 TEST_F(MatrixBltTest, CornersAllZeroUseTheDrawingColour)

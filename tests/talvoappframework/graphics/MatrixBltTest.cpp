@@ -278,6 +278,21 @@ std::vector<XYZStruct> TurnedStrip(int turn)
             {std::numeric_limits<float>::quiet_NaN(), 3, 0, 0, 0}};
 }
 
+// The first count corners of TurnedStrip(turn) drawn onto a clear image
+// (fourth: the fifth replaced by the unusable last).
+std::vector<uint32_t> DrawTurnedStrip(MemoryImage& dest, MemoryImage& texture, int turn, int count, bool fourth,
+                                      const TRect<int>& clip, int size)
+{
+    const Color tint(200, 120, 255, turn % 2 == 0 ? 255 : 180);
+    TalvoTest::SetPixels(dest, TalvoTest::SolidPixels(size, size, kBackground), size, size);
+    std::vector<XYZStruct> verts = TurnedStrip(turn);
+    if (fourth)
+        verts[4] = verts[5];
+    SWHelper::SWDrawShape(verts.data(), count, &texture, tint, 0, clip, dest.GetBits(), size * 4, 0x8888, false,
+                          false);
+    return std::vector<uint32_t>(dest.GetBits(), dest.GetBits() + size * size);
+}
+
 // A strip wholly inside the clip is drawn without clipping; the same
 // triangles through the clipping path (the last, unusable corner turns the
 // shortcut off) give the same pixels, for turned, tinted quads of a
@@ -291,15 +306,8 @@ TEST_F(MatrixBltTest, StripWhollyInsideDrawsTheClippedPathsPixels)
     MemoryImage texture;
     TalvoTest::SetPixels(texture, texels, 16, 16);
     for (int turn = 0; turn < 12; ++turn) {
-        const Color tint(200, 120, 255, turn % 2 == 0 ? 255 : 180);
-        std::vector<uint32_t> drawn[2];
-        for (int pass = 0; pass < 2; ++pass) {
-            TalvoTest::SetPixels(mDest, TalvoTest::SolidPixels(kSize, kSize, kBackground), kSize, kSize);
-            std::vector<XYZStruct> verts = TurnedStrip(turn);
-            SWHelper::SWDrawShape(verts.data(), pass == 0 ? 5 : 6, &texture, tint, 0, mWhole, mDest.GetBits(),
-                                  kSize * 4, 0x8888, false, false);
-            drawn[pass].assign(mDest.GetBits(), mDest.GetBits() + kSize * kSize);
-        }
+        const std::vector<uint32_t> drawn[2] = {DrawTurnedStrip(mDest, texture, turn, 5, false, mWhole, kSize),
+                                                DrawTurnedStrip(mDest, texture, turn, 6, false, mWhole, kSize)};
         EXPECT_EQ(drawn[0], drawn[1]) << "turn " << turn;
         EXPECT_NE(drawn[0], TalvoTest::SolidPixels(kSize, kSize, kBackground)) << "turn " << turn;
     }
@@ -318,16 +326,9 @@ TEST_F(MatrixBltTest, AMatrixDrawnImageCoversItsTwoTrianglesPixels)
     TalvoTest::SetPixels(texture, texels, 16, 16);
     int covered = 0, differing = 0;
     for (int turn = 0; turn < 12; ++turn) {
-        const Color tint(200, 120, 255, turn % 2 == 0 ? 255 : 180);
-        std::vector<uint32_t> drawn[2];
-        for (int pass = 0; pass < 2; ++pass) {
-            TalvoTest::SetPixels(mDest, TalvoTest::SolidPixels(kSize, kSize, kBackground), kSize, kSize);
-            std::vector<XYZStruct> verts = TurnedStrip(turn);
-            verts[4] = verts[5];  // the clipping path draws the first two triangles only
-            SWHelper::SWDrawShape(verts.data(), pass == 0 ? 4 : 5, &texture, tint, 0, mWhole, mDest.GetBits(),
-                                  kSize * 4, 0x8888, false, false);
-            drawn[pass].assign(mDest.GetBits(), mDest.GetBits() + kSize * kSize);
-        }
+        // The clipping path draws the first two triangles only.
+        const std::vector<uint32_t> drawn[2] = {DrawTurnedStrip(mDest, texture, turn, 4, true, mWhole, kSize),
+                                                DrawTurnedStrip(mDest, texture, turn, 5, true, mWhole, kSize)};
         for (size_t i = 0; i < drawn[0].size(); ++i) {
             ASSERT_EQ(drawn[0][i] == kBackground, drawn[1][i] == kBackground) << "turn " << turn << " pixel " << i;
             covered += drawn[0][i] != kBackground ? 1 : 0;

@@ -176,8 +176,8 @@ void Rasterise(const SWVertex* verts, uint8_t* bits, unsigned int pitch, SpanFn&
 /// as one plane, to within float corners' rounding: a matrix-drawn image.
 inline bool IsParallelogram(const SWVertex* s, int n)
 {
-    constexpr int64_t kSlack = 64;                  // 1/1024 of a pixel or a texel
-    constexpr int64_t kFar = int64_t{1} << 30;       // keeps the area's products in range
+    constexpr int64_t kSlack = 64;              // 1/1024 of a pixel or a texel
+    constexpr int64_t kFar = int64_t{1} << 30;  // keeps the area's products in range
     const auto off = [&](int64_t a, int64_t b, int64_t c, int64_t d) { return std::abs(a + d - b - c) > kSlack; };
     for (int k = 0; k < 4; ++k)
         if (std::abs(int64_t{s[k].mX}) >= kFar || std::abs(int64_t{s[k].mY}) >= kFar)
@@ -229,7 +229,8 @@ void RasteriseStrip(const SWVertex* strip, uint8_t* bits, unsigned int pitch, Sp
     const double ex2 = static_cast<double>(strip[2].mX) - a.mX, ey2 = static_cast<double>(strip[2].mY) - a.mY;
     const double perArea = 65536.0 / (ex1 * ey2 - ex2 * ey1);
     const auto gradient = [](double g) {
-        return static_cast<int32_t>(std::clamp(std::nearbyint(g), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+        constexpr double kLow = INT32_MIN, kHigh = INT32_MAX;
+        return static_cast<int32_t>(std::clamp(std::nearbyint(g), kLow, kHigh));
     };
     int32_t dX[N > 0 ? N : 1];
     int32_t dY[N > 0 ? N : 1];
@@ -266,10 +267,8 @@ void RasteriseStrip(const SWVertex* strip, uint8_t* bits, unsigned int pitch, Sp
         }
     };
 
-    const int64_t boxLeft =
-        int64_t{Ceil16(std::min({p[0]->mX, p[1]->mX, p[2]->mX, p[3]->mX}))} << 16;
-    const int64_t boxRight =
-        int64_t{Ceil16(std::max({p[0]->mX, p[1]->mX, p[2]->mX, p[3]->mX}))} << 16;
+    const int64_t boxLeft = int64_t{Ceil16(std::min({p[0]->mX, p[1]->mX, p[2]->mX, p[3]->mX}))} << 16;
+    const int64_t boxRight = int64_t{Ceil16(std::max({p[0]->mX, p[1]->mX, p[2]->mX, p[3]->mX}))} << 16;
     uint8_t* row = bits + static_cast<int64_t>(yTop) * pitch;
     const int32_t rows = yBottom - yTop;
     for (int32_t y = 0; y < std::min(rows, kPrefetchRows); ++y)

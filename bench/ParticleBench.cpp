@@ -5,7 +5,9 @@
 // state (path sparkles, skull smoke and breath, the full-bar sparks, a held
 // fireball, explosions and dust). With 3-D the renderer draws on Mesa's
 // llvmpipe under the offscreen driver; without, the software path draws.
-// CPU time is the process's, so llvmpipe's worker threads count.
+// The particles are soft discs made here, or, in the rows so named, the
+// game's own images from the generated data (shards, smoke with clear
+// margins). CPU time is the process's, so llvmpipe's worker threads count.
 #include "bench/BenchHome.h"
 #include "game/field/Board.h"
 #include "game/field/CSkullOfDoom.h"
@@ -18,6 +20,7 @@
 #include "talvoappframework/graphics/DDImage.h"
 #include "talvoappframework/graphics/Graphics.h"
 #include "talvoappframework/platform/HostWindow.h"
+#include "talvoappframework/resources/ResourceManager.h"
 #include "talvoappframework/widgets/WidgetManager.h"
 #include "tests/integration/scene/SceneApp.h"
 #include "tests/support/PsiFiles.h"
@@ -160,10 +163,37 @@ private:
     std::vector<int>                             mBound;
 };
 
+/// The "Game" group of the generated data loaded and bound; its image
+/// handles are cleared again when this goes, before the images do.
+class GameImages {
+public:
+    explicit GameImages(Talvo::ResourceManager* manager)
+    {
+        Talvo::SetResourceFolder(std::string(KRAVELLA_DATA_DIR) + "/");
+        if (!manager->ParseResourcesFile("properties/resources.xml") || !manager->LoadResources("Game") ||
+            !Talvo::ExtractResourcesByName(manager, "Game"))
+            mError = "group Game: " + manager->GetErrorText();
+        Talvo::SetResourceFolder(gDataFolder);
+    }
+    ~GameImages()
+    {
+        for (int id = 0; id < Talvo::kResourceCount; ++id)
+            if (Talvo::GetResourceKind(id) == Talvo::ResourceKind::Image)
+                *static_cast<Talvo::Image**>(Talvo::gResources[id]) = nullptr;
+    }
+    GameImages(const GameImages&) = delete;
+    GameImages& operator=(const GameImages&) = delete;
+
+    const std::string& Error() const { return mError; }
+
+private:
+    std::string mError;
+};
+
 /// The application with the particle field shown, ready for frames.
 class ParticleScene {
 public:
-    explicit ParticleScene(bool with3D)
+    explicit ParticleScene(bool with3D, bool gameImages = false)
     {
         mApp = std::make_unique<TalvoTest::SceneApp>();
         mApp->Init();
@@ -177,7 +207,15 @@ public:
             mError = "the display did not take the asked 3-D mode";
             return;
         }
-        mImages = std::make_unique<ParticleImages>(mApp->mDDInterface);
+        if (gameImages) {
+            mGameImages = std::make_unique<GameImages>(mApp->mResourceManager);
+            if (!mGameImages->Error().empty()) {
+                mError = mGameImages->Error();
+                return;
+            }
+        } else {
+            mImages = std::make_unique<ParticleImages>(mApp->mDDInterface);
+        }
         mField = std::make_unique<ParticleField>();
         mField->LoadParticleTemplates();
         if (mField->mSkullSmokeTemplate == nullptr || mField->mFullBarTemplate == nullptr) {
@@ -197,6 +235,7 @@ public:
             mApp->mWidgetManager->RemoveWidget(mField.get());
         mField.reset();
         mImages.reset();
+        mGameImages.reset();
         mApp.reset();
     }
     ParticleScene(const ParticleScene&) = delete;
@@ -215,14 +254,15 @@ public:
 private:
     std::unique_ptr<TalvoTest::SceneApp> mApp;
     std::unique_ptr<ParticleImages>      mImages;
+    std::unique_ptr<GameImages>          mGameImages;
     std::unique_ptr<ParticleField>       mField;
     std::string                          mError;
 };
 
-template <bool With3D>
+template <bool With3D, bool GameArt = false>
 void BM_DetonationPeak(benchmark::State& state)
 {
-    ParticleScene scene(With3D);
+    ParticleScene scene(With3D, GameArt);
     if (!scene.Error().empty()) {
         state.SkipWithError(scene.Error().c_str());
         return;
@@ -254,10 +294,10 @@ void BM_DetonationUpdate(benchmark::State& state)
 }
 
 /// Every frame of the detonation until the field is empty, per frame.
-template <bool With3D>
+template <bool With3D, bool GameArt = false>
 void BM_DetonationWhole(benchmark::State& state)
 {
-    ParticleScene scene(With3D);
+    ParticleScene scene(With3D, GameArt);
     if (!scene.Error().empty()) {
         state.SkipWithError(scene.Error().c_str());
         return;
@@ -301,9 +341,13 @@ void BM_BusyLevel(benchmark::State& state)
 
 BENCHMARK(BM_DetonationPeak<true>)->Name("Detonation/peak_frame/3D_llvmpipe")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_DetonationPeak<false>)->Name("Detonation/peak_frame/software")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_DetonationPeak<true, true>)->Name("Detonation/peak_frame/3D_llvmpipe/game_images")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_DetonationPeak<false, true>)->Name("Detonation/peak_frame/software/game_images")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_DetonationUpdate)->Name("Detonation/peak_update_only")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetonationWhole<true>)->Name("Detonation/whole/3D_llvmpipe")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
 BENCHMARK(BM_DetonationWhole<false>)->Name("Detonation/whole/software")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
+BENCHMARK(BM_DetonationWhole<true, true>)->Name("Detonation/whole/3D_llvmpipe/game_images")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
+BENCHMARK(BM_DetonationWhole<false, true>)->Name("Detonation/whole/software/game_images")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
 BENCHMARK(BM_BusyLevel<true>)->Name("BusyLevel/frame/3D_llvmpipe")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_BusyLevel<false>)->Name("BusyLevel/frame/software")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 

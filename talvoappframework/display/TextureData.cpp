@@ -232,6 +232,8 @@ void TextureData::CreateTextures(MemoryImage* image, IDirect3DDevice8* device, D
     }
     mBuiltWidth = image->GetWidth();
     mBuiltHeight = image->GetHeight();
+    mBuiltAlpha = image->mHasAlpha || image->mHasTrans;
+    mBuiltVisible = mBuiltAlpha ? image->GetVisibleRect() : TRect<int>(0, 0, mBuiltWidth, mBuiltHeight);
     mBuiltChangeCount = image->mBitsChangedCount;
     mFormat = format;
 }
@@ -255,11 +257,18 @@ DIRECTDRAWSURFACE3* TextureData::GetTexture(int x, int y, int& width, int& heigh
     return piece.mSurface;
 }
 
+TRect<int> TextureData::Shown(const TRect<int>& srcRect) const
+{
+    return mBuiltAlpha ? TrimToVisible(srcRect, mBuiltVisible, mBuiltWidth, mBuiltHeight) : srcRect;
+}
+
 void TextureData::Blt(IDirect3DDevice8* device, float x, float y, const TRect<int>& srcRect, uint32_t color)
 {
     if (mPieces.empty())
         return;
-    const TRect<int> cut = CutToImage(srcRect, mBuiltWidth, mBuiltHeight);
+    // A sprite's clear margin is not drawn: it changes no pixel and costs
+    // a software rasteriser as much as the rest.
+    const TRect<int> cut = Shown(CutToImage(srcRect, mBuiltWidth, mBuiltHeight));
     if (cut.mWidth <= 0 || cut.mHeight <= 0)
         return;
     // What was cut off the left or top moves the destination along.
@@ -283,7 +292,7 @@ void TextureData::BltTransformed(IDirect3DDevice8* device, const TalvoMatrix3& m
 {
     if (mPieces.empty())
         return;
-    const TRect<int> cut = CutToImage(srcRect, mBuiltWidth, mBuiltHeight);
+    const TRect<int> cut = Shown(CutToImage(srcRect, mBuiltWidth, mBuiltHeight));
     if (cut.mWidth <= 0 || cut.mHeight <= 0)
         return;
     float originX = 0.0f;

@@ -57,6 +57,8 @@ public:
     void Blt(IDirect3DDevice8* device, float x, float y, const TRect<int>& srcRect, uint32_t color);
     void BltTransformed(IDirect3DDevice8* device, const TalvoMatrix3& matrix, const TRect<int>& srcRect,
                         uint32_t color, const TRect<int>* clipRect, float x, float y, bool center);
+    /// The part of srcRect whose texels can change a pixel; see TrimToVisible.
+    TRect<int> Shown(const TRect<int>& srcRect) const;
     void BltTriangles(IDirect3DDevice8* device, const TriVertex (*vertices)[3], int triangleCount, uint32_t color,
                       float tx, float ty);
 
@@ -73,6 +75,10 @@ public:
     float       mGridWidth = 0.0f;
     float       mGridHeight = 0.0f;
     PixelFormat mFormat = PixelFormat_Unknown;
+    // The image's visible rectangle when the textures were filled, and
+    // whether it had alpha: a purged image has no pixels to ask later.
+    TRect<int>  mBuiltVisible;
+    bool        mBuiltAlpha = false;
     int         mBuiltHints = 0;
 };
 

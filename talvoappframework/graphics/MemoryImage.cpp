@@ -5,6 +5,7 @@
 #include "talvoappframework/app/TalvoAppBase.h"
 #include "talvoappframework/core/TalvoAssert.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -111,6 +112,7 @@ void MemoryImage::Init()
     mRLAdditiveData = nullptr;
     mBitsChanged = false;
     mPixelGeneration = 1;
+    mVisibleGeneration = 0;
     mApp->AddMemoryImage(this);
 }
 
@@ -464,6 +466,58 @@ const uint32_t* MemoryImage::GetPremultipliedBits()
         return (word & 0xFF000000u) | (((a * ((word >> 16) & 0xFF)) >> 8) << 16) |
                (((a * ((word >> 8) & 0xFF)) >> 8) << 8) | ((a * (word & 0xFF)) >> 8);
     });
+}
+
+TRect<int> MemoryImage::GetVisibleRect()
+{
+    // A palette is read through, not turned into bits.
+    const bool palette = mColorTable != nullptr && mColorIndices != nullptr;
+    const uint32_t* bits = palette ? nullptr : GetBits();  // may move the generation
+    if (mVisibleGeneration == mPixelGeneration)
+        return mVisibleRect;
+    const auto alpha = [&](size_t i) { return (bits != nullptr ? bits[i] : mColorTable[mColorIndices[i]]) >> 24; };
+    int left = mWidth, right = -1, top = mHeight, bottom = -1;
+    if (palette || bits != nullptr) {
+        for (int y = 0; y < mHeight; ++y) {
+            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(mWidth);
+            int first = 0;
+            while (first < mWidth && alpha(row + static_cast<size_t>(first)) == 0)
+                ++first;
+            if (first == mWidth)
+                continue;
+            int last = mWidth - 1;
+            while (alpha(row + static_cast<size_t>(last)) == 0)
+                --last;
+            left = std::min(left, first);
+            right = std::max(right, last);
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    mVisibleRect = right < 0 ? TRect<int>() : TRect<int>(left, top, right - left + 1, bottom - top + 1);
+    mVisibleGeneration = mPixelGeneration;
+    return mVisibleRect;
+}
+
+TRect<int> MemoryImage::TrimToVisible(const TRect<int>& srcRect)
+{
+    CommitBits();
+    if (!(mHasAlpha || mHasTrans))
+        return srcRect;
+    return Talvo::TrimToVisible(srcRect, GetVisibleRect(), mWidth, mHeight);
+}
+
+TRect<int> TrimToVisible(const TRect<int>& srcRect, const TRect<int>& visible, int width, int height)
+{
+    const bool inside = srcRect.mX >= 0 && srcRect.mY >= 0 && srcRect.mWidth > 0 && srcRect.mHeight > 0 &&
+                        srcRect.mWidth <= width - srcRect.mX && srcRect.mHeight <= height - srcRect.mY;
+    if (!inside)
+        return srcRect;
+    if (visible.mWidth <= 0 || visible.mHeight <= 0)
+        return TRect<int>();
+    const TRect<int> around(visible.mX - 1, visible.mY - 1, visible.mWidth + 2, visible.mHeight + 2);
+    const TRect<int> shown = srcRect.Intersection(around);
+    return shown.mWidth > 0 && shown.mHeight > 0 ? shown : TRect<int>();
 }
 
 bool Quantize8Bit(const uint32_t* src, int width, int height, unsigned char* indices, uint32_t* table)

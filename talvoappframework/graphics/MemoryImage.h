@@ -18,6 +18,13 @@ constexpr uint32_t MEMORYCHECK_ID = 0x4BEEFADE;
 /// 257th distinct value. Entries the image does not use are set to entry 0.
 bool Quantize8Bit(const uint32_t* src, int width, int height, unsigned char* indices, uint32_t* table);
 
+/// The part of srcRect, in an image of width × height whose pixels of
+/// alpha 0 all lie outside visible, that can change what the image is
+/// blended onto by its alpha: srcRect cut to visible with a pixel round it,
+/// for filtered fetches. Empty when nothing would show; srcRect itself when
+/// it reaches past the image, where the fetches read wrapped pixels.
+TRect<int> TrimToVisible(const TRect<int>& srcRect, const TRect<int>& visible, int width, int height);
+
 /// Words a blitter derives from an image's pixels, with the image's pixel
 /// generation they were made at (0: never made).
 struct DerivedWords {
@@ -97,6 +104,12 @@ public:
     /// alpha adds. Rebuilt after any change of the pixels; null when the
     /// image has none.
     const uint32_t*        GetPremultipliedBits();
+    /// The smallest rectangle holding every pixel whose alpha is not 0;
+    /// empty when there is none. Rebuilt after any change of the pixels.
+    TRect<int>             GetVisibleRect();
+    /// What of srcRect can change what this image is drawn onto (see the
+    /// free TrimToVisible); srcRect itself for an image without alpha.
+    TRect<int>             TrimToVisible(const TRect<int>& srcRect);
 
     /// The matrix and triangle blits into any 32-bit buffer: pixels with a
     /// row pitch in bytes, format 0x8888 (with alpha) or 0x888 (opaque).
@@ -150,6 +163,8 @@ public:
     uint64_t       mPixelGeneration;   // see PixelsMoved
     DerivedWords   mExpandedBits;      // derived; valid at mPixelGeneration only
     DerivedWords   mPremultipliedBits; // derived; valid at mPixelGeneration only
+    TRect<int>     mVisibleRect;       // derived; valid at mVisibleGeneration == mPixelGeneration
+    uint64_t       mVisibleGeneration;
     TalvoAppBase*  mApp;               // borrowed
 };
 

@@ -341,20 +341,29 @@ void MemoryImage::BltMatrixHelper(Image* image, float x, float y, const TalvoMat
     MemoryImage* texture = dynamic_cast<MemoryImage*>(image);
     if (texture == nullptr || texture->mWidth <= 0 || texture->mHeight <= 0)
         return;
+    // The clear margin of a sprite (a rock shard fills a third of its
+    // square) changes no pixel: only what can show is drawn.
+    const TRect<int> shown = texture->TrimToVisible(srcRect);
+    if (shown.mWidth <= 0 || shown.mHeight <= 0)
+        return;
     const float w2 = static_cast<float>(srcRect.mWidth) / 2;
     const float h2 = static_cast<float>(srcRect.mHeight) / 2;
+    const float left = static_cast<float>(shown.mX - srcRect.mX) - w2;
+    const float right = left + static_cast<float>(shown.mWidth);
+    const float top = static_cast<float>(shown.mY - srcRect.mY) - h2;
+    const float bottom = top + static_cast<float>(shown.mHeight);
     const float width = static_cast<float>(texture->mWidth);
     const float height = static_cast<float>(texture->mHeight);
-    const float uLeft = static_cast<float>(srcRect.mX) / width;
-    const float uRight = static_cast<float>(srcRect.mX + srcRect.mWidth) / width;
-    const float vTop = static_cast<float>(srcRect.mY) / height;
-    const float vBottom = static_cast<float>(srcRect.mY + srcRect.mHeight) / height;
+    const float uLeft = static_cast<float>(shown.mX) / width;
+    const float uRight = static_cast<float>(shown.mX + shown.mWidth) / width;
+    const float vTop = static_cast<float>(shown.mY) / height;
+    const float vBottom = static_cast<float>(shown.mY + shown.mHeight) / height;
 
     XYZStruct verts[4] = {
-        {-w2, -h2, uLeft, vTop, 0xFFFFFFFFu},
-        {w2, -h2, uRight, vTop, 0xFFFFFFFFu},
-        {-w2, h2, uLeft, vBottom, 0xFFFFFFFFu},
-        {w2, h2, uRight, vBottom, 0xFFFFFFFFu},
+        {left, top, uLeft, vTop, 0xFFFFFFFFu},
+        {right, top, uRight, vTop, 0xFFFFFFFFu},
+        {left, bottom, uLeft, vBottom, 0xFFFFFFFFu},
+        {right, bottom, uRight, vBottom, 0xFFFFFFFFu},
     };
     // The half-pixel shift puts the samples on texel centres.
     for (XYZStruct& v : verts) {

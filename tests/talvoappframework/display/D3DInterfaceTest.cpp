@@ -238,6 +238,44 @@ TEST_F(D3DInterfaceTest, EmptyImagesAndOutsideSourcesDrawNothing)
     EXPECT_TRUE(SameColor(kRed, Pixel(103, 101)));
 }
 
+// A 16 × 16 image clear but for a red 4 × 4 block at (6, 6) with one blue
+// texel at (9, 9), its corner towards the bottom right.
+MemoryImage* MakeSprite(std::vector<std::unique_ptr<MemoryImage>>& images)
+{
+    images.push_back(std::make_unique<MemoryImage>());
+    std::vector<uint32_t> pixels(256, 0x00FFFFFFu);
+    for (int y = 6; y < 10; ++y)
+        for (int x = 6; x < 10; ++x)
+            pixels[static_cast<size_t>(y) * 16 + x] = x == 9 && y == 9 ? kBlue : kRed;
+    TalvoTest::SetPixels(*images.back(), pixels, 16, 16);
+    return images.back().get();
+}
+
+TEST_F(D3DInterfaceTest, ASpritesClearMarginIsNotDrawnButWhatShowsStaysInPlace)
+{
+    MemoryImage* sprite = MakeSprite(mImages);
+    mRenderer->Blt(sprite, 50, 50, TRect<int>(0, 0, 16, 16), Color::White, 0, false);
+    ASSERT_NE(sprite->mD3DData, nullptr);
+    // A pixel round the block is kept for filtered fetches.
+    EXPECT_TRUE(sprite->mD3DData->Shown(TRect<int>(0, 0, 16, 16)) == TRect<int>(5, 5, 6, 6));
+    EXPECT_TRUE(sprite->mD3DData->Shown(TRect<int>(0, 0, 5, 16)).mWidth == 0);
+
+    mRenderer->BltMirror(sprite, 100, 20, TRect<int>(0, 0, 16, 16), Color::White, 0, false);
+    mRenderer->BltRotated(sprite, 200, 100, nullptr, Color::White, 0, 3.14159265358979, 8.0f, 8.0f,
+                          TRect<int>(0, 0, 16, 16));
+    struct Expected {
+        int      x, y;
+        uint32_t colour;
+    };
+    const Expected expected[] = {
+        {56, 56, kRed},  {59, 59, kBlue},  {55, 56, 0xFF000000u}, {60, 59, 0xFF000000u},  // as it is
+        {109, 26, kRed}, {106, 29, kBlue}, {110, 26, 0xFF000000u}, {105, 29, 0xFF000000u},  // mirrored
+        {209, 109, kRed}, {206, 106, kBlue}, {210, 109, 0xFF000000u}, {205, 106, 0xFF000000u},  // a half turn
+    };
+    for (const Expected& e : expected)
+        EXPECT_TRUE(SameColor(e.colour, Pixel(e.x, e.y), 8)) << e.x << ", " << e.y;
+}
+
 TEST_F(D3DInterfaceTest, TrianglesTakeTheDrawColourForColourZeroAndGoInListsOfHundred)
 {
     MemoryImage* image = MakeImage(8, 8);

@@ -6,12 +6,16 @@
 #include "talvoappframework/graphics/MemoryImage.h"
 #include "talvoappframework/graphics/SWTri.h"
 #include "talvoappframework/core/TalvoMatrix3.h"
+#include "talvoappframework/core/TalvoTransform2D.h"
 #include "talvoappframework/core/TriVertex.h"
 #include "tests/support/DrawTestApp.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -505,6 +509,106 @@ TEST_F(MatrixBltTest, ClipReachingPastTheImageStopsAtItsEdge)
     EXPECT_NE(At(kSize - 2, kSize - 2), kBackground);
     EXPECT_EQ(At(kSize - 1, 0), kBackground);
     EXPECT_EQ(At(0, kSize - 1), kBackground);
+}
+
+// --- Clear margins --------------------------------------------------------------------
+
+// A 24 × 24 texture: a 9 × 7 shard of varied texels at (8, 10), off its
+// centre, the rest clear white of alpha `margin`. Alpha 1 shows in no
+// filler, but keeps the whole square drawn.
+std::vector<uint32_t> ShardTexels(uint32_t margin)
+{
+    std::mt19937 rng(91);
+    std::vector<uint32_t> texels(24 * 24, margin << 24 | 0xFFFFFFu);
+    for (int y = 10; y < 17; ++y)
+        for (int x = 8; x < 17; ++x)
+            texels[static_cast<size_t>(y) * 24 + x] = (rng() & 0xFFFFFFu) | std::max<uint32_t>(rng() >> 24, 20) << 24;
+    return texels;
+}
+
+bool FarApart(uint32_t a, uint32_t b)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2)
+            return true;
+    return false;
+}
+
+TEST_F(MatrixBltTest, AClearMarginLeftOutChangesNothingThatShows)
+{
+    constexpr int kBig = 64;
+    MemoryImage clear, faint, dest;
+    TalvoTest::SetPixels(clear, ShardTexels(0), 24, 24);
+    TalvoTest::SetPixels(faint, ShardTexels(1), 24, 24);
+    const TRect<int> whole(0, 0, kBig, kBig);
+    int covered = 0, differing = 0;
+    for (int turn = 0; turn < 10; ++turn) {
+        TalvoTransform2D m;
+        m.Scale(1 + 0.15f * static_cast<float>(turn), 1 + 0.15f * static_cast<float>(turn));
+        m.RotateRad(0.6f * static_cast<float>(turn));
+        const Color tint = turn % 3 == 0 ? Color::White : Color(200, 120, 255, 190);
+        for (bool filtered : {false, true}) {
+            std::vector<uint32_t> drawn[2];
+            for (int k = 0; k < 2; ++k) {
+                TalvoTest::SetPixels(dest, TalvoTest::SolidPixels(kBig, kBig, kBackground), kBig, kBig);
+                dest.BltMatrix(k == 0 ? &clear : &faint, 31.3f + 0.37f * static_cast<float>(turn), 30.6f, m, whole,
+                               tint, 0, TRect<int>(0, 0, 24, 24), filtered);
+                drawn[k].assign(dest.GetBits(), dest.GetBits() + kBig * kBig);
+            }
+            for (size_t i = 0; i < drawn[0].size(); ++i) {
+                covered += drawn[1][i] != kBackground ? 1 : 0;
+                differing += FarApart(drawn[0][i], drawn[1][i]) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(covered, 20 * 50);
+    EXPECT_LE(differing * 50, covered);
+}
+
+// The strip corners a filler is handed.
+std::vector<SWHelper::SWVertex> gStrips;
+
+void RecordStrip(SWHelper::SWVertex* verts, void*, unsigned int, const SWHelper::SWTextureInfo*, SWHelper::SWDiffuse&)
+{
+    gStrips.insert(gStrips.end(), verts, verts + 4);
+}
+
+TEST_F(MatrixBltTest, OnlyTheVisibleRectangleAndAPixelRoundItIsDrawn)
+{
+    constexpr int kBig = 64;
+    MemoryImage texture, dest;
+    TalvoTest::SetPixels(texture, ShardTexels(0), 24, 24);
+    TalvoTest::SetPixels(dest, TalvoTest::SolidPixels(kBig, kBig, kBackground), kBig, kBig);
+    for (int format : {0x8888, 0x888})
+        SWTri_AddDrawStripFunc(true, true, false, false, format, false, &RecordStrip);
+    gStrips.clear();
+    // Centred on (30.5, 30.5): the texture's corner lands on (18, 18).
+    dest.BltMatrix(&texture, 30.5f, 30.5f, Identity(), TRect<int>(0, 0, kBig, kBig), Color::White, 0,
+                   TRect<int>(0, 0, 24, 24), false);
+    // A source of nothing but clear texels draws nothing at all.
+    dest.BltMatrix(&texture, 30.5f, 30.5f, Identity(), TRect<int>(0, 0, kBig, kBig), Color::White, 0,
+                   TRect<int>(0, 0, 6, 24), false);
+    for (int format : {0x8888, 0x888})
+        SWTri_AddDrawStripFunc(true, true, false, false, format, false, nullptr);
+
+    ASSERT_EQ(gStrips.size(), 4u);
+    int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    float uLeft = 1e9f, uRight = -1e9f;
+    for (const SWHelper::SWVertex& v : gStrips) {
+        left = std::min(left, v.mX);
+        right = std::max(right, v.mX);
+        top = std::min(top, v.mY);
+        bottom = std::max(bottom, v.mY);
+        uLeft = std::min(uLeft, static_cast<float>(v.mU) / 65536);
+        uRight = std::max(uRight, static_cast<float>(v.mU) / 65536);
+    }
+    // Texels 7..17 across and 9..17 down, a pixel round the shard.
+    EXPECT_EQ(left, 25 << 16);
+    EXPECT_EQ(right, 36 << 16);
+    EXPECT_EQ(top, 27 << 16);
+    EXPECT_EQ(bottom, 36 << 16);
+    EXPECT_FLOAT_EQ(uLeft, 7);
+    EXPECT_FLOAT_EQ(uRight, 18);
 }
 
 // --- Drawing context ------------------------------------------------------------------

@@ -5,7 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <ostream>
+#include <utility>
 #include <vector>
+
+namespace Talvo {
+void PrintTo(const TRect<int>& r, std::ostream* os)
+{
+    *os << "(" << r.mX << ", " << r.mY << ", " << r.mWidth << " x " << r.mHeight << ")";
+}
+} // namespace Talvo
 
 namespace {
 
@@ -228,6 +238,84 @@ TEST_F(MemoryImageTest, ClearAndClearRectZeroPixels)
                                      0xFFFFFFFF}));
     image.Clear();
     EXPECT_EQ(image.mBits[0], 0u);
+}
+
+// --- What of an image can show ---------------------------------------------
+
+using Talvo::TRect;
+
+// A 6 × 5 image, clear (with a colour) but for the pixels named.
+MemoryImage* ImageShowing(MemoryImage& image, std::initializer_list<std::pair<int, int>> shown, uint32_t alpha = 0xFF)
+{
+    std::vector<uint32_t> pixels(30, 0x00FFFFFFu);
+    for (const auto& [x, y] : shown)
+        pixels[static_cast<size_t>(y) * 6 + x] = alpha << 24 | 0x123456u;
+    TalvoTest::SetPixels(image, pixels, 6, 5);
+    return &image;
+}
+
+TEST_F(MemoryImageTest, VisibleRectHoldsEveryPixelNotWhollyClear)
+{
+    struct Case {
+        std::initializer_list<std::pair<int, int>> shown;
+        TRect<int>                                 expected;
+    };
+    const Case cases[] = {
+        {{}, TRect<int>()},
+        {{{3, 2}}, TRect<int>(3, 2, 1, 1)},
+        {{{1, 4}, {4, 0}}, TRect<int>(1, 0, 4, 5)},
+        {{{0, 0}, {5, 4}}, TRect<int>(0, 0, 6, 5)},
+    };
+    for (const Case& c : cases) {
+        MemoryImage image;
+        EXPECT_EQ(ImageShowing(image, c.shown)->GetVisibleRect(), c.expected);
+    }
+    // Alpha 1 counts: the hardware path blends it in.
+    MemoryImage faint;
+    EXPECT_EQ(ImageShowing(faint, {{2, 3}}, 1)->GetVisibleRect(), TRect<int>(2, 3, 1, 1));
+}
+
+TEST_F(MemoryImageTest, VisibleRectFollowsChangedPixelsAndReadsAPaletteAsItStands)
+{
+    MemoryImage image;
+    ImageShowing(image, {{1, 1}});
+    EXPECT_EQ(image.GetVisibleRect(), TRect<int>(1, 1, 1, 1));
+    image.GetBits()[4 * 6 + 5] = 0xFF000000u;
+    image.BitsChanged();
+    EXPECT_EQ(image.GetVisibleRect(), TRect<int>(1, 1, 5, 4));
+
+    ASSERT_TRUE(image.Palletize());
+    EXPECT_EQ(image.GetVisibleRect(), TRect<int>(1, 1, 5, 4));
+    EXPECT_NE(image.mColorTable, nullptr);
+    EXPECT_EQ(image.mBits, nullptr);
+}
+
+TEST_F(MemoryImageTest, TrimToVisibleKeepsAPixelRoundWhatShows)
+{
+    const TRect<int> visible(2, 1, 2, 2);  // in a 6 × 5 image
+    struct Case {
+        const char* name;
+        TRect<int>  src;
+        TRect<int>  expected;
+    };
+    const Case cases[] = {
+        {"the whole image", TRect<int>(0, 0, 6, 5), TRect<int>(1, 0, 4, 4)},
+        {"a source inside the margin", TRect<int>(2, 1, 3, 3), TRect<int>(2, 1, 3, 3)},
+        {"a source of clear pixels only", TRect<int>(5, 0, 1, 5), TRect<int>()},
+        {"a source reaching past the image", TRect<int>(0, 0, 7, 5), TRect<int>(0, 0, 7, 5)},
+        {"a source left of the image", TRect<int>(-1, 0, 3, 3), TRect<int>(-1, 0, 3, 3)},
+        {"an empty source", TRect<int>(0, 0, 0, 5), TRect<int>(0, 0, 0, 5)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Talvo::TrimToVisible(c.src, visible, 6, 5), c.expected) << c.name;
+    EXPECT_EQ(Talvo::TrimToVisible(TRect<int>(0, 0, 6, 5), TRect<int>(), 6, 5), TRect<int>());
+
+    // An image without alpha is drawn whole, clear pixels and all.
+    MemoryImage image;
+    ImageShowing(image, {{2, 2}});
+    EXPECT_EQ(image.TrimToVisible(TRect<int>(0, 0, 6, 5)), TRect<int>(1, 1, 3, 3));
+    image.SetImageMode(false, false);
+    EXPECT_EQ(image.TrimToVisible(TRect<int>(0, 0, 6, 5)), TRect<int>(0, 0, 6, 5));
 }
 
 } // namespace
